@@ -1,0 +1,54 @@
+#pragma once
+// The ways the program ends. Each travels as an exception up to main, which restores the terminal,
+// flushes the printer and turns it into the exit status.
+#include <string>
+#include <string_view>
+
+namespace kestran {
+
+class Screen;
+
+// Messages of the faults the program cannot handle.
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kBadFileNumber = "Bad file number";
+inline constexpr std::string_view kInputPastEnd = "Input past end";
+inline constexpr std::string_view kDiskNotReady = "Disk not Ready";
+inline constexpr std::string_view kDiskMediaError = "Disk Media Error";
+inline constexpr std::string_view kDeviceTimeout = "Device Timeout";
+inline constexpr std::string_view kDeviceFault = "Device Fault";
+inline constexpr std::string_view kOutOfPaper = "Out of Paper";
+inline constexpr std::string_view kOverflow = "Overflow";
+inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+
+// The place every fatal stop reports after " at address ".
+inline constexpr std::string_view kFaultAddress = "1C4A:0E37";
+
+// A fault the program cannot handle; `message` is one of the texts above.
+struct FatalStop {
+  std::string message;
+};
+
+// Ctrl-C or Ctrl-Break (or the end of the pipe console's input).
+struct Break {};
+
+// The orderly end: the screen has already been cleared and the cursor put on row 12.
+struct ProgramEnd {};
+
+// SIGTERM or SIGHUP: the program ends with status 128 + signal.
+struct Terminated {
+  int signal;
+};
+
+[[noreturn]] void fatalStop(std::string_view message);
+
+// What the screen shows when the program stops: the fatal message with its address, or "*Break*".
+void showFatal(Screen& screen, std::string_view message);
+void showBreak(Screen& screen);
+
+// Terminating signals are noted by a handler and acted on at the next safe point: between printed
+// lines and while the keyboard is waited for.
+void noteTerminatingSignal(int signal);
+int pendingTerminatingSignal();
+void throwIfTerminated();
+
+}  // namespace kestran

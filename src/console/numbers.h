@@ -1,0 +1,30 @@
+#pragma once
+// Conversions between typed text and numbers. Every quantity is a single-precision real.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestran {
+
+// The lenient reading of a number at the start of a text, without any fatal stop.
+struct NumberReading {
+  double value = 0;       // already rounded to single precision (0 when too small)
+  std::size_t used = 0;   // characters read, blanks inside the number included
+  bool isNumber = false;  // at least one digit (or an & form) was read
+  bool overflow = false;  // too large for single precision (or an & form beyond 16 bits)
+};
+NumberReading readLeadingNumber(std::string_view text);
+
+// The leading number of a text, else 0; "Overflow" is a fatal stop.
+float numberFromText(std::string_view text);
+
+// Nearest whole number, halves away from zero; outside -32768..32767 is a fatal "Overflow".
+int roundToWhole(double value);
+
+// Sign place, then up to seven significant digits (or the exponent form).
+std::string textFromNumber(float value);
+
+// The column at which a centred text of n characters starts: 40 - floor(n / 2).
+int centredColumn(std::string_view text);
+
+}  // namespace kestran

@@ -1,0 +1,37 @@
+#pragma once
+// The line printer stream: lines end in CR LF, an automatic line end after 80 printable characters,
+// the fit rule, TAB and the three formats. No form feed or control code is ever sent.
+#include <string>
+#include <string_view>
+
+#include "console/formats.h"
+
+namespace kestran {
+
+class PrinterPort;
+
+class Printer {
+ public:
+  static constexpr int kLineWidth = 80;
+
+  explicit Printer(PrinterPort& port);
+
+  void printLine(std::string_view text);
+  void printFormatted(const Format& format, std::string_view text);
+  void printFormatted(const Format& format, double value);
+  void printAtTab(double column, std::string_view text);
+
+  // Number of printable characters already sent on the current line (0 to 80).
+  int column() const { return column_; }
+
+ private:
+  void put(unsigned char ch);
+  void lineEnd();
+  void send(std::string_view bytes);
+
+  PrinterPort& port_;
+  std::string line_;  // the bytes of the line being printed
+  int column_ = 0;
+};
+
+}  // namespace kestran

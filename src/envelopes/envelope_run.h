@@ -1,0 +1,12 @@
+#pragma once
+// The counters of the envelope run, kept for the whole run of the program.
+
+namespace kestran {
+
+struct EnvelopeRun {
+  float addresseeNumber = 0;
+  float lineCount = 0;   // carried between passes: 0 at first and after CHANGE, 1 after printing
+  float batchCount = 0;  // envelopes of the current batch
+};
+
+}  // namespace kestran

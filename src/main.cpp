@@ -1,0 +1,92 @@
+// Picks the terminal and the printer port, runs the program, turns its end into an exit status.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "console/answer_prompt.h"
+#include "console/fatal.h"
+#include "console/kit.h"
+#include "console/printer.h"
+#include "console/screen.h"
+#include "flow/program_state.h"
+#include "flow/startup.h"
+#include "platform/curses_terminal.h"
+#include "platform/host_directory.h"
+#include "platform/pipe_console.h"
+#include "platform/printer_setting.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kestran\n"
+    "\n"
+    "KESTRAN takes no arguments: every option is asked on the screen.\n"
+    "It reads its mailing lists and letters from the current directory.\n"
+    "\n"
+    "Printed output goes where KESTRAN_PRINTER says:\n"
+    "  unset or empty      the file printer.txt in the current directory (appended)\n"
+    "  a file path         that file (appended)\n"
+    "  a character device  that printer, e.g. /dev/usb/lp0 or /dev/lp0\n"
+    "  |command            a spooler command fed the printed stream, e.g. '|lp -d office -o raw'\n"
+    "KESTRAN_PRINTER_TIMEOUT sets the seconds a device may take to accept a byte (default 20).\n"
+    "\n"
+    "When standard input is not a terminal, KESTRAN runs as a pipe console: keys are read\n"
+    "from standard input, each screen is written to standard output after a form feed line.\n"
+    "\n"
+    "Exit status: 0 orderly end, 1 fatal stop, 130 Ctrl-Break, 128+N after signal N.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kestran;
+  if (argc > 1) {
+    bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+    std::fputs(kUsage, help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+
+  installSignalHandlers();
+  std::unique_ptr<PrinterPort> port = printerFromEnvironment();
+  port->initialise();
+
+  std::unique_ptr<Terminal> terminal;
+  if (isatty(STDIN_FILENO)) {
+    terminal = std::make_unique<CursesTerminal>();
+  } else {
+    terminal = std::make_unique<PipeConsole>();
+  }
+
+  Screen screen(terminal.get());
+  AnswerPrompt prompt(screen, *terminal);
+  Printer printer(*port);
+  HostDirectory files(".");
+  Kit kit{screen, prompt, printer, files};
+  auto state = std::make_unique<ProgramState>();
+
+  int status = 0;
+  std::string message;
+  try {
+    startUp(kit, *state);
+  } catch (const ProgramEnd&) {
+    screen.lineEnd();
+    status = 0;
+  } catch (const FatalStop& stop) {
+    showFatal(screen, stop.message);
+    message = stop.message + std::string(" at address ") + std::string(kFaultAddress);
+    status = 1;
+  } catch (const Break&) {
+    showBreak(screen);
+    message = "*Break*";
+    status = 130;
+  } catch (const Terminated& t) {
+    status = 128 + t.signal;
+  }
+  port->finish();
+  terminal->programEnds(screen, message);
+  return status;
+}
