@@ -32,6 +32,7 @@ class TextFile {
   bool physicalEnd_ = false;
   bool ended_ = false;      // Ctrl-Z met or physical end reached
   bool afterBareLineFeed_ = false;  // a CR right after a lone LF is an ordinary character
+  bool lineFeedEndsLine_ = false;   // the last line ended at a CR, so a LF here is part of that end
   char line_[kMaxLineLength];
 };
 
