@@ -31,7 +31,7 @@ TEST(DosFileNameTest, TurnsTypedNamesIntoTheShortForm) {
       {"letter", 0, "LETTER", "", "LETTER"},
       {"demoroll.ws", 0, "DEMOROLL", "WS", "DEMOROLL.WS"},
       {"b:list.txt", 'B', "LIST", "TXT", "LIST.TXT"},
-      {"list.text", 0, "LIST", "TEX", "LIST.TEX"},            // fourth letter of the extension dropped
+      {"list.text", 0, "LIST", "TEX", "LIST.TEX"},             // fourth letter of the extension dropped
       {"ABCDEFGH.TXT", 0, "ABCDEFGH", "TXT", "ABCDEFGH.TXT"},  // eight name places in full
       {"abcdefghijk", 0, "ABCDEFGH", "IJK", "ABCDEFGH.IJK"},   // no point: flows into the extension
       {"ABCDEFGHIJKLMNO", 0, "ABCDEFGH", "IJK", "ABCDEFGH.IJK"},

@@ -55,7 +55,9 @@ Lines readAllLines(const std::string& bytes, std::size_t chunk) {
 
 const std::size_t kChunks[] = {1, 2, 3, 16, 17, 1 << 20};
 
-std::string xs(std::size_t n) { return std::string(n, 'x'); }
+std::string xs(std::size_t n) {
+  return std::string(n, 'x');
+}
 
 struct LineCase {
   const char* what;
@@ -159,7 +161,7 @@ TEST(TextFileTest, LinesRunOnAcrossTheReadBuffer) {
   };
   while (bytes.size() < kBlock - 200) line(xs(98) + std::to_string(expected.size()));
   line(xs(kBlock - 1 - bytes.size()), "\r");  // the CR is the last byte of the first block
-  bytes += '\n';                                // and its LF the first of the next
+  bytes += '\n';                              // and its LF the first of the next
   while (bytes.size() < 2 * kBlock - 100) line(std::to_string(expected.size()) + xs(60));
   line(xs(2 * kBlock - 1 - bytes.size()) + std::string(1, '\0') + "yz", "");  // NUL at the edge
   expected.back() = xs(expected.back().size() - 3) + "yz";

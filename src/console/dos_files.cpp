@@ -9,10 +9,14 @@ namespace {
 constexpr std::size_t kNamePlaces = 8;
 constexpr std::size_t kExtensionPlaces = 3;
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // DOS keeps names in capitals; only the ASCII letters have a small form.
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char capital(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -30,7 +34,7 @@ DosFileName dosFileName(std::string_view typed) {
     rest = typed.substr(colon + 1);
   }
 
-  bool inExtension = false;  // a point has been met
+  bool inExtension = false;        // a point has been met
   std::size_t nameCharacters = 0;  // characters typed before the point, those ignored included
   for (const char c : rest) {
     if (static_cast<unsigned char>(c) < 32 || c == ':') fatalStop(kBadFileNumber);

@@ -40,8 +40,9 @@ const char* findByteThatMatters(const char* from, const char* limit) {
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
   while (limit - from >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, ctrlZ)));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, ctrlZ)));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return from + std::countr_zero(mask);
     from += 16;
@@ -64,6 +65,8 @@ bool TextFile::fill() {
 }
 
 bool TextFile::atEnd() {
+  // Most lines begin with an ordinary character right in the buffer.
+  if (begin_ != end_ && !ended_ && !lineFeedEndsLine_ && !matters(buffer_[begin_])) return false;
   for (;;) {
     if (ended_) return true;
     if (begin_ == end_ && !fill()) {
@@ -137,7 +140,12 @@ std::string_view TextFile::readLine() {
       ++spanLength;
       afterBareLineFeed_ = false;
     } else {
-      lineFeedEndsLine_ = true;
+      // Take the LF of a CR LF pair at once when it is at hand; across a block edge it waits.
+      if (begin_ != end_ && buffer_[begin_] == kLineFeed) {
+        ++begin_;
+      } else {
+        lineFeedEndsLine_ = true;
+      }
       break;
     }
   }

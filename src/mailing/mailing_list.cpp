@@ -13,10 +13,14 @@ namespace {
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 // Only these can begin a number in the lenient reading: a digit, a sign, a point or the & forms.
-bool canStartNumber(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&'; }
+bool canStartNumber(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
+}
 
 }  // namespace
 
@@ -28,7 +32,8 @@ double lineValue(std::string_view line) {
   return numberFromText(line);
 }
 
-MailingList::MailingList(FileSystem& files, std::string fileName) : files_(files), fileName_(std::move(fileName)) {}
+MailingList::MailingList(FileSystem& files, std::string fileName)
+    : files_(files), fileName_(std::move(fileName)) {}
 
 void MailingList::open() {
   file_.reset();
@@ -70,8 +75,12 @@ std::size_t MailingList::readAddressLines(const Visit& visit) {
   }
 }
 
-std::string MailingList::readSalutation() { return std::string(readLine()); }
+std::string MailingList::readSalutation() {
+  return std::string(readLine());
+}
 
-void MailingList::close() { file_.reset(); }
+void MailingList::close() {
+  file_.reset();
+}
 
 }  // namespace kestran
