@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "support/run_program.h"
@@ -88,6 +89,23 @@ TEST(EndToEnd, ArgumentsPrintTheUsage) {
   EXPECT_EQ(other.status, 2);
   EXPECT_NE(other.errors.find("usage"), std::string::npos);
   EXPECT_TRUE(other.output.empty());
+}
+
+}  // namespace
+}  // namespace kestran
+
+namespace kestran {
+namespace {
+
+TEST(EndToEnd, TerminatingSignalsEndWithStatus128PlusTheSignal) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    testing::TempDir dir;
+    testing::ProgramOptions options{dir.path(), "", {}};
+    options.signal = sig;
+    options.signalAfterScreens = 2;  // waiting at the information screen
+    testing::ProgramRun run = testing::runProgram("1\n", options);
+    EXPECT_EQ(run.status, 128 + sig);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -61,7 +62,8 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
   ProgramRun run;
   std::size_t written = 0;
   bool inputOpen = true;
-  if (input.empty()) {
+  bool signalled = false;
+  if (input.empty() && options.signal == 0) {
     close(in[1]);
     inputOpen = false;
   }
@@ -73,7 +75,7 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     int outIndex = -1, errIndex = -1, inIndex = -1;
     if (outOpen) { outIndex = n; fds[n++] = {out[0], POLLIN, 0}; }
     if (errOpen) { errIndex = n; fds[n++] = {err[0], POLLIN, 0}; }
-    if (inputOpen) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
+    if (inputOpen && written < input.size()) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       break;
@@ -83,15 +85,20 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     if (outIndex >= 0 && fds[outIndex].revents != 0) {
       ssize_t got = read(out[0], buffer, sizeof buffer);
       if (got <= 0) outOpen = false; else run.output.append(buffer, static_cast<std::size_t>(got));
+      if (options.signal != 0 && !signalled &&
+          std::count(run.output.begin(), run.output.end(), '\f') >= options.signalAfterScreens) {
+        kill(pid, options.signal);
+        signalled = true;
+      }
     }
     if (errIndex >= 0 && fds[errIndex].revents != 0) {
       ssize_t got = read(err[0], buffer, sizeof buffer);
       if (got <= 0) errOpen = false; else run.errors.append(buffer, static_cast<std::size_t>(got));
     }
-    if (inIndex >= 0 && fds[inIndex].revents != 0) {
+    if (inIndex >= 0 && fds[inIndex].revents != 0 && written < input.size()) {
       ssize_t put = write(in[1], input.data() + written, input.size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
-      if (put < 0 || written == input.size()) {
+      if (put < 0 || (written == input.size() && options.signal == 0)) {
         close(in[1]);
         inputOpen = false;
       }

@@ -18,6 +18,10 @@ struct ProgramOptions {
   std::filesystem::path directory;      // the current directory of the run
   std::string printer;                  // KESTRAN_PRINTER; empty leaves it unset
   std::vector<std::string> arguments;   // command-line arguments
+  // When set, the input is kept open and this signal is sent once `signalAfterScreens` screens
+  // have been written.
+  int signal = 0;
+  int signalAfterScreens = 1;
 };
 
 // Feeds `input` as the keys; waits at most 60 seconds.
