@@ -38,7 +38,9 @@ PortStatus faultFromStatus(int lpStatus) {
 DevicePort::DevicePort(std::string path, std::chrono::milliseconds timeout)
     : path_(std::move(path)), timeout_(timeout) {}
 
-DevicePort::~DevicePort() { finish(); }
+DevicePort::~DevicePort() {
+  finish();
+}
 
 bool DevicePort::open() {
   // Non-blocking, so that a printer that does not take a byte never holds the program beyond the

@@ -59,7 +59,9 @@ int millisUntil(Clock::time_point deadline) {
 SpoolerPort::SpoolerPort(std::string command, std::chrono::milliseconds timeout, std::string shell)
     : command_(std::move(command)), timeout_(timeout), shell_(std::move(shell)) {}
 
-SpoolerPort::~SpoolerPort() { finish(); }
+SpoolerPort::~SpoolerPort() {
+  finish();
+}
 
 bool SpoolerPort::start() {
   int ends[2];
@@ -85,7 +87,8 @@ bool SpoolerPort::start() {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   char dashC[] = "-c";
   char* argv[] = {shell_.data(), dashC, command_.data(), nullptr};

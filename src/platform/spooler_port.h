@@ -21,6 +21,7 @@ class SpoolerPort : public PrinterPort {
   void finish() override;
 
   const std::string& command() const { return command_; }
+  std::chrono::milliseconds timeout() const { return timeout_; }
 
  private:
   bool start();
