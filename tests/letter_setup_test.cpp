@@ -329,7 +329,7 @@ TEST_F(LetterPathTest, IndexMessageHoldsTheIndexAsTypedAndA0IsRefusedOnAClearedS
   answers({"-1", "0", "1"});
   ASSERT_EQ(runDialog([&] { askTopMargin(kit.kit, settings); }).kind, Outcome::Kind::Returned);
   EXPECT_EQ(kit.beeps(), 2);
-  EXPECT_EQ(kit.answerScreen(1)[8], std::string(23, ' ') + "THE INDEX NUMBER YOU ENTERED IS none");
+  EXPECT_EQ(kit.answerScreen(1)[8], std::string(21, ' ') + "THE INDEX NUMBER YOU ENTERED IS none");
   EXPECT_EQ(kit.answerScreen(2)[8], "");   // "0" clears the message away
   EXPECT_EQ(kit.answerScreen(2)[12], "");  // and the old answer
 }
@@ -348,8 +348,11 @@ TEST_F(LetterPathTest, IndexMessageOfEightyCharactersIsAFatalStop) {
     k.terminal.answer("5");
     const Outcome out = runDialog([&] { askTopMargin(k.kit, s); });
     EXPECT_EQ(out.kind, c.kind) << c.indexLength;
-    if (c.kind == Outcome::Kind::Fatal) EXPECT_EQ(out.message, "Illegal function call");
-    if (c.kind == Outcome::Kind::Returned) EXPECT_EQ(k.answerScreen(1)[8], "THE INDEX NUMBER YOU ENTERED IS " + s.indexText);
+    if (c.kind == Outcome::Kind::Fatal) {
+      EXPECT_EQ(out.message, "Illegal function call");
+    } else {
+      EXPECT_EQ(k.answerScreen(1)[8], "THE INDEX NUMBER YOU ENTERED IS " + s.indexText);  // from column 1
+    }
   }
 }
 
@@ -517,7 +520,9 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
     EXPECT_EQ(s.bottomMargin, c.bottom);
     const bool askedLineSpaces =
         std::find(c.paperQuestions.begin(), c.paperQuestions.end(), "Q9") != c.paperQuestions.end();
-    if (!askedLineSpaces) EXPECT_EQ(s.linesText, "99");
+    if (!askedLineSpaces) {
+      EXPECT_EQ(s.linesText, "99");
+    }
     EXPECT_EQ(s.mailingListFile, "LIST.TXT");
     EXPECT_EQ(s.letterFile, "LETTER.TXT");
     EXPECT_EQ(s.reloadingPaper, 0);
