@@ -1,7 +1,5 @@
 // The letter set-up chain: the questions Q1 to Q17, their refusals, the routes through the paper
 // questions and the page geometry settled at the end of the chain.
-#include "letters/setup_chain.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "letter_path_fixture.h"
 #include "letters/page_geometry.h"
 #include "letters/run_option_questions.h"
+#include "letters/setup_chain.h"
 #include "letters/setup_questions.h"
 
 namespace kestran {
@@ -33,7 +32,9 @@ Question q(SetupStep (*f)(Kit&, LetterSettings&)) {
 Question q(SetupStep (*f)(Kit&, RunOptions&)) {
   return [f](Kit& k, LetterSettings&, RunOptions& o) { return f(k, o); };
 }
-const Question kPauseQuestion = [](Kit& k, LetterSettings& s, RunOptions& o) { return askPauseMode(k, s, o); };
+const Question kPauseQuestion = [](Kit& k, LetterSettings& s, RunOptions& o) {
+  return askPauseMode(k, s, o);
+};
 
 // ---------------------------------------------------------------------------------------------
 // Each question on its own screen: its lines, rows and columns, and the row its answer is read on.
@@ -49,7 +50,10 @@ TEST_F(LetterPathTest, EveryQuestionShowsItsLinesAndReadsOnTheRowBelow) {
   const Case cases[] = {
       {"Q1", q(askMailingListFile), {{12, 22, "WHAT IS YOUR MAILING LIST FILE NAME?"}}, 13},
       {"Q2", q(askLetterFile), {{12, 25, "WHAT IS YOUR LETTER FILE NAME?"}}, 13},
-      {"Q3", q(askReloadingPaper), {{12, 10, "WILL YOU BE RELOADING PAPER AFTER EACH PAGE IS PRINTED? (Y/N)"}}, 13},
+      {"Q3",
+       q(askReloadingPaper),
+       {{12, 10, "WILL YOU BE RELOADING PAPER AFTER EACH PAGE IS PRINTED? (Y/N)"}},
+       13},
       {"Q4",
        q(askIndexNumber),
        {{11, 17, "ENTER LINES BETWEEN TOP OF PAGE AND PRINT HEAD"},
@@ -136,147 +140,351 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
     };
   };
   const Case cases[] = {
-      {"Q3 y", q(askReloadingPaper), none, {"yes", "y"}, 1, SetupStep::Q4,
+      {"Q3 y",
+       q(askReloadingPaper),
+       none,
+       {"yes", "y"},
+       1,
+       SetupStep::Q4,
        [](auto& s, auto&) { EXPECT_EQ(s.reloadingPaper, 1); }},
-      {"Q3 n", q(askReloadingPaper), [](auto& s, auto&) { s.reloadingPaper = 1; }, {"n"}, 0, SetupStep::Q4,
+      {"Q3 n",
+       q(askReloadingPaper),
+       [](auto& s, auto&) { s.reloadingPaper = 1; },
+       {"n"},
+       0,
+       SetupStep::Q4,
        [](auto& s, auto&) { EXPECT_EQ(s.reloadingPaper, 0); }},
-      {"Q4 refusals", q(askIndexNumber), none, {"00", "0.0", "-2", "word", "", "3"}, 5, SetupStep::Q5,
+      {"Q4 refusals",
+       q(askIndexNumber),
+       none,
+       {"00", "0.0", "-2", "word", "", "3"},
+       5,
+       SetupStep::Q5,
        [](auto& s, auto&) {
          EXPECT_EQ(s.indexText, "3");
          EXPECT_EQ(s.indexNumber, 3);
        }},
-      {"Q4 NONE", q(askIndexNumber), none, {"NONE"}, 0, SetupStep::Q5,
+      {"Q4 NONE",
+       q(askIndexNumber),
+       none,
+       {"NONE"},
+       0,
+       SetupStep::Q5,
        [](auto& s, auto&) {
          EXPECT_EQ(s.indexText, "NONE");
          EXPECT_EQ(s.indexNumber, 0);
        }},
-      {"Q4 none", q(askIndexNumber), none, {"none"}, 0, SetupStep::Q5, [](auto& s, auto&) { EXPECT_EQ(s.indexNumber, 0); }},
-      {"Q4 0", q(askIndexNumber), none, {"0"}, 0, SetupStep::Q5, [](auto& s, auto&) { EXPECT_EQ(s.indexText, "0"); }},
+      {"Q4 none",
+       q(askIndexNumber),
+       none,
+       {"none"},
+       0,
+       SetupStep::Q5,
+       [](auto& s, auto&) { EXPECT_EQ(s.indexNumber, 0); }},
+      {"Q4 0",
+       q(askIndexNumber),
+       none,
+       {"0"},
+       0,
+       SetupStep::Q5,
+       [](auto& s, auto&) { EXPECT_EQ(s.indexText, "0"); }},
       {"Q4 5", q(askIndexNumber), none, {"5"}, 0, SetupStep::Q5, [](auto&, auto&) {}},
-      {"Q4 5.5", q(askIndexNumber), none, {"5.5"}, 0, SetupStep::Q7,
+      {"Q4 5.5",
+       q(askIndexNumber),
+       none,
+       {"5.5"},
+       0,
+       SetupStep::Q7,
        [](auto& s, auto&) { EXPECT_EQ(s.indexNumber, 5.5f); }},
-      {"Q4 above 5 clears the standard answer", q(askIndexNumber),
-       [](auto& s, auto&) { s.standardAnswer = "Y"; }, {"6"}, 0, SetupStep::Q7,
+      {"Q4 above 5 clears the standard answer",
+       q(askIndexNumber),
+       [](auto& s, auto&) { s.standardAnswer = "Y"; },
+       {"6"},
+       0,
+       SetupStep::Q7,
        [](auto& s, auto&) { EXPECT_EQ(s.standardAnswer, ""); }},
-      {"Q4 up to 5 keeps it", q(askIndexNumber), [](auto& s, auto&) { s.standardAnswer = "Y"; }, {"2"}, 0,
-       SetupStep::Q5, [](auto& s, auto&) { EXPECT_EQ(s.standardAnswer, "Y"); }},
-      {"Q5 refused", q(askStandardLetterPaper), none, {"yes", "y"}, 1, SetupStep::Q13,
+      {"Q4 up to 5 keeps it",
+       q(askIndexNumber),
+       [](auto& s, auto&) { s.standardAnswer = "Y"; },
+       {"2"},
+       0,
+       SetupStep::Q5,
+       [](auto& s, auto&) { EXPECT_EQ(s.standardAnswer, "Y"); }},
+      {"Q5 refused",
+       q(askStandardLetterPaper),
+       none,
+       {"yes", "y"},
+       1,
+       SetupStep::Q13,
        [](auto& s, auto&) {
          EXPECT_EQ(s.standardAnswer, "y");
          EXPECT_EQ(s.paperSize, "LETTER");
          EXPECT_EQ(s.spacingAnswer, "Y");
          EXPECT_EQ(s.marginsWord, "STD");
        }},
-      {"Q5 N", q(askStandardLetterPaper), [](auto& s, auto&) { s.marginsWord = "STD"; }, {"N"}, 0, SetupStep::Q6,
+      {"Q5 N",
+       q(askStandardLetterPaper),
+       [](auto& s, auto&) { s.marginsWord = "STD"; },
+       {"N"},
+       0,
+       SetupStep::Q6,
        [](auto& s, auto&) {
          EXPECT_EQ(s.standardAnswer, "N");
          EXPECT_EQ(s.marginsWord, "NONSTD");
        }},
-      {"Q6 refused goes back to Q5", q(askStandardLegalPaper), none, {"x"}, 1, SetupStep::Q5, [](auto&, auto&) {}},
-      {"Q6 Y", q(askStandardLegalPaper), none, {"Y"}, 0, SetupStep::Q13,
+      {"Q6 refused goes back to Q5",
+       q(askStandardLegalPaper),
+       none,
+       {"x"},
+       1,
+       SetupStep::Q5,
+       [](auto&, auto&) {}},
+      {"Q6 Y",
+       q(askStandardLegalPaper),
+       none,
+       {"Y"},
+       0,
+       SetupStep::Q13,
        [](auto& s, auto&) {
          EXPECT_EQ(s.paperSize, "LEGAL");
          EXPECT_EQ(s.marginsWord, "STD");
        }},
-      {"Q6 n", q(askStandardLegalPaper), [](auto& s, auto&) { s.marginsWord = "STD"; }, {"n"}, 0, SetupStep::Q7,
+      {"Q6 n",
+       q(askStandardLegalPaper),
+       [](auto& s, auto&) { s.marginsWord = "STD"; },
+       {"n"},
+       0,
+       SetupStep::Q7,
        [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "NONSTD"); }},
-      {"Q7", q(askPaperSize), none, {"Letter", "A4", "letter"}, 2, SetupStep::Q8,
+      {"Q7",
+       q(askPaperSize),
+       none,
+       {"Letter", "A4", "letter"},
+       2,
+       SetupStep::Q8,
        [](auto& s, auto&) { EXPECT_EQ(s.paperSize, "letter"); }},
-      {"Q7 nonstd", q(askPaperSize), none, {"nonstd"}, 0, SetupStep::Q8,
+      {"Q7 nonstd",
+       q(askPaperSize),
+       none,
+       {"nonstd"},
+       0,
+       SetupStep::Q8,
        [](auto& s, auto&) { EXPECT_EQ(s.paperSize, "NONSTD"); }},
-      {"Q8 y", q(askLineSpacing), [](auto& s, auto&) { s.paperSize = "LEGAL"; }, {"yes", "y"}, 1, SetupStep::Q11,
+      {"Q8 y",
+       q(askLineSpacing),
+       [](auto& s, auto&) { s.paperSize = "LEGAL"; },
+       {"yes", "y"},
+       1,
+       SetupStep::Q11,
        [](auto& s, auto&) { EXPECT_EQ(s.spacingAnswer, "Y"); }},
-      {"Q8 n", q(askLineSpacing), [](auto& s, auto&) { s.paperSize = "LETTER"; }, {"n"}, 0, SetupStep::Q9,
+      {"Q8 n",
+       q(askLineSpacing),
+       [](auto& s, auto&) { s.paperSize = "LETTER"; },
+       {"n"},
+       0,
+       SetupStep::Q9,
        [](auto& s, auto&) { EXPECT_EQ(s.spacingAnswer, "n"); }},
-      {"Q8 NONSTD paper", q(askLineSpacing), [](auto& s, auto&) { s.paperSize = "NONSTD"; }, {"Y"}, 0, SetupStep::Q9,
+      {"Q8 NONSTD paper",
+       q(askLineSpacing),
+       [](auto& s, auto&) { s.paperSize = "NONSTD"; },
+       {"Y"},
+       0,
+       SetupStep::Q9,
        [](auto&, auto&) {}},
-      {"Q8 index above 5", q(askLineSpacing),
+      {"Q8 index above 5",
+       q(askLineSpacing),
        [](auto& s, auto&) {
          s.paperSize = "LETTER";
          s.indexNumber = 6;
          s.marginsWord = "STD";
        },
-       {"Y"}, 0, SetupStep::Q11, [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "NONSTD"); }},
-      {"Q8 index up to 5", q(askLineSpacing),
+       {"Y"},
+       0,
+       SetupStep::Q11,
+       [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "NONSTD"); }},
+      {"Q8 index up to 5",
+       q(askLineSpacing),
        [](auto& s, auto&) {
          s.paperSize = "LETTER";
          s.indexNumber = 5;
          s.marginsWord = "STD";
        },
-       {"Y"}, 0, SetupStep::Q11, [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "STD"); }},
-      {"Q9 32.5", q(askLineSpaces), none, {"32", "NONE", "32.5"}, 2, SetupStep::Q10,
+       {"Y"},
+       0,
+       SetupStep::Q11,
+       [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "STD"); }},
+      {"Q9 32.5",
+       q(askLineSpaces),
+       none,
+       {"32", "NONE", "32.5"},
+       2,
+       SetupStep::Q10,
        [](auto& s, auto&) {
          EXPECT_EQ(s.linesText, "32.5");
          EXPECT_EQ(s.pageLength, 32.5f);
        }},
-      {"Q9 33", q(askLineSpaces), none, {"33"}, 0, SetupStep::Q10, [](auto& s, auto&) { EXPECT_EQ(s.pageLength, 33); }},
-      {"Q10 std", q(askMarginKind), none, {"standard", "std"}, 1, SetupStep::Q13,
+      {"Q9 33",
+       q(askLineSpaces),
+       none,
+       {"33"},
+       0,
+       SetupStep::Q10,
+       [](auto& s, auto&) { EXPECT_EQ(s.pageLength, 33); }},
+      {"Q10 std",
+       q(askMarginKind),
+       none,
+       {"standard", "std"},
+       1,
+       SetupStep::Q13,
        [](auto& s, auto&) {
          EXPECT_EQ(s.marginsWord, "std");
          EXPECT_EQ(s.topMarginText, "5");
          EXPECT_EQ(s.bottomMarginText, "5");
        }},
-      {"Q10 nonstd", q(askMarginKind), none, {"nonstd"}, 0, SetupStep::Q11,
+      {"Q10 nonstd",
+       q(askMarginKind),
+       none,
+       {"nonstd"},
+       0,
+       SetupStep::Q11,
        [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "nonstd"); }},
-      {"Q11 0 refused, NONE", q(askTopMargin), index(0, "NONE"), {"0", "NONE"}, 1, SetupStep::Q12,
+      {"Q11 0 refused, NONE",
+       q(askTopMargin),
+       index(0, "NONE"),
+       {"0", "NONE"},
+       1,
+       SetupStep::Q12,
        [](auto& s, auto&) {
          EXPECT_EQ(s.topMarginText, "NONE");
          EXPECT_EQ(s.topMargin, 0);
        }},
       {"Q11 none", q(askTopMargin), index(0, "0"), {"none"}, 0, SetupStep::Q12, [](auto&, auto&) {}},
-      {"Q11 a word beginning with n", q(askTopMargin), index(0, "0"), {"nil"}, 0, SetupStep::Q12,
+      {"Q11 a word beginning with n",
+       q(askTopMargin),
+       index(0, "0"),
+       {"nil"},
+       0,
+       SetupStep::Q12,
        [](auto& s, auto&) { EXPECT_EQ(s.topMargin, 0); }},
-      {"Q11 ENTER alone", q(askTopMargin), index(0, "0"), {"", "2.5"}, 1, SetupStep::Q12,
+      {"Q11 ENTER alone",
+       q(askTopMargin),
+       index(0, "0"),
+       {"", "2.5"},
+       1,
+       SetupStep::Q12,
        [](auto& s, auto&) { EXPECT_EQ(s.topMargin, 2.5f); }},
-      {"Q11 below the index", q(askTopMargin), index(6, "6"), {"5", "NONE", "6"}, 2, SetupStep::Q12,
+      {"Q11 below the index",
+       q(askTopMargin),
+       index(6, "6"),
+       {"5", "NONE", "6"},
+       2,
+       SetupStep::Q12,
        [](auto& s, auto&) { EXPECT_EQ(s.topMargin, 6); }},
-      {"Q12", q(askBottomMargin), none, {"4", "NONE", "4.5"}, 2, SetupStep::Q13,
+      {"Q12",
+       q(askBottomMargin),
+       none,
+       {"4", "NONE", "4.5"},
+       2,
+       SetupStep::Q13,
        [](auto& s, auto&) {
          EXPECT_EQ(s.bottomMarginText, "4.5");
          EXPECT_EQ(s.bottomMargin, 4.5f);
        }},
       {"Q12 5", q(askBottomMargin), none, {"5"}, 0, SetupStep::Q13, [](auto&, auto&) {}},
-      {"Q13 0", q(askPageOneExtra), none, {"00", "-1", "", "0"}, 3, SetupStep::Q14,
+      {"Q13 0",
+       q(askPageOneExtra),
+       none,
+       {"00", "-1", "", "0"},
+       3,
+       SetupStep::Q14,
        [](auto& s, auto&) {
          EXPECT_EQ(s.pageOneText, "0");
          EXPECT_EQ(s.pageOneExtra, 0);
        }},
-      {"Q13 2", q(askPageOneExtra), none, {"2"}, 0, SetupStep::Q14, [](auto& s, auto&) { EXPECT_EQ(s.pageOneExtra, 2); }},
+      {"Q13 2",
+       q(askPageOneExtra),
+       none,
+       {"2"},
+       0,
+       SetupStep::Q14,
+       [](auto& s, auto&) { EXPECT_EQ(s.pageOneExtra, 2); }},
       {"Q13 none", q(askPageOneExtra), none, {"none"}, 0, SetupStep::Q14, [](auto&, auto&) {}},
-      {"Q14", q(askPageNumbering), none, {"yes", "", "n"}, 2, SetupStep::Q15,
+      {"Q14",
+       q(askPageNumbering),
+       none,
+       {"yes", "", "n"},
+       2,
+       SetupStep::Q15,
        [](auto& s, auto&) { EXPECT_EQ(s.numberingAnswer, "n"); }},
-      {"Q15 reloading needs pauses", kPauseQuestion, [](auto& s, auto&) { s.reloadingPaper = 1; },
-       {"CONT", "cont", "P", "PAUSE"}, 3, SetupStep::Q16, [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "PAUSE"); }},
-      {"Q15 cont", kPauseQuestion, none, {"Cont", "cont"}, 1, SetupStep::Q16,
+      {"Q15 reloading needs pauses",
+       kPauseQuestion,
+       [](auto& s, auto&) { s.reloadingPaper = 1; },
+       {"CONT", "cont", "P", "PAUSE"},
+       3,
+       SetupStep::Q16,
+       [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "PAUSE"); }},
+      {"Q15 cont",
+       kPauseQuestion,
+       none,
+       {"Cont", "cont"},
+       1,
+       SetupStep::Q16,
        [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "cont"); }},
-      {"Q15 pause", kPauseQuestion, none, {"pause"}, 0, SetupStep::Q16, [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "pause"); }},
-      {"Q16 sel", q(askSelectionMode),
+      {"Q15 pause",
+       kPauseQuestion,
+       none,
+       {"pause"},
+       0,
+       SetupStep::Q16,
+       [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "pause"); }},
+      {"Q16 sel",
+       q(askSelectionMode),
        [](auto&, auto& o) {
          o.batchText = "4";
          o.batchSize = 4;
        },
-       {"selective", "sel"}, 1, SetupStep::SettleThenSummary,
+       {"selective", "sel"},
+       1,
+       SetupStep::SettleThenSummary,
        [](auto&, auto& o) {
          EXPECT_EQ(o.selectionMode, "SEL");
          EXPECT_EQ(o.batchText, "4");
          EXPECT_EQ(o.batchSize, 4);
        }},
-      {"Q16 batch", q(askSelectionMode), [](auto&, auto& o) { o.pauseMode = "PAUSE"; }, {"batch"}, 0, SetupStep::Q17,
+      {"Q16 batch",
+       q(askSelectionMode),
+       [](auto&, auto& o) { o.pauseMode = "PAUSE"; },
+       {"batch"},
+       0,
+       SetupStep::Q17,
        [](auto&, auto& o) { EXPECT_EQ(o.selectionMode, "batch"); }},
-      {"Q17 1 is selective", q(askBatchSize), [](auto&, auto& o) { o.selectionMode = "BATCH"; }, {"0", "", "x", "1"}, 3,
+      {"Q17 1 is selective",
+       q(askBatchSize),
+       [](auto&, auto& o) { o.selectionMode = "BATCH"; },
+       {"0", "", "x", "1"},
+       3,
        SetupStep::SettleThenSummary,
        [](auto&, auto& o) {
          EXPECT_EQ(o.selectionMode, "SEL");
          EXPECT_EQ(o.batchSize, 1);
        }},
-      {"Q17 2.5", q(askBatchSize), [](auto&, auto& o) { o.selectionMode = "BATCH"; }, {"2.5"}, 0,
+      {"Q17 2.5",
+       q(askBatchSize),
+       [](auto&, auto& o) { o.selectionMode = "BATCH"; },
+       {"2.5"},
+       0,
        SetupStep::SettleThenSummary,
        [](auto&, auto& o) {
          EXPECT_EQ(o.selectionMode, "BATCH");
          EXPECT_EQ(o.batchText, "2.5");
          EXPECT_EQ(o.batchSize, 2.5f);
        }},
-      {"Q17 -3", q(askBatchSize), none, {"-3"}, 0, SetupStep::SettleThenSummary,
+      {"Q17 -3",
+       q(askBatchSize),
+       none,
+       {"-3"},
+       0,
+       SetupStep::SettleThenSummary,
        [](auto&, auto& o) { EXPECT_EQ(o.batchSize, -3); }},
   };
   for (const Case& c : cases) {
@@ -406,12 +614,12 @@ TEST(SettlePageGeometry, PageLengthAndStandardMargins) {
     float top;         // before: 7 (text "7")
     const char* topText;
   } cases[] = {
-      {"LETTER", "Y", "", "NONSTD", 66, 7, "7"},  {"letter", "Y", "", "NONSTD", 66, 7, "7"},
-      {"LEGAL", "Y", "", "NONSTD", 84, 7, "7"},   {"legal", "Y", "", "nonstd", 84, 7, "7"},
-      {"NONSTD", "Y", "", "NONSTD", 60, 7, "7"},  {"LETTER", "N", "", "NONSTD", 60, 7, "7"},
-      {"LEGAL", "n", "", "NONSTD", 60, 7, "7"},   {"LETTER", "Y", "Y", "NONSTD", 66, 5, "5"},
-      {"LEGAL", "Y", "y", "NONSTD", 84, 5, "5"},  {"NONSTD", "N", "N", "STD", 60, 5, "5"},
-      {"NONSTD", "N", "n", "std", 60, 5, "5"},    {"LETTER", "Y", "N", "NONSTD", 66, 7, "7"},
+      {"LETTER", "Y", "", "NONSTD", 66, 7, "7"}, {"letter", "Y", "", "NONSTD", 66, 7, "7"},
+      {"LEGAL", "Y", "", "NONSTD", 84, 7, "7"},  {"legal", "Y", "", "nonstd", 84, 7, "7"},
+      {"NONSTD", "Y", "", "NONSTD", 60, 7, "7"}, {"LETTER", "N", "", "NONSTD", 60, 7, "7"},
+      {"LEGAL", "n", "", "NONSTD", 60, 7, "7"},  {"LETTER", "Y", "Y", "NONSTD", 66, 5, "5"},
+      {"LEGAL", "Y", "y", "NONSTD", 84, 5, "5"}, {"NONSTD", "N", "N", "STD", 60, 5, "5"},
+      {"NONSTD", "N", "n", "std", 60, 5, "5"},   {"LETTER", "Y", "N", "NONSTD", 66, 7, "7"},
   };
   for (const Case& c : cases) {
     LetterSettings s;
@@ -457,24 +665,89 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
       {"standard letter", {"NONE", "Y"}, {"Q4", "Q5"}, "LETTER", "Y", "Y", "STD", 66, "5", 5, "5", 5},
       {"standard legal", {"3", "N", "Y"}, {"Q4", "Q5", "Q6"}, "LEGAL", "Y", "Y", "STD", 84, "5", 5, "5", 5},
       {"legal refused goes back to letter",
-       {"3", "N", "x", "y"}, {"Q4", "Q5", "Q6", "Q5"}, "LETTER", "Y", "y", "STD", 66, "5", 5, "5", 5},
+       {"3", "N", "x", "y"},
+       {"Q4", "Q5", "Q6", "Q5"},
+       "LETTER",
+       "Y",
+       "y",
+       "STD",
+       66,
+       "5",
+       5,
+       "5",
+       5},
       {"letter with standard spacing, margins typed",
-       {"2", "N", "N", "LETTER", "y", "4", "6"}, {"Q4", "Q5", "Q6", "Q7", "Q8", "Q11", "Q12"},
-       "LETTER", "Y", "N", "NONSTD", 66, "4", 4, "6", 6},
+       {"2", "N", "N", "LETTER", "y", "4", "6"},
+       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q11", "Q12"},
+       "LETTER",
+       "Y",
+       "N",
+       "NONSTD",
+       66,
+       "4",
+       4,
+       "6",
+       6},
       {"index above 5 skips the standard questions",
-       {"6", "LEGAL", "Y", "5", "8", "5"}, {"Q4", "Q7", "Q8", "Q11", "Q11", "Q12"},
-       "LEGAL", "Y", "", "NONSTD", 84, "8", 8, "5", 5},
+       {"6", "LEGAL", "Y", "5", "8", "5"},
+       {"Q4", "Q7", "Q8", "Q11", "Q11", "Q12"},
+       "LEGAL",
+       "Y",
+       "",
+       "NONSTD",
+       84,
+       "8",
+       8,
+       "5",
+       5},
       {"nonstandard paper, standard margins",
-       {"2", "N", "N", "nonstd", "Y", "60", "STD"}, {"Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10"},
-       "NONSTD", "Y", "N", "STD", 60, "5", 5, "5", 5},
+       {"2", "N", "N", "nonstd", "Y", "60", "STD"},
+       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10"},
+       "NONSTD",
+       "Y",
+       "N",
+       "STD",
+       60,
+       "5",
+       5,
+       "5",
+       5},
       {"nonstandard spacing, margins typed",
        {"1", "N", "N", "LETTER", "N", "70", "NONSTD", "3", "7"},
-       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12"}, "LETTER", "N", "N", "NONSTD", 70, "3", 3, "7", 7},
+       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12"},
+       "LETTER",
+       "N",
+       "N",
+       "NONSTD",
+       70,
+       "3",
+       3,
+       "7",
+       7},
       {"index above 5, nonstandard paper, margins typed",
-       {"7", "nonstd", "y", "50", "nonstd", "9", "5"}, {"Q4", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12"},
-       "NONSTD", "Y", "", "nonstd", 50, "9", 9, "5", 5},
+       {"7", "nonstd", "y", "50", "nonstd", "9", "5"},
+       {"Q4", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12"},
+       "NONSTD",
+       "Y",
+       "",
+       "nonstd",
+       50,
+       "9",
+       9,
+       "5",
+       5},
       {"index above 5, nonstandard spacing, standard margins",
-       {"6", "LETTER", "n", "40", "std"}, {"Q4", "Q7", "Q8", "Q9", "Q10"}, "LETTER", "n", "", "std", 40, "5", 5, "5", 5},
+       {"6", "LETTER", "n", "40", "std"},
+       {"Q4", "Q7", "Q8", "Q9", "Q10"},
+       "LETTER",
+       "n",
+       "",
+       "std",
+       40,
+       "5",
+       5,
+       "5",
+       5},
   };
   for (const Case& c : cases) {
     testing::TestKit k;
@@ -534,8 +807,9 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
 }
 
 TEST_F(LetterPathTest, LineCountOfAnEarlierPassStaysAfterAStandardPass) {
-  answers({"LIST.TXT", "LETTER.TXT", "N", "2", "N", "N", "NONSTD", "N", "45", "STD", "0", "Y", "CONT", "SEL",
-           "ALL", "LIST.TXT", "LETTER.TXT", "N", "2", "Y", "0", "Y", "CONT", "SEL", "NONE"});
+  answers({"LIST.TXT", "LETTER.TXT", "N", "2",    "N",    "N",   "NONSTD",   "N",          "45",
+           "STD",      "0",          "Y", "CONT", "SEL",  "ALL", "LIST.TXT", "LETTER.TXT", "N",
+           "2",        "Y",          "0", "Y",    "CONT", "SEL", "NONE"});
   ASSERT_EQ(runDialog([&] { askLetterSettings(kit.kit, records); }).kind, Outcome::Kind::Returned);
   EXPECT_EQ(settings.linesText, "45");
   EXPECT_EQ(settings.pageLength, 66);
@@ -545,9 +819,10 @@ TEST_F(LetterPathTest, LineCountOfAnEarlierPassStaysAfterAStandardPass) {
 // The project's choice: a pass that goes from Q4 straight to Q7 forgets the standard answer of an
 // earlier pass, so the margins typed at Q11 and Q12 stand.
 TEST_F(LetterPathTest, StandardAnswerOfAnEarlierPassDoesNotOverrideMarginsTypedAfterAHighIndex) {
-  answers({"LIST.TXT", "LETTER.TXT", "N", "3", "Y", "0", "Y", "CONT", "SEL",  // standard letter paper
-           "ALL", "LIST.TXT", "LETTER.TXT", "N", "7", "LETTER", "Y", "9", "6", "0", "Y", "CONT", "SEL",
-           "NONE"});
+  answers({"LIST.TXT", "LETTER.TXT", "N",          "3",   "Y", "0",      "Y", "CONT", "SEL",  // standard
+                                                                                              // letter paper
+           "ALL",      "LIST.TXT",   "LETTER.TXT", "N",   "7", "LETTER", "Y", "9",    "6",   "0",
+           "Y",        "CONT",       "SEL",        "NONE"});
   ASSERT_EQ(runDialog([&] { askLetterSettings(kit.kit, records); }).kind, Outcome::Kind::Returned);
   EXPECT_EQ(settings.standardAnswer, "");
   EXPECT_EQ(settings.topMarginText, "9");
@@ -574,10 +849,13 @@ TEST_F(LetterPathTest, FaultsInTheChainAreFatalStops) {
       {"index too large", {"LIST.TXT", "LETTER.TXT", "N", "1E39"}, "Overflow"},
       {"line count too large", {"LIST.TXT", "LETTER.TXT", "N", "6", "NONSTD", "Y", "2E40"}, "Overflow"},
       {"top margin too large", {"LIST.TXT", "LETTER.TXT", "N", "6", "LETTER", "Y", "1E39"}, "Overflow"},
-      {"bottom margin too large", {"LIST.TXT", "LETTER.TXT", "N", "6", "LETTER", "Y", "6", "1D39"}, "Overflow"},
+      {"bottom margin too large",
+       {"LIST.TXT", "LETTER.TXT", "N", "6", "LETTER", "Y", "6", "1D39"},
+       "Overflow"},
       {"page-one lines too large", {"LIST.TXT", "LETTER.TXT", "N", "1", "Y", "9E99"}, "Overflow"},
       {"batch size too large",
-       {"LIST.TXT", "LETTER.TXT", "N", "1", "Y", "0", "Y", "PAUSE", "BATCH", "1E39"}, "Overflow"},
+       {"LIST.TXT", "LETTER.TXT", "N", "1", "Y", "0", "Y", "PAUSE", "BATCH", "1E39"},
+       "Overflow"},
   };
   for (const Case& c : cases) {
     testing::TestKit k;

@@ -21,8 +21,12 @@ constexpr std::string_view kChangeQuestion = "DO YOU WANT TO CHANGE ANY ITEM? (I
 
 constexpr std::string_view kReadinessQuestion = "ARE YOU READY TO PRINT LETTERS AND IS THE PRINTER READY?";
 
-bool isYes(const std::string& a) { return a == "Y" || a == "y"; }
-bool isNo(const std::string& a) { return a == "N" || a == "n"; }
+bool isYes(const std::string& a) {
+  return a == "Y" || a == "y";
+}
+bool isNo(const std::string& a) {
+  return a == "N" || a == "n";
+}
 
 }  // namespace
 

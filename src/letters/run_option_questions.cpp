@@ -26,7 +26,9 @@ constexpr std::string_view kCautionLine3 = "PAPER STACK BEFORE SELECTING YOUR BA
 constexpr std::string_view kBatchSizeQuestion = "HOW MANY ADDRESSEES TO BE PRINTED PER BATCH? ";
 constexpr int kBatchSizeRow = 14;
 
-bool isPause(const std::string& a) { return a == "PAUSE" || a == "pause"; }
+bool isPause(const std::string& a) {
+  return a == "PAUSE" || a == "pause";
+}
 
 // Before a batch size is chosen for continuous printing, the user is reminded what it costs.
 void showContinuousCaution(Kit& kit) {

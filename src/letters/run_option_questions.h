@@ -8,7 +8,7 @@
 
 namespace kestran {
 
-SetupStep askPageNumbering(Kit& kit, LetterSettings& settings);                      // Q14
+SetupStep askPageNumbering(Kit& kit, LetterSettings& settings);                         // Q14
 SetupStep askPauseMode(Kit& kit, const LetterSettings& settings, RunOptions& options);  // Q15
 // Q16; for batches the caution screen of continuous printing comes before Q17.
 SetupStep askSelectionMode(Kit& kit, RunOptions& options);

@@ -52,7 +52,9 @@ SetupStep ask(SetupStep step, Kit& kit, LetterRecords& r) {
   return step;
 }
 
-bool atSummary(SetupStep step) { return step == SetupStep::Summary || step == SetupStep::SettleThenSummary; }
+bool atSummary(SetupStep step) {
+  return step == SetupStep::Summary || step == SetupStep::SettleThenSummary;
+}
 
 }  // namespace
 

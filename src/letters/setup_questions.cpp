@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view kMailingListQuestion = "WHAT IS YOUR MAILING LIST FILE NAME?";
 constexpr std::string_view kLetterFileQuestion = "WHAT IS YOUR LETTER FILE NAME?";
-constexpr std::string_view kReloadingQuestion = "WILL YOU BE RELOADING PAPER AFTER EACH PAGE IS PRINTED? (Y/N)";
+constexpr std::string_view kReloadingQuestion =
+    "WILL YOU BE RELOADING PAPER AFTER EACH PAGE IS PRINTED? (Y/N)";
 
 constexpr std::string_view kIndexLine1 = "ENTER LINES BETWEEN TOP OF PAGE AND PRINT HEAD";
 constexpr std::string_view kIndexLine2 = "***** THIS IS THE INDEX NUMBER *****";
@@ -46,12 +47,20 @@ constexpr std::string_view kPageOneQuestion = "HOW MANY EXTRA LINES FOR YOUR TOP
 // The standard margins stand as text until the page geometry is settled.
 constexpr std::string_view kStandardMarginText = "5";
 
-bool isYes(const std::string& a) { return a == "Y" || a == "y"; }
-bool isNo(const std::string& a) { return a == "N" || a == "n"; }
-bool isNoneOrZero(const std::string& a) { return a == "NONE" || a == "none" || a == "0"; }
+bool isYes(const std::string& a) {
+  return a == "Y" || a == "y";
+}
+bool isNo(const std::string& a) {
+  return a == "N" || a == "n";
+}
+bool isNoneOrZero(const std::string& a) {
+  return a == "NONE" || a == "none" || a == "0";
+}
 
 // Opened once to prove the file is there, and closed again at once.
-void tryFile(Kit& kit, const std::string& name) { auto file = openDosFile(kit.files, name); }
+void tryFile(Kit& kit, const std::string& name) {
+  auto file = openDosFile(kit.files, name);
+}
 
 }  // namespace
 
