@@ -24,7 +24,9 @@ std::string dateRow(const std::string& date) {
   std::string row = std::string(49, ' ') + date;
   return row.erase(row.find_last_not_of(' ') + 1);
 }
-std::string indentedRow(const std::string& text) { return "     " + text; }
+std::string indentedRow(const std::string& text) {
+  return "     " + text;
+}
 
 struct HeadingRun {
   HeadingRun() { b.writeList({person(1), person(2), person(4), person(7), person(8)}); }
@@ -41,8 +43,9 @@ struct HeadingRun {
   // The question each answer was typed under: the lowest of the dialog's questions on the screen
   // (an answer refused without clearing the screen stays visible below its question).
   std::vector<std::string> questions() const {
-    const std::vector<std::string> known = {kDateQuestion, kSpacingQuestion, kAddresseeQuestion,
-                                            kSalutationQuestion, kOwnSalutation, kConfirm, kExit};
+    const std::vector<std::string> known = {
+        kDateQuestion, kSpacingQuestion, kAddresseeQuestion, kSalutationQuestion, kOwnSalutation, kConfirm,
+        kExit};
     std::vector<std::string> out;
     for (const auto& screen : b.kit.terminal.answerScreens) {
       std::string last;
@@ -85,7 +88,8 @@ TEST(HeadingDialog, DateRefusesOnlyALoneZero) {
 
     EXPECT_EQ(run.b.heading.date, c.date);
     EXPECT_EQ(run.b.kit.beeps(), c.beeps);
-    for (int i = 0; i <= c.beeps; ++i) EXPECT_EQ(run.b.kit.answerScreen(i)[11], std::string(32, ' ') + kDateQuestion);
+    for (int i = 0; i <= c.beeps; ++i)
+      EXPECT_EQ(run.b.kit.answerScreen(i)[11], std::string(32, ' ') + kDateQuestion);
     EXPECT_EQ(run.b.kit.answerScreen(-1)[2], dateRow(c.date));  // the preview shows it unchanged
   }
 }
@@ -115,7 +119,8 @@ TEST(HeadingDialog, SpacingIsAWholeNumberOneToFive) {
     EXPECT_EQ(run.b.heading.spacing, c.spacing);
     EXPECT_EQ(run.b.kit.beeps(), c.beeps);
     const auto& spacingScreen = run.b.kit.answerScreen(1);
-    EXPECT_EQ(spacingScreen[10], std::string(11, ' ') + "HOW MANY LINE SPACES BETWEEN THE DATE AND THE ADDRESSEE?");
+    EXPECT_EQ(spacingScreen[10],
+              std::string(11, ' ') + "HOW MANY LINE SPACES BETWEEN THE DATE AND THE ADDRESSEE?");
     EXPECT_EQ(spacingScreen[11], std::string(24, ' ') + "---ENTER A VALUE LESS THAN 6---");
     EXPECT_EQ(spacingScreen[12], std::string(13, ' ') + kSpacingQuestion);
     // The preview puts the first address line right after the spacing.
@@ -154,7 +159,7 @@ TEST(HeadingDialog, SelectiveReadingDisplayAndStandardSalutation) {
   ASSERT_EQ(run.fromDate({"June 3, 1991", "2", "2", "yes", "Y", "Y"}).kind, Outcome::Kind::Returned);
 
   EXPECT_EQ(run.questions(), (std::vector<std::string>{kDateQuestion, kSpacingQuestion, kAddresseeQuestion,
-                                                        kSalutationQuestion, kSalutationQuestion, kConfirm}));
+                                                       kSalutationQuestion, kSalutationQuestion, kConfirm}));
   EXPECT_EQ(run.b.kit.beeps(), 1);
   // The reading display stays under the salutation question, also when it is asked again.
   for (int n : {3, 4}) {
@@ -196,7 +201,8 @@ TEST(HeadingDialog, BatchAsksNoSalutationAndShowsNoAddressWhileReading) {
   run.b.mode.batch = true;
   ASSERT_EQ(run.fromDate({"June 3", "", "7", "Y"}).kind, Outcome::Kind::Returned);
 
-  EXPECT_EQ(run.questions(), (std::vector<std::string>{kDateQuestion, kSpacingQuestion, kAddresseeQuestion, kConfirm}));
+  EXPECT_EQ(run.questions(),
+            (std::vector<std::string>{kDateQuestion, kSpacingQuestion, kAddresseeQuestion, kConfirm}));
   EXPECT_TRUE(run.b.heading.useStandardSalutation);
   EXPECT_EQ(run.b.heading.salutation, "Dear Friend 7,");
   EXPECT_EQ(run.b.kit.answerScreen(-1)[8], indentedRow("Name 7"));
@@ -261,9 +267,9 @@ TEST(HeadingDialog, RejectedHeadingAsksEverythingAgainAndReadsTheListFromTheTop)
 
   EXPECT_EQ(run.b.kit.beeps(), 1);
   EXPECT_EQ(run.questions(),
-            (std::vector<std::string>{kDateQuestion, kSpacingQuestion, kAddresseeQuestion, kSalutationQuestion,
-                                      kConfirm, kConfirm, kDateQuestion, kSpacingQuestion, kAddresseeQuestion,
-                                      kSalutationQuestion, kConfirm}));
+            (std::vector<std::string>{kDateQuestion, kSpacingQuestion, kAddresseeQuestion,
+                                      kSalutationQuestion, kConfirm, kConfirm, kDateQuestion,
+                                      kSpacingQuestion, kAddresseeQuestion, kSalutationQuestion, kConfirm}));
   // Entry 2 stands before entry 7 in the file: found only by reading from the first line again.
   EXPECT_EQ(run.b.kit.answerScreen(-1)[5], indentedRow("Name 2"));
   EXPECT_EQ(run.b.heading.date, "June 4");

@@ -58,7 +58,9 @@ struct WorkedCase {
   std::function<Sheet()> expected;
 };
 
-void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WorkedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WorkedExample : public ::testing::TestWithParam<WorkedCase> {};
 
@@ -99,7 +101,13 @@ Sheet reloadingPaper() {
   for (int entry : {1, 2}) {
     s.empty(4).then(headingOf(entry)).indented(numbered("Line", 1, 43)).then(numberedFoot(1));
     s.empty(4).indented(numbered("Line", 44, 98)).then(numberedFoot(2));
-    s.empty(4).indented(numbered("Line", 99, 105)).empty().indented(kClosing).empty(47).pageNumber(3).empty(2);
+    s.empty(4)
+        .indented(numbered("Line", 99, 105))
+        .empty()
+        .indented(kClosing)
+        .empty(47)
+        .pageNumber(3)
+        .empty(2);
   }
   return s;
 }
@@ -132,18 +140,18 @@ Sheet unnumbered() {
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, WorkedExample,
-    ::testing::Values(WorkedCase{"ContinuousNumbered", [](LetterBench&) {}, {}, continuousNumbered},
-                      WorkedCase{"ReloadingPaper",
-                                 [](LetterBench& b) {
-                                   b.settings.reloadingPaper = 1;
-                                   b.mode.pause = true;
-                                 },
-                                 {"Y", "y", "Y", "Y"},
-                                 reloadingPaper},
-                      WorkedCase{"ThreeExtraTopLines", [](LetterBench& b) { b.settings.pageOneExtra = 3; }, {},
-                                 extraTopLines},
-                      WorkedCase{"Unnumbered", [](LetterBench& b) { b.settings.numberingAnswer = "n"; }, {},
-                                 unnumbered}),
+    ::testing::Values(
+        WorkedCase{"ContinuousNumbered", [](LetterBench&) {}, {}, continuousNumbered},
+        WorkedCase{"ReloadingPaper",
+                   [](LetterBench& b) {
+                     b.settings.reloadingPaper = 1;
+                     b.mode.pause = true;
+                   },
+                   {"Y", "y", "Y", "Y"},
+                   reloadingPaper},
+        WorkedCase{
+            "ThreeExtraTopLines", [](LetterBench& b) { b.settings.pageOneExtra = 3; }, {}, extraTopLines},
+        WorkedCase{"Unnumbered", [](LetterBench& b) { b.settings.numberingAnswer = "n"; }, {}, unnumbered}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Keep-together with the layout of the worked example: the first body line at sheet line 19 with
@@ -154,7 +162,9 @@ struct KeepCase {
   std::function<Sheet()> expected;
 };
 
-void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeepCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeepTogether : public ::testing::TestWithParam<KeepCase> {};
 
@@ -175,22 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
     Letters, KeepTogether,
     ::testing::Values(
         // Marker after line 40, six closing lines: page 1 ends after line 38.
-        KeepCase{"ClosingMovesToPageTwo", join({numbered("Line", 1, 40), {".)"}, kSixClosing}),
-                 [] {
-                   Sheet s;
-                   s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 38)).empty(8).pageNumber(1).empty(2);
-                   s.empty(5).indented(numbered("Line", 39, 40)).empty().indented(kSixClosing);
-                   s.empty(49).pageNumber(2).empty(2);
-                   return s;
-                 }},
+        KeepCase{
+            "ClosingMovesToPageTwo", join({numbered("Line", 1, 40), {".)"}, kSixClosing}),
+            [] {
+              Sheet s;
+              s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 38)).empty(8).pageNumber(1).empty(2);
+              s.empty(5).indented(numbered("Line", 39, 40)).empty().indented(kSixClosing);
+              s.empty(49).pageNumber(2).empty(2);
+              return s;
+            }},
         // Marker after line 30: the whole letter fits on page 1.
-        KeepCase{"LetterFitsOnOnePage", join({numbered("Line", 1, 30), {".)"}, kSixClosing}),
-                 [] {
-                   Sheet s;
-                   s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 30)).empty().indented(kSixClosing);
-                   s.empty(9).pageNumber(1).empty(2);
-                   return s;
-                 }},
+        KeepCase{
+            "LetterFitsOnOnePage", join({numbered("Line", 1, 30), {".)"}, kSixClosing}),
+            [] {
+              Sheet s;
+              s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 30)).empty().indented(kSixClosing);
+              s.empty(9).pageNumber(1).empty(2);
+              return s;
+            }},
         // Marker after line 45: page 1 is simply filled to the bottom margin.
         KeepCase{"MarkerBeyondThePage", join({numbered("Line", 1, 45), {".)"}, kSixClosing}),
                  [] {
@@ -211,7 +223,9 @@ struct MarginCase {
   std::function<Sheet()> expected;
 };
 
-void PrintTo(const MarginCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MarginCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BottomMargin : public ::testing::TestWithParam<MarginCase> {};
 
@@ -259,23 +273,24 @@ INSTANTIATE_TEST_SUITE_P(
                      return s;
                    }},
         // 42 lines before the marker put the marker's empty line on sheet line 61.
-        MarginCase{"MarkerIsTheLastLine", join({numbered("Line", 1, 42), {".)", "Pat Moss"}}),
-                   [](LetterBench&) {},
-                   [] {
-                     Sheet s;
-                     s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 42)).empty().then(numberedFoot(1));
-                     s.empty(5).indented("Pat Moss").empty(57).pageNumber(2).empty(2);
-                     return s;
-                   }},
+        MarginCase{
+            "MarkerIsTheLastLine", join({numbered("Line", 1, 42), {".)", "Pat Moss"}}), [](LetterBench&) {},
+            [] {
+              Sheet s;
+              s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 42)).empty().then(numberedFoot(1));
+              s.empty(5).indented("Pat Moss").empty(57).pageNumber(2).empty(2);
+              return s;
+            }},
         // A bottom margin of four and a half: the last body line is the first at or past 61.5.
-        MarginCase{"FractionalBottomMargin", numbered("Line", 1, 50),
-                   [](LetterBench& b) { b.settings.bottomMargin = 4.5f; },
-                   [] {
-                     Sheet s;
-                     s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 44)).empty(2).pageNumber(1).empty(2);
-                     s.empty(5).indented(numbered("Line", 45, 50)).empty(52).pageNumber(2).empty(2);
-                     return s;
-                   }}),
+        MarginCase{
+            "FractionalBottomMargin", numbered("Line", 1, 50),
+            [](LetterBench& b) { b.settings.bottomMargin = 4.5f; },
+            [] {
+              Sheet s;
+              s.empty(4).then(headingOf(1)).indented(numbered("Line", 1, 44)).empty(2).pageNumber(1).empty(2);
+              s.empty(5).indented(numbered("Line", 45, 50)).empty(52).pageNumber(2).empty(2);
+              return s;
+            }}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // The kinds of line in a letter file, and the last line of the file, on a one-page letter.
@@ -286,7 +301,9 @@ struct LineCase {
   int bodyLines;                // sheet lines the body uses
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -305,58 +322,59 @@ TEST_P(LetterLines, PrintAsTheirKindSays) {
   EXPECT_EQ(p.bytes, expected.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, LetterLines,
-    ::testing::Values(
-        LineCase{"DotDotLinePrintsWithItsDots",
-                 {"First", "...and so on, and so forth.", "..", "Last"},
-                 [] {
-                   Sheet s;
-                   s.indented("First").indented("...and so on, and so forth.").indented("..").indented("Last");
-                   return s;
-                 },
-                 4},
-        LineCase{"CommandLinesTakeNoRoom",
-                 {".op", "First", ".", ".pa", "Last"},
-                 [] {
-                   Sheet s;
-                   s.indented("First").indented("Last");
-                   return s;
-                 },
-                 2},
-        LineCase{"MarkerWithTextPrintsEmpty",
-                 {"First", ".)Yours truly,", "Pat"},
-                 [] {
-                   Sheet s;
-                   s.indented("First").empty().indented("Pat");
-                   return s;
-                 },
-                 3},
-        LineCase{"CommandLineLast",
-                 {"First", "Last", ".pa"},
-                 [] {
-                   Sheet s;
-                   s.indented("First").indented("Last");
-                   return s;
-                 },
-                 2},
-        LineCase{"MarkerLineLast",
-                 {"First", "Last", ".)"},
-                 [] {
-                   Sheet s;
-                   s.indented("First").indented("Last").empty();
-                   return s;
-                 },
-                 3},
-        LineCase{"BlanksAndTabsKept",
-                 {"  indented\ttext  ", ""},
-                 [] {
-                   Sheet s;
-                   s.indented("  indented\ttext  ").indented("");
-                   return s;
-                 },
-                 2}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Letters, LetterLines,
+                         ::testing::Values(LineCase{"DotDotLinePrintsWithItsDots",
+                                                    {"First", "...and so on, and so forth.", "..", "Last"},
+                                                    [] {
+                                                      Sheet s;
+                                                      s.indented("First")
+                                                          .indented("...and so on, and so forth.")
+                                                          .indented("..")
+                                                          .indented("Last");
+                                                      return s;
+                                                    },
+                                                    4},
+                                           LineCase{"CommandLinesTakeNoRoom",
+                                                    {".op", "First", ".", ".pa", "Last"},
+                                                    [] {
+                                                      Sheet s;
+                                                      s.indented("First").indented("Last");
+                                                      return s;
+                                                    },
+                                                    2},
+                                           LineCase{"MarkerWithTextPrintsEmpty",
+                                                    {"First", ".)Yours truly,", "Pat"},
+                                                    [] {
+                                                      Sheet s;
+                                                      s.indented("First").empty().indented("Pat");
+                                                      return s;
+                                                    },
+                                                    3},
+                                           LineCase{"CommandLineLast",
+                                                    {"First", "Last", ".pa"},
+                                                    [] {
+                                                      Sheet s;
+                                                      s.indented("First").indented("Last");
+                                                      return s;
+                                                    },
+                                                    2},
+                                           LineCase{"MarkerLineLast",
+                                                    {"First", "Last", ".)"},
+                                                    [] {
+                                                      Sheet s;
+                                                      s.indented("First").indented("Last").empty();
+                                                      return s;
+                                                    },
+                                                    3},
+                                           LineCase{"BlanksAndTabsKept",
+                                                    {"  indented\ttext  ", ""},
+                                                    [] {
+                                                      Sheet s;
+                                                      s.indented("  indented\ttext  ").indented("");
+                                                      return s;
+                                                    },
+                                                    2}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A body line of 75 characters fills the 80 columns and the printer adds an empty line; one of 76
 // continues on a further line. The page counts one line for either, so it runs one line longer.
@@ -404,7 +422,13 @@ TEST(LetterPrinter, PrintsEveryAddressLineAndTheOwnSalutation) {
   Printed p = printLetters(b, {3});
 
   Sheet expected;
-  expected.empty(4).date("June 3, 1991").empty(5).indented(seven).empty().indented("Dear neighbours,").empty();
+  expected.empty(4)
+      .date("June 3, 1991")
+      .empty(5)
+      .indented(seven)
+      .empty()
+      .indented("Dear neighbours,")
+      .empty();
   expected.indented("Only line").empty(41).pageNumber(1).empty(2);
   EXPECT_EQ(p.bytes, expected.bytes);
   EXPECT_EQ(b.heading.searchLimit, 4);
@@ -433,7 +457,13 @@ TEST(LetterPrinter, BatchScansTheLetterOnlyForItsFirstLetter) {
     expected.empty(5).then(headingOf(2));
     if (batch) {
       expected.indented(numbered("Line", 1, 38)).empty(8).pageNumber(1).empty(2);
-      expected.empty(5).indented(numbered("Line", 39, 40)).empty().indented("Pat").empty(54).pageNumber(2).empty(2);
+      expected.empty(5)
+          .indented(numbered("Line", 39, 40))
+          .empty()
+          .indented("Pat")
+          .empty(54)
+          .pageNumber(2)
+          .empty(2);
     } else {
       expected.indented(numbered("Line", 1, 40)).empty().indented("Pat").empty(4).pageNumber(1).empty(2);
     }

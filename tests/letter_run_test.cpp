@@ -90,9 +90,9 @@ TEST(LetterRun, BatchesRunThroughTheListAndStopPastItsEnd) {
 
   EXPECT_EQ(outcome.kind, Outcome::Kind::Fatal);
   EXPECT_EQ(outcome.message, "Input past end");
-  EXPECT_EQ(run.questions(), (std::vector<std::string>{kDate, kSpacing, kAddressee, kConfirm, kReady, kNextLetter,
-                                                        kNextLetter, kAddressee, kConfirm, kReady, kNextLetter,
-                                                        kNextLetter}));
+  EXPECT_EQ(run.questions(),
+            (std::vector<std::string>{kDate, kSpacing, kAddressee, kConfirm, kReady, kNextLetter, kNextLetter,
+                                      kAddressee, kConfirm, kReady, kNextLetter, kNextLetter}));
   EXPECT_EQ(run.printedNames(), (std::vector<std::string>{"5", "7", "8", "9", "12"}));
   // Five one-page sheets of 66 lines, the first from sheet line 3: nothing of the letter that found
   // no entry reached the printer.
@@ -110,7 +110,9 @@ struct ModeCase {
   std::vector<std::string> questions;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunModes : public ::testing::TestWithParam<ModeCase> {};
 
@@ -144,41 +146,41 @@ TEST_P(RunModes, AnnounceAndAskAsTheModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, RunModes,
-    ::testing::Values(
-        ModeCase{"PauseSelective",
-                 true,
-                 false,
-                 "",
-                 {{10, "PRINTING WILL PAUSE FOR CHANGE OF PAPER"}},
-                 {"June 3", "", "1", "Y", "Y", "Y", "Y", "2", "Y", "Y", "Y", "Y"},
-                 {kDate, kSpacing, kAddressee, kSalutation, kConfirm, kReady, kNextPage, kAddressee, kSalutation,
-                  kConfirm, kReady, kNextPage, kAddressee}},
-        ModeCase{"PauseBatch",
-                 true,
-                 true,
-                 "02",
-                 {{8, "PRINTING WILL PAUSE FOR CHANGE OF PAPER,"},
-                  {9, "BUT WILL BE CONTINUOUS UNTIL LETTERS"},
-                  {10, "FOR 02 ADDRESSEES HAVE BEEN PRINTED."}},
-                 {"June 3", "", "1", "Y", "Y", "Y", "Y", "Y"},
-                 {kDate, kSpacing, kAddressee, kConfirm, kReady, kNextPage, kNextLetter, kNextPage, kAddressee}},
-        ModeCase{"ContinuousSelective",
-                 false,
-                 false,
-                 "",
-                 {{9, "PRINTING WILL BE CONTINUOUS AND NOT WAIT FOR PAPER"},
-                  {10, "CHANGES BUT WILL WAIT FOR ADDRESSEE SELECTION."}},
-                 {"June 3", "", "1", "Y", "Y", "Y", "2", "Y", "Y", "Y"},
-                 {kDate, kSpacing, kAddressee, kSalutation, kConfirm, kReady, kAddressee, kSalutation, kConfirm,
-                  kReady, kAddressee}},
-        ModeCase{"ContinuousBatch",
-                 false,
-                 true,
-                 "02",
-                 {{9, "PRINTING WILL BE CONTINUOUS BUT WILL WAIT AFTER"},
-                  {10, "LETTERS HAVE BEEN PRINTED FOR 02 ADDRESSEES."}},
-                 {"June 3", "", "1", "Y", "Y"},
-                 {kDate, kSpacing, kAddressee, kConfirm, kReady, kAddressee}}),
+    ::testing::Values(ModeCase{"PauseSelective",
+                               true,
+                               false,
+                               "",
+                               {{10, "PRINTING WILL PAUSE FOR CHANGE OF PAPER"}},
+                               {"June 3", "", "1", "Y", "Y", "Y", "Y", "2", "Y", "Y", "Y", "Y"},
+                               {kDate, kSpacing, kAddressee, kSalutation, kConfirm, kReady, kNextPage,
+                                kAddressee, kSalutation, kConfirm, kReady, kNextPage, kAddressee}},
+                      ModeCase{"PauseBatch",
+                               true,
+                               true,
+                               "02",
+                               {{8, "PRINTING WILL PAUSE FOR CHANGE OF PAPER,"},
+                                {9, "BUT WILL BE CONTINUOUS UNTIL LETTERS"},
+                                {10, "FOR 02 ADDRESSEES HAVE BEEN PRINTED."}},
+                               {"June 3", "", "1", "Y", "Y", "Y", "Y", "Y"},
+                               {kDate, kSpacing, kAddressee, kConfirm, kReady, kNextPage, kNextLetter,
+                                kNextPage, kAddressee}},
+                      ModeCase{"ContinuousSelective",
+                               false,
+                               false,
+                               "",
+                               {{9, "PRINTING WILL BE CONTINUOUS AND NOT WAIT FOR PAPER"},
+                                {10, "CHANGES BUT WILL WAIT FOR ADDRESSEE SELECTION."}},
+                               {"June 3", "", "1", "Y", "Y", "Y", "2", "Y", "Y", "Y"},
+                               {kDate, kSpacing, kAddressee, kSalutation, kConfirm, kReady, kAddressee,
+                                kSalutation, kConfirm, kReady, kAddressee}},
+                      ModeCase{"ContinuousBatch",
+                               false,
+                               true,
+                               "02",
+                               {{9, "PRINTING WILL BE CONTINUOUS BUT WILL WAIT AFTER"},
+                                {10, "LETTERS HAVE BEEN PRINTED FOR 02 ADDRESSEES."}},
+                               {"June 3", "", "1", "Y", "Y"},
+                               {kDate, kSpacing, kAddressee, kConfirm, kReady, kAddressee}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // "N" at a question of the run and "N" at the exit question ask that question again, without a beep.

@@ -29,8 +29,12 @@ constexpr int kDateRow = 3;
 
 enum class Step { Date, Spacing, Addressee, Entry, Preview, Confirmed };
 
-bool isYes(const std::string& answer) { return answer == "Y" || answer == "y"; }
-bool isNo(const std::string& answer) { return answer == "N" || answer == "n"; }
+bool isYes(const std::string& answer) {
+  return answer == "Y" || answer == "y";
+}
+bool isNo(const std::string& answer) {
+  return answer == "N" || answer == "n";
+}
 
 Step askDate(Kit& kit, LetterHeading& heading) {
   for (;;) {

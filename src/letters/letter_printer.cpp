@@ -37,7 +37,9 @@ bool pagesNumbered(const LetterSettings& settings) {
 }
 
 // The sheet line of the last body line a page may hold.
-float lastBodyLine(const LetterSettings& settings) { return settings.pageLength - settings.bottomMargin; }
+float lastBodyLine(const LetterSettings& settings) {
+  return settings.pageLength - settings.bottomMargin;
+}
 
 // The closing is still to come on this page: the page is to end at the keep-together break.
 bool breakAhead(const LetterRunState& state, bool breakLineIncluded) {

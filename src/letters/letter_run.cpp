@@ -39,8 +39,12 @@ std::vector<AnnouncementLine> announcement(const LetterRunMode& mode, const std:
           {10, "LETTERS HAVE BEEN PRINTED FOR " + batchText + " ADDRESSEES."}};
 }
 
-bool isYes(const std::string& answer) { return answer == "Y" || answer == "y"; }
-bool isNo(const std::string& answer) { return answer == "N" || answer == "n"; }
+bool isYes(const std::string& answer) {
+  return answer == "Y" || answer == "y";
+}
+bool isNo(const std::string& answer) {
+  return answer == "N" || answer == "n";
+}
 
 // Returns when the user is ready; "N" offers the way out of the program.
 void announceRun(Kit& kit, const LetterRunMode& mode, const RunOptions& options) {
