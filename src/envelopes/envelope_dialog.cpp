@@ -26,7 +26,8 @@ constexpr std::string_view kLineSpacesWarning2 = "USE A LARGER ENVELOPE OR PROGR
 constexpr std::string_view kLineSpacesWarning3 = "TIGHTER LINE SPACING.";
 
 constexpr std::string_view kReturnAddressLine1 = "DO YOU WANT TO PRINT YOUR RETURN ADDRESS? (Y/N)";
-constexpr std::string_view kReturnAddressLine2 = "(Press ENTER or RETURN for default which is return address)";
+constexpr std::string_view kReturnAddressLine2 =
+    "(Press ENTER or RETURN for default which is return address)";
 
 constexpr std::string_view kPauseQuestion = "CONTINUOUS PRINT OR PRINT WITH PAUSE? (CONT/PAUSE)";
 
@@ -199,11 +200,16 @@ int askSelectionMode(Kit& kit, EnvelopeRecords& records) {
 
 int askItem(int item, Kit& kit, EnvelopeRecords& records) {
   switch (item) {
-    case 1: return askMailingList(kit, records);
-    case 2: return askEnvelopeSize(kit, records);
-    case 3: return askReturnAddress(kit, records);
-    case 4: return askPauseMode(kit, records);
-    default: return askSelectionMode(kit, records);
+    case 1:
+      return askMailingList(kit, records);
+    case 2:
+      return askEnvelopeSize(kit, records);
+    case 3:
+      return askReturnAddress(kit, records);
+    case 4:
+      return askPauseMode(kit, records);
+    default:
+      return askSelectionMode(kit, records);
   }
 }
 
@@ -217,7 +223,8 @@ void runEnvelopeDialog(Kit& kit, EnvelopeRecords& records) {
   records.changeItem = 0;
   askEnvelopeItems(kit, records, 1);
   for (;;) {
-    showEnvelopeSummary(kit, envelopeSummaryLines(records.mailingListFile, records.settings, records.options));
+    showEnvelopeSummary(kit,
+                        envelopeSummaryLines(records.mailingListFile, records.settings, records.options));
     int first = askEnvelopeChange(kit, records.changeItem);
     if (first == kNoChange) return;
     askEnvelopeItems(kit, records, first);

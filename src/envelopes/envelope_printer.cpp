@@ -13,7 +13,9 @@ constexpr float kPreviewRaise = 3;
 constexpr int kPreviewTopRows = 2;
 constexpr int kPreviewBottomRows = 5;
 
-bool wantsReturnAddress(const EnvelopeSettings& settings) { return settings.printReturnAddress != "N"; }
+bool wantsReturnAddress(const EnvelopeSettings& settings) {
+  return settings.printReturnAddress != "N";
+}
 
 }  // namespace
 

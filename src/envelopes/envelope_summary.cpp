@@ -18,8 +18,8 @@ constexpr int kItemCount = 5;
 
 }  // namespace
 
-std::vector<std::string> envelopeSummaryLines(std::string_view mailingListFile, const EnvelopeSettings& settings,
-                                              const RunOptions& options) {
+std::vector<std::string> envelopeSummaryLines(std::string_view mailingListFile,
+                                              const EnvelopeSettings& settings, const RunOptions& options) {
   std::vector<std::string> items;
   items.push_back("1. " + std::string(mailingListFile) + " AS YOUR MAILING LIST.");
   if (settings.envelopeSize == "NONSTD") {
@@ -32,8 +32,9 @@ std::vector<std::string> envelopeSummaryLines(std::string_view mailingListFile, 
   }
   items.push_back(settings.printReturnAddress.starts_with('N') ? "3. NO PRINTING OF RETURN ADDRESS."
                                                                : "3. PRINTING OF RETURN ADDRESS.");
-  items.push_back(options.pauseMode == "PAUSE" ? "4. PRINTING WITH PAUSE FOR INSERTION OF EACH ENVELOPE."
-                                               : "4. CONTINUOUS PRINTING (NO PAUSE FOR CHANGE OF ENVELOPES).");
+  items.push_back(options.pauseMode == "PAUSE"
+                      ? "4. PRINTING WITH PAUSE FOR INSERTION OF EACH ENVELOPE."
+                      : "4. CONTINUOUS PRINTING (NO PAUSE FOR CHANGE OF ENVELOPES).");
   items.push_back(options.selectionMode == "BATCH"
                       ? "5. PRINTING IN BATCHES OF " + options.batchText + " ADDRESSEES EACH."
                       : "5. PRINTING WITH PAUSE FOR SELECTION OF EACH ADDRESSEE.");

@@ -13,8 +13,8 @@ namespace kestran {
 
 // The item lines of the summary, each with its 17 leading blanks; item 2 takes two lines for
 // a non-standard envelope.
-std::vector<std::string> envelopeSummaryLines(std::string_view mailingListFile, const EnvelopeSettings& settings,
-                                              const RunOptions& options);
+std::vector<std::string> envelopeSummaryLines(std::string_view mailingListFile,
+                                              const EnvelopeSettings& settings, const RunOptions& options);
 
 // Clears the screen, writes "YOU SELECTED:" on row 6 and the item lines from row 8 on.
 void showEnvelopeSummary(Kit& kit, const std::vector<std::string>& lines);
