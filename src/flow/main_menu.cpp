@@ -1,5 +1,6 @@
 #include "console/answer_prompt.h"
 #include "console/screen.h"
+#include "envelopes/envelope_path.h"
 #include "flow/exit.h"
 #include "flow/startup.h"
 
@@ -26,7 +27,11 @@ void mainMenu(Kit& kit, ProgramState& state) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kMainMenu);
     std::string answer = kit.prompt.readItem();
-    if (answer == "NONE" || answer == "none") {
+    if (answer == "ENV" || answer == "env") {
+      EnvelopeRecords records{state.letters.mailingListFile, state.envelopes, state.runOptions, state.changeItem,
+                              state.envelopeRun};
+      runEnvelopePath(kit, records);
+    } else if (answer == "NONE" || answer == "none") {
       confirmExit(kit);
     } else {
       kit.screen.beep();
