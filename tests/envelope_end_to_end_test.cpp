@@ -18,7 +18,8 @@ using testing::TempDir;
 
 TEST(EnvelopeEndToEnd, PrintsOneEnvelopeWithReturnAddressThenExits) {
   TempDir dir;
-  dir.write("ROLL.TXT", crlf({"RET", "Jane Sender", "Box 17", "-", "1*", "Ann Able", "Oak Road", "-", "Dear Ann,"}));
+  dir.write("ROLL.TXT",
+            crlf({"RET", "Jane Sender", "Box 17", "-", "1*", "Ann Able", "Oak Road", "-", "Dear Ann,"}));
   // Colour, information, ready; ENV; the five items; NONE; addressee 1, print, next "N", then
   // "N" and "EXIT" at the second preview.
   const std::string input = "1\n\nY\nENV\nroll.txt\n#6\n\nCONT\nSEL\nNONE\n1\nY\nN\n1\nN\nEXIT\n";

@@ -3,6 +3,7 @@
 #include "envelopes/envelope_path.h"
 #include "flow/exit.h"
 #include "flow/startup.h"
+#include "letters/letter_setup.h"
 
 namespace kestran {
 
@@ -22,12 +23,15 @@ void confirmExit(Kit& kit) {
 }  // namespace
 
 void mainMenu(Kit& kit, ProgramState& state) {
-  (void)state;
   for (;;) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kMainMenu);
     std::string answer = kit.prompt.readItem();
-    if (answer == "ENV" || answer == "env") {
+    if (answer == "LET" || answer == "let") {
+      // The letter path never comes back: it ends through the exit question or a fatal stop.
+      LetterRecords letters{state.letters, state.runOptions, state.changeItem, state.heading, state.letterRun};
+      runLetterPath(kit, letters);
+    } else if (answer == "ENV" || answer == "env") {
       EnvelopeRecords records{state.letters.mailingListFile, state.envelopes, state.runOptions, state.changeItem,
                               state.envelopeRun};
       runEnvelopePath(kit, records);
