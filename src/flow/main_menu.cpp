@@ -1,5 +1,6 @@
 #include "console/answer_prompt.h"
 #include "console/screen.h"
+#include "envelopes/envelope_path.h"
 #include "flow/exit.h"
 #include "flow/startup.h"
 #include "letters/letter_setup.h"
@@ -30,6 +31,10 @@ void mainMenu(Kit& kit, ProgramState& state) {
       // The letter path never comes back: it ends through the exit question or a fatal stop.
       LetterRecords letters{state.letters, state.runOptions, state.changeItem, state.heading, state.letterRun};
       runLetterPath(kit, letters);
+    } else if (answer == "ENV" || answer == "env") {
+      EnvelopeRecords records{state.letters.mailingListFile, state.envelopes, state.runOptions, state.changeItem,
+                              state.envelopeRun};
+      runEnvelopePath(kit, records);
     } else if (answer == "NONE" || answer == "none") {
       confirmExit(kit);
     } else {
