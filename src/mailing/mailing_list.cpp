@@ -1,5 +1,6 @@
 #include "mailing/mailing_list.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "console/dos_files.h"
@@ -22,14 +23,44 @@ bool canStartNumber(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isExponentLetter(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// Up to this many digits a whole number is exact in double, so rounding it to single precision
+// gives what reading the same digits as text does.
+constexpr std::size_t kPlainDigits = 15;
+
 }  // namespace
 
 double lineValue(std::string_view line) {
   // The envelope lookup asks this of every line, and most lines are names and streets.
-  std::size_t first = 0;
-  while (first < line.size() && isBlank(line[first])) ++first;
-  if (first == line.size() || !canStartNumber(line[first])) return 0;
-  return numberFromText(line);
+  const std::size_t size = line.size();
+  std::size_t i = 0;
+  while (i < size && isBlank(line[i])) ++i;
+  if (i == size || !canStartNumber(line[i])) return 0;
+
+  // Headers ("12*") and streets ("45 Quarry Hill Road") are plain digits followed by something that
+  // cannot carry the number on; their value is the whole number, rounded to single precision. Every
+  // other form (sign, point, exponent, & forms, digits after blanks, long numbers) takes the full
+  // lenient reading.
+  const std::size_t first = i;
+  std::uint64_t whole = 0;
+  while (i < size && isDigit(line[i]) && i - first < kPlainDigits) whole = whole * 10 + (line[i++] - '0');
+  if (i == first) return numberFromText(line);
+  while (i < size && isBlank(line[i])) ++i;
+  if (i < size && (isDigit(line[i]) || line[i] == '.')) return numberFromText(line);
+  if (i < size && isExponentLetter(line[i])) {
+    // "45 Elm Street" is 45, but "45E3" or "45 D-2" has an exponent.
+    ++i;
+    while (i < size && isBlank(line[i])) ++i;
+    if (i < size && (isDigit(line[i]) || line[i] == '+' || line[i] == '-')) return numberFromText(line);
+  }
+  return static_cast<float>(static_cast<double>(whole));
 }
 
 MailingList::MailingList(FileSystem& files, std::string fileName)
@@ -47,22 +78,24 @@ std::string_view MailingList::readLine() {
 }
 
 double MailingList::findEntryAbove(double limit) {
-  for (;;) {
-    const std::string_view line = readLine();
-    if (line.empty() || line.back() != '*') continue;
-    const double number = lineValue(line);
-    if (number > limit) return number;
-  }
+  if (!file_) fatalStop(kBadFileNumber);
+  double number = 0;
+  file_->findLine([&](std::string_view line) {
+    if (line.empty() || line.back() != '*') return false;
+    number = lineValue(line);
+    return number > limit;
+  });
+  return number;
 }
 
 void MailingList::findNumberedLine(double number) {
-  while (lineValue(readLine()) != number) {
-  }
+  if (!file_) fatalStop(kBadFileNumber);
+  file_->findLine([&](std::string_view line) { return lineValue(line) == number; });
 }
 
 void MailingList::skipToReturnAddress() {
-  while (readLine() != kReturnAddress) {
-  }
+  if (!file_) fatalStop(kBadFileNumber);
+  file_->findLine([](std::string_view line) { return line == kReturnAddress; });
 }
 
 std::size_t MailingList::readAddressLines(const Visit& visit) {
