@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +178,171 @@ TEST(TextFileTest, LinesRunOnAcrossTheReadBuffer) {
   const Lines lines = readAllLines(file);
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_EQ(lines, expected);
+}
+
+// What a run of lookups sees: every accepted line, the line read right after each (to show where the
+// lookup left the file), and the fatal message that ends the run.
+using Predicate = bool (*)(std::string_view);
+using Lookup = std::function<std::string_view(TextFile&, Predicate)>;
+
+Lines lookUpAll(const std::string& bytes, std::size_t chunk, Predicate accept, const Lookup& lookup) {
+  TextFile file(std::make_unique<MemorySource>(bytes, chunk));
+  Lines seen;
+  const Outcome end = runDialog([&] {
+    for (;;) {
+      seen.emplace_back(lookup(file, accept));
+      seen.emplace_back(file.atEnd() ? "(end)" : "then " + std::string(file.readLine()));
+    }
+  });
+  seen.push_back(end.message);
+  return seen;
+}
+
+Lines findAll(const std::string& bytes, std::size_t chunk, Predicate accept) {
+  return lookUpAll(bytes, chunk, accept, [](TextFile& file, Predicate p) { return file.findLine(p); });
+}
+
+Lines readLineLoop(const std::string& bytes, std::size_t chunk, Predicate accept) {
+  return lookUpAll(bytes, chunk, accept, [](TextFile& file, Predicate p) {
+    for (;;) {
+      const std::string_view line = file.readLine();
+      if (p(line)) return line;
+    }
+  });
+}
+
+const Predicate kPredicates[] = {
+    [](std::string_view line) { return !line.empty() && line.back() == '*'; },
+    [](std::string_view line) { return line.size() % 5 == 1; },
+    [](std::string_view) { return false; },  // every line is passed over, up to "Input past end"
+};
+
+// Mostly plain CR LF lines, as a list has them, with now and then something the fast path must not
+// take for plain: NUL, a bare LF, a lone CR, LF CR, CR CR, Ctrl-Z, lines around 255 characters.
+std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ) {
+  using namespace std::string_literals;
+  std::string bytes;
+  const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  while (bytes.size() < size) {
+    const int lengthKind = number(0, 19);
+    const int length = lengthKind == 0   ? number(250, 600)
+                       : lengthKind == 1 ? number(252, 257)
+                       : lengthKind == 2 ? number(40, 120)
+                                         : number(0, 24);
+    for (int i = 0; i < length; ++i) bytes += "ab*1 "[number(0, 4)];
+    switch (number(0, 40)) {
+      case 0: bytes += '\0'; break;
+      case 1: bytes += "\n"; break;
+      case 2: bytes += "\r"; break;
+      case 3: bytes += "\n\r"; break;
+      case 4: bytes += "\r\r\n"; break;
+      case 5: bytes += "\r\0\n"s; break;
+      case 6: if (withCtrlZ && number(0, 5) == 0) bytes += '\x1a'; break;
+      default: break;
+    }
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// The bulk search looks at 64 bytes at a time, so reads that small or smaller never reach it.
+const std::size_t kFindChunks[] = {1, 17, 64, 65, 200, 4093, 1 << 20};
+
+TEST(TextFileTest, FindLineIsTheReadLineLoop) {
+  std::mt19937 random(77031);
+  for (int round = 0; round < 120; ++round) {
+    const std::string bytes =
+        listLikeBytes(random, std::uniform_int_distribution<std::size_t>(0, 6000)(random), round % 2 == 0);
+    const std::size_t chunk = kFindChunks[round % std::size(kFindChunks)];
+    const Predicate accept = kPredicates[round % std::size(kPredicates)];
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+  }
+}
+
+TEST(TextFileTest, FindLineIsTheReadLineLoopOnTheMixedBytes) {
+  std::mt19937 random(5521);
+  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a'};
+  const int weights[] = {60, 6, 10, 5, 1, 1};
+  std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+  for (int round = 0; round < 150; ++round) {
+    std::string bytes(std::uniform_int_distribution<std::size_t>(0, 1500)(random), ' ');
+    for (char& c : bytes) c = alphabet[pick(random)];
+    const std::size_t chunk = kFindChunks[round % std::size(kFindChunks)];
+    const Predicate accept = kPredicates[round % std::size(kPredicates)];
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+  }
+}
+
+TEST(TextFileTest, FindLineIsTheReadLineLoopAtTheReadBufferEdges) {
+  // Files over several 256 KiB reads with a chosen line end standing at the last bytes of a read.
+  constexpr std::size_t kBlock = 256 * 1024;
+  struct EdgeCase {
+    const char* what;
+    std::string atEdge;  // its first byte is the last byte of the first read
+  };
+  using namespace std::string_literals;
+  const EdgeCase cases[] = {
+      {"CR LF across the edge", "\r\n"},
+      {"CR at the edge, then another line", "\rb\r\n"},
+      {"CR CR LF across the edge", "\r\r\n"},
+      {"NUL at the edge", "\0\r\n"s},
+      {"bare LF at the edge", "\n\r\r\n"},
+      {"Ctrl-Z just after the edge", "\r\x1a\r\n"},
+  };
+  std::mt19937 random(404);
+  for (const EdgeCase& c : cases) {
+    std::string bytes = listLikeBytes(random, kBlock - 3000, false);
+    // A line with a NUL, which the general rules read, ends a whole number of 64-byte steps before
+    // the edge; from there on only plain lines follow, so the bulk search (while nothing is accepted)
+    // looks at a last 64 bytes that end exactly with the read.
+    const std::size_t resume = kBlock - 1024;
+    while (bytes.size() < resume - 100) bytes += "1*\r\n";
+    bytes += '\0' + xs(resume - bytes.size() - 3) + "\r\n";
+    while (bytes.size() < kBlock - 1 - 8) bytes += "1*\r\n";
+    bytes += xs(kBlock - 1 - bytes.size());
+    bytes += c.atEdge;
+    bytes += listLikeBytes(random, kBlock + 5000, false);
+    for (const std::size_t chunk : {kBlock, std::size_t{1} << 20, std::size_t{4093}}) {
+      for (const Predicate accept : kPredicates) {
+        SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
+        ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+      }
+    }
+  }
+}
+
+TEST(TextFileTest, FindLineKeepsTheLineRules) {
+  // The rules that matter most, spelled out, with enough plain lines around them for the fast path.
+  using namespace std::string_literals;
+  const std::string plain = [] {
+    std::string s;
+    for (int i = 0; i < 20; ++i) s += "plain " + std::to_string(i) + "\r\n";
+    return s;
+  }();
+  const LineCase cases[] = {
+      {"254 characters", plain + xs(254) + "*\r\n" + plain, {xs(254) + "*"}},
+      {"255 characters split", plain + xs(255) + "*\r\n" + plain, {"*"}},
+      {"NUL dropped", plain + "1\0*\r\n"s + plain, {"1*"}},
+      {"bare LF kept", plain + "1\n*\r\n" + plain, {"1\n*"}},
+      {"CR after a bare LF kept", plain + "1\n\r*\r\n" + plain, {"1\n\r*"}},
+      {"CR after a bare LF at the split", plain + xs(254) + "\n\r\n*\r\n" + plain, {"\r\n*"}},
+      {"Ctrl-Z ends the file", plain + "1*\r\n" + plain + "\x1a" + "2*\r\n" + plain, {"1*"}},
+      {"last line without line end", plain + plain + "3*", {"3*"}},
+  };
+  for (const LineCase& c : cases) {
+    for (const std::size_t chunk : kChunks) {
+      SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(chunk));
+      TextFile file(std::make_unique<MemorySource>(c.bytes, chunk));
+      Lines found;
+      const Outcome end = runDialog([&] {
+        for (;;) found.emplace_back(file.findLine([](std::string_view line) { return line.ends_with('*'); }));
+      });
+      EXPECT_EQ(found, c.lines);
+      EXPECT_EQ(end.message, kInputPastEnd);
+    }
+  }
 }
 
 }  // namespace
