@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/fatal.h"
+#include "console/numbers.h"
 #include "platform/host_directory.h"
 #include "support/test_kit.h"
 
@@ -46,6 +50,112 @@ TEST(LineValueTest, ReadsTheLeadingNumberOfALine) {
     EXPECT_EQ(lineValue(line), value);
   }
   EXPECT_EQ(runDialog([] { lineValue("1E39*"); }).message, kOverflow);
+}
+
+// The value of a line, or the fatal message its reading ends in, by the given reading.
+std::string valueOrStop(const std::function<double()>& reading) {
+  double value = 0;
+  const Outcome outcome = runDialog([&] { value = reading(); });
+  if (outcome.kind == Outcome::Kind::Fatal) return outcome.message;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// The line value as the full lenient reading gives it: 0 unless a number can start the line.
+std::string fullReading(std::string_view line) {
+  return valueOrStop([&]() -> double {
+    const std::size_t first = line.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos ||
+        std::string_view("0123456789+-.&").find(line[first]) == std::string_view::npos)
+      return 0;
+    return numberFromText(line);
+  });
+}
+
+TEST(LineValueTest, ShortCutsGiveWhatTheFullReadingGives) {
+  const char* const tricky[] = {
+      "12*",
+      "0*",
+      "000*",
+      "007 Bond Street",
+      "45 Quarry Hill Road",
+      "45",
+      "45 ",
+      "45\t*",
+      "45\n*",
+      "1 2*",
+      "12 .5*",
+      "12.*",
+      "12.5",
+      "12,5",
+      "12-5",
+      "12+5",
+      "12%",
+      "12#",
+      "12!",
+      "12&",
+      "45 Elm Street",
+      "45 Dover Road",
+      "45 elm",
+      "45 dover",
+      "45E",
+      "45E*",
+      "45 E 3",
+      "45E3",
+      "45e-3",
+      "45 D+2",
+      "45d",
+      "45 E+",
+      "45 E -",
+      "45E99",
+      "1E38*",
+      "2E38*",
+      "9999999*",
+      "16777217*",
+      "16777216*",
+      "123456789*",
+      "999999999999999*",
+      "9999999999999999*",
+      "12345678901234567890*",
+      "340282366920938463463374607431768211456*",
+      "99999999999999999999999999999999999999999*",
+      "  12*",
+      "\t\n 12*",
+      "-12*",
+      "+12*",
+      ".5*",
+      "&H1F*",
+      "&17",
+      "&HFFFFF",
+      "1  0  0*",
+      "1\t0*",
+      "Apartment 4B",
+      "",
+      " ",
+      "*",
+      "-",
+      "RET",
+  };
+  for (const char* line : tricky) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(valueOrStop([&] { return lineValue(line); }), fullReading(line));
+  }
+
+  std::mt19937 random(1789);
+  const char alphabet[] = "0123456789 \t\n.+-eEdD&hHoO*%#!xQ";
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int round = 0; round < 5000; ++round) {
+    std::string line;
+    // Most lines start with digits, as headers and streets do.
+    if (round % 4 != 0)
+      line =
+          std::to_string(std::uniform_int_distribution<unsigned long long>(0, 1ull << (round % 60))(random));
+    for (int n = length(random); n > 0; --n) line += alphabet[pick(random)];
+    SCOPED_TRACE(line);
+    ASSERT_EQ(valueOrStop([&] { return lineValue(line); }), fullReading(line));
+  }
 }
 
 // One lookup as a caller makes it: what was found, or the fatal message that ended it.

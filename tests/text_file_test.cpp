@@ -222,7 +222,9 @@ const Predicate kPredicates[] = {
 std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ) {
   using namespace std::string_literals;
   std::string bytes;
-  const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const auto number = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   while (bytes.size() < size) {
     const int lengthKind = number(0, 19);
     const int length = lengthKind == 0   ? number(250, 600)
@@ -231,14 +233,29 @@ std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ
                                          : number(0, 24);
     for (int i = 0; i < length; ++i) bytes += "ab*1 "[number(0, 4)];
     switch (number(0, 40)) {
-      case 0: bytes += '\0'; break;
-      case 1: bytes += "\n"; break;
-      case 2: bytes += "\r"; break;
-      case 3: bytes += "\n\r"; break;
-      case 4: bytes += "\r\r\n"; break;
-      case 5: bytes += "\r\0\n"s; break;
-      case 6: if (withCtrlZ && number(0, 5) == 0) bytes += '\x1a'; break;
-      default: break;
+      case 0:
+        bytes += '\0';
+        break;
+      case 1:
+        bytes += "\n";
+        break;
+      case 2:
+        bytes += "\r";
+        break;
+      case 3:
+        bytes += "\n\r";
+        break;
+      case 4:
+        bytes += "\r\r\n";
+        break;
+      case 5:
+        bytes += "\r\0\n"s;
+        break;
+      case 6:
+        if (withCtrlZ && number(0, 5) == 0) bytes += '\x1a';
+        break;
+      default:
+        break;
     }
     bytes += "\r\n";
   }
@@ -284,12 +301,9 @@ TEST(TextFileTest, FindLineIsTheReadLineLoopAtTheReadBufferEdges) {
   };
   using namespace std::string_literals;
   const EdgeCase cases[] = {
-      {"CR LF across the edge", "\r\n"},
-      {"CR at the edge, then another line", "\rb\r\n"},
-      {"CR CR LF across the edge", "\r\r\n"},
-      {"NUL at the edge", "\0\r\n"s},
-      {"bare LF at the edge", "\n\r\r\n"},
-      {"Ctrl-Z just after the edge", "\r\x1a\r\n"},
+      {"CR LF across the edge", "\r\n"},      {"CR at the edge, then another line", "\rb\r\n"},
+      {"CR CR LF across the edge", "\r\r\n"}, {"NUL at the edge", "\0\r\n"s},
+      {"bare LF at the edge", "\n\r\r\n"},    {"Ctrl-Z just after the edge", "\r\x1a\r\n"},
   };
   std::mt19937 random(404);
   for (const EdgeCase& c : cases) {

@@ -78,7 +78,8 @@ bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
     // The line starts at begin_, in this block or (for a line running on) an earlier one whose bytes
     // have been seen to be plain; it may also start just past this block, after a CR LF at its end.
     while (begin_ < block + kBlockBytes) {
-      const std::uint64_t fromStart = begin_ > block ? ~std::uint64_t{0} << (begin_ - block) : ~std::uint64_t{0};
+      const std::uint64_t fromStart =
+          begin_ > block ? ~std::uint64_t{0} << (begin_ - block) : ~std::uint64_t{0};
       const std::uint64_t lineEnds = masks.carriageReturns & fromStart;
       const std::uint64_t others = masks.others & fromStart;
       if (lineEnds == 0) {
