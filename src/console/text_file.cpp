@@ -54,34 +54,6 @@ const char* findByteThatMatters(const char* from, const char* limit) {
 
 }  // namespace
 
-TextFile::BlockMasks TextFile::maskBlock(const char* from) {
-  BlockMasks masks;
-#if defined(__SSE2__)
-  const __m128i nul = _mm_set1_epi8(kNul);
-  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
-  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-    const __m128i others =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
-                     _mm_cmpeq_epi8(bytes, ctrlZ));
-    const auto shift = 16 * part;
-    masks.carriageReturns |=
-        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn)))}
-        << shift;
-    masks.others |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(others))} << shift;
-  }
-#else
-  for (std::size_t i = 0; i < kBlockBytes; ++i) {
-    const char c = from[i];
-    if (c == kCarriageReturn) masks.carriageReturns |= std::uint64_t{1} << i;
-    if (c == kNul || c == kLineFeed || c == kCtrlZ) masks.others |= std::uint64_t{1} << i;
-  }
-#endif
-  return masks;
-}
-
 TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)), buffer_(kBufferSize) {}
 
 bool TextFile::fill() {

@@ -11,6 +11,10 @@
 
 #include "console/dos_files.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestran {
 
 inline constexpr std::size_t kMaxLineLength = 255;
@@ -35,7 +39,29 @@ class TextFile {
     std::uint64_t others = 0;  // NUL, LF and Ctrl-Z
   };
   static constexpr std::size_t kBlockBytes = 64;
-  static BlockMasks maskBlock(const char* from);
+  static BlockMasks maskBlock(const char* from) {
+    BlockMasks masks;
+#if defined(__SSE2__)
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+      const __m128i others = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1a')));
+      const __m128i carriageReturns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+      const int shift = 16 * part;
+      masks.carriageReturns |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(carriageReturns))}
+                               << shift;
+      masks.others |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(others))} << shift;
+    }
+#else
+    for (std::size_t i = 0; i < kBlockBytes; ++i) {
+      const char c = from[i];
+      if (c == '\r') masks.carriageReturns |= std::uint64_t{1} << i;
+      if (c == '\0' || c == '\n' || c == '\x1a') masks.others |= std::uint64_t{1} << i;
+    }
+#endif
+    return masks;
+  }
 
   template <typename Accept>
   bool findPlainLine(Accept& accept, std::string_view& found);

@@ -23,6 +23,11 @@ bool canStartNumber(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
 }
 
+std::size_t skipBlanks(std::string_view line, std::size_t i) {
+  while (i < line.size() && isBlank(line[i])) ++i;
+  return i;
+}
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -40,24 +45,29 @@ constexpr std::size_t kPlainDigits = 15;
 double lineValue(std::string_view line) {
   // The envelope lookup asks this of every line, and most lines are names and streets.
   const std::size_t size = line.size();
-  std::size_t i = 0;
-  while (i < size && isBlank(line[i])) ++i;
+  std::size_t i = skipBlanks(line, 0);
   if (i == size || !canStartNumber(line[i])) return 0;
 
+  // Short cuts for the common lines; every other form (& forms, a sign or point before digits,
+  // an exponent, digits after blanks, long numbers) takes the full lenient reading.
+  if (line[i] == '&') return numberFromText(line);
+  if (!isDigit(line[i])) {
+    // A sign or point that no digit follows, like the terminator "-", reads as 0.
+    if (line[i] == '+' || line[i] == '-') i = skipBlanks(line, i + 1);
+    if (i < size && line[i] == '.') i = skipBlanks(line, i + 1);
+    if (i == size || !isDigit(line[i])) return 0;
+    return numberFromText(line);
+  }
   // Headers ("12*") and streets ("45 Quarry Hill Road") are plain digits followed by something that
-  // cannot carry the number on; their value is the whole number, rounded to single precision. Every
-  // other form (sign, point, exponent, & forms, digits after blanks, long numbers) takes the full
-  // lenient reading.
+  // cannot carry the number on; their value is the whole number, rounded to single precision.
   const std::size_t first = i;
   std::uint64_t whole = 0;
   while (i < size && isDigit(line[i]) && i - first < kPlainDigits) whole = whole * 10 + (line[i++] - '0');
-  if (i == first) return numberFromText(line);
-  while (i < size && isBlank(line[i])) ++i;
+  i = skipBlanks(line, i);
   if (i < size && (isDigit(line[i]) || line[i] == '.')) return numberFromText(line);
   if (i < size && isExponentLetter(line[i])) {
     // "45 Elm Street" is 45, but "45E3" or "45 D-2" has an exponent.
-    ++i;
-    while (i < size && isBlank(line[i])) ++i;
+    i = skipBlanks(line, i + 1);
     if (i < size && (isDigit(line[i]) || line[i] == '+' || line[i] == '-')) return numberFromText(line);
   }
   return static_cast<float>(static_cast<double>(whole));
