@@ -36,7 +36,8 @@ class TextFile {
   // Bit i stands for byte i of a 64-byte block.
   struct BlockMasks {
     std::uint64_t carriageReturns = 0;
-    std::uint64_t others = 0;  // NUL, LF and Ctrl-Z
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t others = 0;  // NUL and Ctrl-Z
   };
   static constexpr std::size_t kBlockBytes = 64;
   static BlockMasks maskBlock(const char* from) {
@@ -44,20 +45,22 @@ class TextFile {
 #if defined(__SSE2__)
     for (int part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-      const __m128i others = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1a')));
+      const __m128i others =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1a')));
+      const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
       const __m128i carriageReturns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
       const int shift = 16 * part;
       masks.carriageReturns |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(carriageReturns))}
                                << shift;
+      masks.lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lineFeeds))} << shift;
       masks.others |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(others))} << shift;
     }
 #else
     for (std::size_t i = 0; i < kBlockBytes; ++i) {
       const char c = from[i];
       if (c == '\r') masks.carriageReturns |= std::uint64_t{1} << i;
-      if (c == '\0' || c == '\n' || c == '\x1a') masks.others |= std::uint64_t{1} << i;
+      if (c == '\n') masks.lineFeeds |= std::uint64_t{1} << i;
+      if (c == '\0' || c == '\x1a') masks.others |= std::uint64_t{1} << i;
     }
 #endif
     return masks;
@@ -107,7 +110,24 @@ bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
       const std::uint64_t fromStart =
           begin_ > block ? ~std::uint64_t{0} << (begin_ - block) : ~std::uint64_t{0};
       const std::uint64_t lineEnds = masks.carriageReturns & fromStart;
-      const std::uint64_t others = masks.others & fromStart;
+      const std::uint64_t lineFeeds = masks.lineFeeds & fromStart;
+      const std::uint64_t others = (masks.others & fromStart) | lineFeeds;  // NUL, LF or Ctrl-Z
+      // The usual block: every CR from here on has its LF right after it within the block, there is
+      // no other NUL, LF or Ctrl-Z, and the first line is short; then all its lines are plain.
+      if (lineEnds != 0 && lineFeeds == lineEnds << 1 && (masks.others & fromStart) == 0 &&
+          (lineEnds >> 63) == 0 &&
+          block + static_cast<std::size_t>(std::countr_zero(lineEnds)) - begin_ < kMaxLineLength) {
+        for (std::uint64_t rest = lineEnds; rest != 0; rest &= rest - 1) {
+          const std::size_t carriageReturn = block + static_cast<std::size_t>(std::countr_zero(rest));
+          const std::string_view line(data + begin_, carriageReturn - begin_);
+          begin_ = carriageReturn + 2;
+          if (accept(line)) {
+            found = line;
+            return true;
+          }
+        }
+        break;  // what follows the last LF runs on into the next block, plain so far
+      }
       if (lineEnds == 0) {
         // The line runs on into the next block: only if it is plain so far and can still be short.
         if (others != 0 || block + kBlockBytes - begin_ >= kMaxLineLength) return false;
