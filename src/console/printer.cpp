@@ -1,0 +1,60 @@
+#include "console/printer.h"
+
+#include <algorithm>
+
+#include "console/fatal.h"
+#include "console/numbers.h"
+#include "console/printer_port.h"
+
+namespace kestran {
+
+Printer::Printer(PrinterPort& port) : port_(port) {}
+
+void Printer::put(unsigned char ch) {
+  line_ += static_cast<char>(ch);
+  if (ch < 32) return;  // control characters take no column
+  if (++column_ == kLineWidth) lineEnd();
+}
+
+void Printer::lineEnd() {
+  line_ += "\r\n";
+  column_ = 0;
+  send(line_);
+  line_.clear();
+  throwIfTerminated();
+}
+
+void Printer::send(std::string_view bytes) {
+  switch (port_.send(bytes)) {
+    case PortStatus::Ready: return;
+    case PortStatus::TimedOut: fatalStop(kDeviceTimeout);
+    case PortStatus::IoError: fatalStop(kDeviceFault);
+    case PortStatus::OutOfPaper: fatalStop(kOutOfPaper);
+  }
+}
+
+void Printer::printLine(std::string_view text) {
+  if (column_ != 0 && text.size() > static_cast<std::size_t>(kLineWidth - column_)) lineEnd();
+  for (char c : text) put(static_cast<unsigned char>(c));
+  lineEnd();
+}
+
+void Printer::printFormatted(const Format& format, std::string_view text) {
+  for (char c : formatText(format, text)) put(static_cast<unsigned char>(c));
+  lineEnd();
+}
+
+void Printer::printFormatted(const Format& format, double value) {
+  for (char c : formatNumber(format, value)) put(static_cast<unsigned char>(c));
+  lineEnd();
+}
+
+void Printer::printAtTab(double column, std::string_view text) {
+  int target = std::max(1, roundToWhole(column));
+  target = (target - 1) % kLineWidth + 1;
+  if (column_ + 1 > target) lineEnd();
+  while (column_ + 1 < target) put(' ');
+  printLine(text);
+}
+
+}  // namespace kestran

@@ -1,0 +1,29 @@
+#include "flow/exit.h"
+
+#include "console/answer_prompt.h"
+#include "console/fatal.h"
+#include "console/screen.h"
+
+namespace kestran {
+
+namespace {
+constexpr std::string_view kExitQuestion = "DO YOU WANT TO EXIT THE PROGRAM? (Y/N)";
+}
+
+std::string exitQuestion(Kit& kit) {
+  for (;;) {
+    kit.prompt.showCentred(14, kExitQuestion);
+    std::string answer = kit.prompt.readItem();
+    if (answer == "Y" || answer == "y") endProgram(kit);
+    if (answer == "N" || answer == "n") return answer;
+    kit.screen.beep();
+  }
+}
+
+void endProgram(Kit& kit) {
+  kit.screen.clear();
+  kit.screen.locate(12, 1);
+  throw ProgramEnd{};
+}
+
+}  // namespace kestran

@@ -1,0 +1,76 @@
+#include "console/printer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::CapturePort;
+using testing::Outcome;
+using testing::runDialog;
+
+std::string printed(const std::function<void(Printer&)>& print) {
+  CapturePort port;
+  Printer printer(port);
+  print(printer);
+  return port.bytes;
+}
+
+TEST(Printer, LinesWrapAfterEightyPrintableCharacters) {
+  struct Case {
+    const char* name;
+    std::function<void(Printer&)> print;
+    std::string bytes;
+  } cases[] = {
+      {"empty line", [](Printer& p) { p.printLine(""); }, "\r\n"},
+      {"short line", [](Printer& p) { p.printLine("Dear Sir:"); }, "Dear Sir:\r\n"},
+      {"80 characters", [](Printer& p) { p.printLine(std::string(80, 'a')); }, std::string(80, 'a') + "\r\n\r\n"},
+      {"81 characters", [](Printer& p) { p.printLine(std::string(81, 'a')); },
+       std::string(80, 'a') + "\r\na\r\n"},
+      {"161 characters", [](Printer& p) { p.printLine(std::string(161, 'a')); },
+       std::string(80, 'a') + "\r\n" + std::string(80, 'a') + "\r\na\r\n"},
+      {"control characters take no column", [](Printer& p) { p.printLine("\t" + std::string(80, 'a')); },
+       "\t" + std::string(80, 'a') + "\r\n\r\n"},
+      {"tab 36 with 46 characters moves the text whole", [](Printer& p) { p.printAtTab(36, std::string(46, 't')); },
+       std::string(35, ' ') + "\r\n" + std::string(46, 't') + "\r\n"},
+      {"tab 36 with 45 characters fills the line", [](Printer& p) { p.printAtTab(36, std::string(45, 't')); },
+       std::string(35, ' ') + std::string(45, 't') + "\r\n\r\n"},
+      {"tab 1", [](Printer& p) { p.printAtTab(1, "x"); }, "x\r\n"},
+      {"tab 0 and below is column 1", [](Printer& p) { p.printAtTab(-4, "x"); }, "x\r\n"},
+      {"tab 81 is column 1", [](Printer& p) { p.printAtTab(81, "x"); }, "x\r\n"},
+      {"tab 100 is column 20", [](Printer& p) { p.printAtTab(100, "x"); }, std::string(19, ' ') + "x\r\n"},
+      {"date format", [](Printer& p) { p.printFormatted(kDateFormat, "May 4"); }, std::string(49, ' ') + "May 4\r\n"},
+      {"indent format", [](Printer& p) { p.printFormatted(kIndentFormat, "Body"); }, "     Body\r\n"},
+      {"page number", [](Printer& p) { p.printFormatted(kPageNumberFormat, 1); }, std::string(36, ' ') + "  1\r\n"},
+      {"page number 1000", [](Printer& p) { p.printFormatted(kPageNumberFormat, 1000); },
+       std::string(36, ' ') + "%1000\r\n"},
+      // A formatted line gets no fit test: 49 blanks and a 40-character date run on past column 80.
+      {"long date wraps", [](Printer& p) { p.printFormatted(kDateFormat, std::string(40, 'd')); },
+       std::string(49, ' ') + std::string(31, 'd') + "\r\n" + std::string(9, 'd') + "\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printed(c.print), c.bytes) << c.name;
+}
+
+TEST(Printer, PortFaultsAreFatalStops) {
+  struct Case {
+    PortStatus status;
+    const char* message;
+  } cases[] = {{PortStatus::TimedOut, "Device Timeout"},
+               {PortStatus::IoError, "Device Fault"},
+               {PortStatus::OutOfPaper, "Out of Paper"}};
+  for (const Case& c : cases) {
+    CapturePort port;
+    Printer printer(port);
+    printer.printLine("before");
+    port.failWith = c.status;
+    Outcome outcome = runDialog([&] { printer.printLine("after"); });
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Fatal);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(port.bytes, "before\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace kestran

@@ -1,0 +1,141 @@
+#include "console/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::Outcome;
+using testing::runDialog;
+using testing::TestKit;
+
+TEST(Screen, ClearFillsWithTheBackgroundAndHomesTheCursor) {
+  Screen screen;
+  screen.setColours(15, 1, 8);
+  screen.locate(5, 5);
+  screen.printLine("text");
+  screen.clear();
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.column(), 1);
+  for (int r : {1, 13, 25}) {
+    EXPECT_EQ(screen.cell(r, 80), (Screen::Cell{' ', 15, 1}));
+  }
+  EXPECT_EQ(screen.border(), 8);
+}
+
+TEST(Screen, LocateRefusesPlacesOffTheScreen) {
+  struct Case {
+    int row, column;
+  } cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}};
+  for (const Case& c : cases) {
+    Screen screen;
+    Outcome outcome = runDialog([&] { screen.locate(c.row, c.column); });
+    EXPECT_EQ(outcome.message, "Illegal function call") << c.row << "," << c.column;
+  }
+  Screen screen;
+  screen.locate(25, 80);
+  EXPECT_EQ(screen.row(), 25);
+}
+
+TEST(Screen, EightyCharactersFillTheRowAndTheLineEndLeavesTheNextRowEmpty) {
+  TestKit kit;
+  kit.screen.clear();
+  kit.screen.printLine(std::string(80, 'a'));
+  kit.screen.printLine("next");
+  EXPECT_EQ(kit.row(1), std::string(80, 'a'));
+  EXPECT_EQ(kit.row(2), "");
+  EXPECT_EQ(kit.row(3), "next");
+}
+
+TEST(Screen, TextThatDoesNotFitStartsOnTheNextRow) {
+  TestKit kit;
+  kit.screen.clear();
+  kit.screen.locate(3, 70);
+  kit.screen.printLine("twelve chars");  // needs 12, only 11 left
+  EXPECT_EQ(kit.row(3), "");
+  EXPECT_EQ(kit.row(4), "twelve chars");
+
+  kit.screen.locate(6, 70);
+  kit.screen.printLine("eleven char");  // exactly fits
+  EXPECT_EQ(kit.row(6), std::string(69, ' ') + "eleven char");
+  EXPECT_EQ(kit.screen.row(), 8);  // wrapped at column 80, then the line end
+}
+
+TEST(Screen, LineEndOnRow24ScrollsRowsOneTo24AndKeepsRow25) {
+  TestKit kit;
+  kit.screen.clear();
+  kit.screen.printLine("top");
+  kit.screen.locate(25, 1);
+  kit.screen.write("bottom");
+  kit.screen.locate(24, 1);
+  kit.screen.printLine("last");
+  EXPECT_EQ(kit.row(1), "");
+  EXPECT_EQ(kit.row(23), "last");
+  EXPECT_EQ(kit.row(24), "");
+  EXPECT_EQ(kit.row(25), "bottom");
+  EXPECT_EQ(kit.screen.row(), 24);
+
+  // A line ended on row 25 scrolls rows 1 to 24 too and leaves the cursor on row 24.
+  kit.screen.locate(25, 1);
+  kit.screen.printLine("bottom");
+  EXPECT_EQ(kit.row(22), "last");
+  EXPECT_EQ(kit.row(25), "bottom");
+  EXPECT_EQ(kit.screen.row(), 24);
+}
+
+TEST(Screen, TabMovesToItsColumnWrappingAtEighty) {
+  struct Case {
+    double column;
+    int startColumn;  // where the cursor stands first
+    std::vector<std::string> rows;
+  } cases[] = {
+      {1, 1, {"x"}},
+      {0, 1, {"x"}},
+      {-4, 1, {"x"}},
+      {81, 1, {"x"}},
+      {100, 1, {std::string(19, ' ') + "x"}},
+      {10.5, 1, {std::string(10, ' ') + "x"}},
+      {5, 10, {std::string(7, ' ') + "ab", std::string(4, ' ') + "x"}},  // beyond the target: line end first
+  };
+  for (const Case& c : cases) {
+    TestKit kit;
+    kit.screen.clear();
+    if (c.startColumn > 1) kit.screen.write(std::string(static_cast<std::size_t>(c.startColumn - 3), ' ') + "ab");
+    kit.screen.printAtTab(c.column, "x");
+    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(kit.row(static_cast<int>(i) + 1), c.rows[i]) << c.column;
+  }
+}
+
+TEST(Screen, TabTextTooLongForTheRestOfTheRowMovesWhole) {
+  TestKit kit;
+  kit.screen.clear();
+  std::string text(46, 't');
+  kit.screen.printAtTab(36, text);
+  EXPECT_EQ(kit.row(1), "");  // only the blanks
+  EXPECT_EQ(kit.row(2), text);
+}
+
+TEST(Screen, FormattedLines) {
+  TestKit kit;
+  kit.screen.clear();
+  kit.screen.printFormatted(kDateFormat, "May 4, 1988");
+  kit.screen.printFormatted(kIndentFormat, "Dear Sir:");
+  kit.screen.printFormatted(kPageNumberFormat, 1);
+  EXPECT_EQ(kit.row(1), std::string(49, ' ') + "May 4, 1988");
+  EXPECT_EQ(kit.row(2), "     Dear Sir:");
+  EXPECT_EQ(kit.row(3), std::string(36, ' ') + "  1");
+}
+
+TEST(Formats, PageNumberFieldRoundsAndOverflowsWithPercent) {
+  struct Case {
+    double value;
+    const char* field;
+  } cases[] = {{1, "  1"}, {12, " 12"}, {0, "  0"}, {999, "999"}, {1000, "%1000"}, {2.5, "  3"}, {-5, " -5"},
+               {-100, "%-100"}, {-0.4, "  0"}};
+  for (const Case& c : cases) EXPECT_EQ(formatNumber(kPageNumberFormat, c.value), std::string(36, ' ') + c.field);
+}
+
+}  // namespace
+}  // namespace kestran
