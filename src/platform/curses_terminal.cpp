@@ -78,8 +78,12 @@ struct CursesTerminal::State {
 
 namespace {
 
+// The key code curses gives for a key the terminal description names by an extended name ("kEND5"),
+// 0 when the description does not name it.
 int extendedKey(const char* name) {
-  int code = key_defined(name);
+  const char* sequence = tigetstr(name);
+  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return 0;
+  int code = key_defined(sequence);
   return code > 0 ? code : 0;
 }
 
@@ -262,19 +266,32 @@ Key CursesTerminal::State::decode(int result, wint_t ch) {
   if (result == KEY_CODE_YES) {
     const int code = static_cast<int>(ch);
     switch (code) {
-      case KEY_IC: return {KeyCode::Insert};
-      case KEY_DC: return {KeyCode::Delete};
-      case KEY_LEFT: return {KeyCode::Left};
-      case KEY_RIGHT: return {KeyCode::Right};
-      case KEY_UP: return {KeyCode::Up};
-      case KEY_DOWN: return {KeyCode::Down};
-      case KEY_HOME: return {KeyCode::Home};
-      case KEY_END: return {KeyCode::End};
-      case KEY_PPAGE: return {KeyCode::PageUp};
-      case KEY_NPAGE: return {KeyCode::PageDown};
-      case KEY_BACKSPACE: return {KeyCode::Backspace};
-      case KEY_ENTER: return {KeyCode::Enter};
-      default: break;
+      case KEY_IC:
+        return {KeyCode::Insert};
+      case KEY_DC:
+        return {KeyCode::Delete};
+      case KEY_LEFT:
+        return {KeyCode::Left};
+      case KEY_RIGHT:
+        return {KeyCode::Right};
+      case KEY_UP:
+        return {KeyCode::Up};
+      case KEY_DOWN:
+        return {KeyCode::Down};
+      case KEY_HOME:
+        return {KeyCode::Home};
+      case KEY_END:
+        return {KeyCode::End};
+      case KEY_PPAGE:
+        return {KeyCode::PageUp};
+      case KEY_NPAGE:
+        return {KeyCode::PageDown};
+      case KEY_BACKSPACE:
+        return {KeyCode::Backspace};
+      case KEY_ENTER:
+        return {KeyCode::Enter};
+      default:
+        break;
     }
     if (code == ctrlEnd && code != 0) return {KeyCode::CtrlEnd};
     if (code == ctrlHome && code != 0) return {KeyCode::CtrlHome};
@@ -286,14 +303,20 @@ Key CursesTerminal::State::decode(int result, wint_t ch) {
     return {KeyCode::Function};
   }
   switch (ch) {
-    case 3: return {KeyCode::Break};
+    case 3:
+      return {KeyCode::Break};
     case 8:
-    case 127: return {KeyCode::Backspace};
-    case 9: return {KeyCode::Tab};
+    case 127:
+      return {KeyCode::Backspace};
+    case 9:
+      return {KeyCode::Tab};
     case 10:
-    case 13: return {KeyCode::Enter};
-    case 27: return decodeEscape();
-    default: break;
+    case 13:
+      return {KeyCode::Enter};
+    case 27:
+      return decodeEscape();
+    default:
+      break;
   }
   // The other control keys have no meaning in an answer.
   if (ch < 32) return {KeyCode::Function};
@@ -349,9 +372,13 @@ std::optional<Key> CursesTerminal::State::takeKeyNow() {
   return key;
 }
 
-CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) { state_->start(); }
+CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
+  state_->start();
+}
 
-CursesTerminal::~CursesTerminal() { state_->finish(); }
+CursesTerminal::~CursesTerminal() {
+  state_->finish();
+}
 
 void CursesTerminal::answerStarts(const Screen& screen) {
   if (!state_->active) return;
