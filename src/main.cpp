@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "flow/program_state.h"
 #include "flow/startup.h"
+#include "platform/curses_terminal.h"
 #include "platform/host_directory.h"
 #include "platform/pipe_console.h"
 #include "platform/printer_setting.h"
@@ -53,7 +54,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<PrinterPort> port = printerFromEnvironment();
   port->initialise();
 
-  std::unique_ptr<Terminal> terminal = std::make_unique<PipeConsole>();
+  std::unique_ptr<Terminal> terminal;
+  if (isatty(STDIN_FILENO)) {
+    terminal = std::make_unique<CursesTerminal>();
+  } else {
+    terminal = std::make_unique<PipeConsole>();
+  }
 
   Screen screen(terminal.get());
   AnswerPrompt prompt(screen, *terminal);
