@@ -2,7 +2,9 @@
 # `make test` builds the tests with the sanitizers and runs them.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build run test fuzz clean
 
 all: build
 
@@ -18,5 +20,17 @@ test:
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target runs for FUZZ_SECONDS from its committed seeds; findings are kept in build-fuzz.
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRAN_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for target in build-fuzz/*_fuzz; do \
+	  name=$$(basename $$target); \
+	  mkdir -p build-fuzz/corpus/$$name build-fuzz/findings/$$name; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=0 \
+	    -artifact_prefix=build-fuzz/findings/$$name/ build-fuzz/corpus/$$name fuzz/corpus/$$name; \
+	done
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz

@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
     status = 130;
   } catch (const Terminated& t) {
     status = 128 + t.signal;
+  } catch (const std::exception& e) {
+    // Not a fault of the user's files or answers; still leave the terminal as it was found.
+    message = std::string("Internal error: ") + e.what();
+    status = 70;
   }
   port->finish();
   terminal->programEnds(screen, message);

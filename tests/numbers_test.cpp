@@ -88,3 +88,14 @@ TEST(CentredColumn, FortyLessHalfTheLength) {
 
 }  // namespace
 }  // namespace kestran
+
+namespace kestran {
+namespace {
+
+TEST(NumberFromText, LongAmpersandFormsOverflowWithoutWrappingAround) {
+  Outcome outcome = testing::runDialog([] { numberFromText("&hFF58999999999999999"); });
+  EXPECT_EQ(outcome.message, "Overflow");
+}
+
+}  // namespace
+}  // namespace kestran

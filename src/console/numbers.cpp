@@ -42,8 +42,8 @@ NumberReading readAmpersandForm(std::string_view text, std::size_t i) {
     char c = upper(text[i]);
     int digit = isDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
     if (digit >= base) break;
-    value = value * base + digit;
-    if (value > 0xFFFF) r.overflow = true;
+    if (!r.overflow) value = value * base + digit;
+    if (value > 0xFFFF) r.overflow = true;  // more digits only keep it too large
     used = i + 1;
   }
   r.used = used;

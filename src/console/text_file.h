@@ -30,8 +30,9 @@ class TextFile {
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // end of valid bytes in buffer_
   bool physicalEnd_ = false;
-  bool ended_ = false;      // Ctrl-Z met or physical end reached
+  bool ended_ = false;              // Ctrl-Z met or physical end reached
   bool afterBareLineFeed_ = false;  // a CR right after a lone LF is an ordinary character
+  bool lineFeedEndsLine_ = false;   // the last line ended at a CR, so a LF here is part of that end
   char line_[kMaxLineLength];
 };
 

@@ -1,0 +1,270 @@
+#include "letters/setup_questions.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/answer_prompt.h"
+#include "console/dos_files.h"
+#include "console/numbers.h"
+#include "console/screen.h"
+
+namespace kestran {
+namespace {
+
+constexpr std::string_view kMailingListQuestion = "WHAT IS YOUR MAILING LIST FILE NAME?";
+constexpr std::string_view kLetterFileQuestion = "WHAT IS YOUR LETTER FILE NAME?";
+constexpr std::string_view kReloadingQuestion =
+    "WILL YOU BE RELOADING PAPER AFTER EACH PAGE IS PRINTED? (Y/N)";
+
+constexpr std::string_view kIndexLine1 = "ENTER LINES BETWEEN TOP OF PAGE AND PRINT HEAD";
+constexpr std::string_view kIndexLine2 = "***** THIS IS THE INDEX NUMBER *****";
+constexpr std::string_view kNumeralOrNone = "(Type a NUMERAL/NONE)";
+
+constexpr std::string_view kStandardLetterLine = "ARE YOU USING STANDARD LETTER SIZE PAPER WITH STANDARD";
+constexpr std::string_view kStandardLegalLine = "ARE YOU USING STANDARD LEGAL SIZE PAPER WITH STANDARD";
+constexpr std::string_view kStandardLine2 = "LINE SPACING AND STANDARD MARGINS? (Y/N)";
+constexpr std::string_view kStandardMarginsHint = "(Standard: Top Margin = 5, Bottom Margin = 5)";
+
+constexpr std::string_view kPaperSizeQuestion = "WHAT IS YOUR PAPER SIZE? (LETTER/LEGAL/NONSTD)";
+constexpr std::string_view kSpacingQuestion = "IS YOUR LINE SPACING STANDARD--6 LINES/INCH? (Y/N)";
+
+constexpr std::string_view kLineSpacesLine1 = "ENTER THE NUMBER OF LINE SPACES";
+constexpr std::string_view kLineSpacesLine2 = "ON YOUR PAPER (TOP EDGE TO BOTTOM EDGE)";
+constexpr std::string_view kLineSpacesHint = "(Not less than 33 line spaces which is half letter size)";
+constexpr int kLineSpacesHintColumn = 11;
+
+constexpr std::string_view kMarginKindQuestion =
+    "STANDARD OR NONSTANDARD TOP AND BOTTOM MARGINS? (STD/NONSTD)";
+
+constexpr std::string_view kTopMarginLine1 = "ENTER A VALUE FOR THE TOP MARGIN (NUMERAL/NONE)";
+constexpr std::string_view kTopMarginLine2 = "(DO NOT ENTER A NUMBER LESS THAN THE INDEX NUMBER)";
+constexpr std::string_view kIndexMessage = "THE INDEX NUMBER YOU ENTERED IS ";
+constexpr int kIndexMessageRow = 9;
+
+constexpr std::string_view kBottomMarginQuestion = "ENTER BOTTOM MARGIN LINE SPACES (NOT LESS THAN 5)";
+constexpr std::string_view kPageOneQuestion = "HOW MANY EXTRA LINES FOR YOUR TOP MARGIN ON PAGE ONE?";
+
+// The standard margins stand as text until the page geometry is settled.
+constexpr std::string_view kStandardMarginText = "5";
+
+bool isYes(const std::string& a) {
+  return a == "Y" || a == "y";
+}
+bool isNo(const std::string& a) {
+  return a == "N" || a == "n";
+}
+bool isNoneOrZero(const std::string& a) {
+  return a == "NONE" || a == "none" || a == "0";
+}
+
+// Opened once to prove the file is there, and closed again at once.
+void tryFile(Kit& kit, const std::string& name) {
+  auto file = openDosFile(kit.files, name);
+}
+
+}  // namespace
+
+SetupStep askMailingListFile(Kit& kit, LetterSettings& settings) {
+  kit.screen.clear();
+  kit.prompt.showCentred(12, kMailingListQuestion);
+  settings.mailingListFile = kit.prompt.readItem();
+  tryFile(kit, settings.mailingListFile);
+  return SetupStep::Q2;
+}
+
+SetupStep askLetterFile(Kit& kit, LetterSettings& settings) {
+  kit.screen.clear();
+  kit.prompt.showCentred(12, kLetterFileQuestion);
+  settings.letterFile = kit.prompt.readItem();
+  tryFile(kit, settings.letterFile);
+  return SetupStep::Q3;
+}
+
+SetupStep askReloadingPaper(Kit& kit, LetterSettings& settings) {
+  kit.screen.clear();
+  for (;;) {
+    // A refused answer is asked again over the old screen.
+    kit.prompt.showCentred(12, kReloadingQuestion);
+    const std::string answer = kit.prompt.readItem();
+    if (isYes(answer) || isNo(answer)) {
+      settings.reloadingPaper = isYes(answer) ? 1 : 0;
+      return SetupStep::Q4;
+    }
+    kit.screen.beep();
+  }
+}
+
+SetupStep skipStandardPaperQuestions(LetterSettings& settings) {
+  settings.standardAnswer.clear();
+  return SetupStep::Q7;
+}
+
+SetupStep askIndexNumber(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(11, kIndexLine1);
+    kit.prompt.showCentred(12, kIndexLine2);
+    kit.prompt.showCentred(13, kNumeralOrNone);
+    settings.indexText = kit.prompt.readItem();
+    settings.indexNumber = numberFromText(settings.indexText);
+    if (isNoneOrZero(settings.indexText) || settings.indexNumber > 0) break;
+    kit.screen.beep();
+  }
+  return settings.indexNumber <= 5 ? SetupStep::Q5 : skipStandardPaperQuestions(settings);
+}
+
+SetupStep askStandardLetterPaper(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kStandardLetterLine);
+    kit.prompt.showCentred(13, kStandardLine2);
+    kit.prompt.showCentred(14, kStandardMarginsHint);
+    settings.marginsWord = "NONSTD";
+    settings.standardAnswer = kit.prompt.readItem();
+    if (isYes(settings.standardAnswer)) {
+      settings.paperSize = "LETTER";
+      settings.spacingAnswer = "Y";
+      settings.marginsWord = "STD";
+      return SetupStep::Q13;
+    }
+    if (isNo(settings.standardAnswer)) return SetupStep::Q6;
+    kit.screen.beep();
+  }
+}
+
+SetupStep askStandardLegalPaper(Kit& kit, LetterSettings& settings) {
+  kit.screen.clear();
+  kit.prompt.showCentred(12, kStandardLegalLine);
+  kit.prompt.showCentred(13, kStandardLine2);
+  kit.prompt.showCentred(14, kStandardMarginsHint);
+  settings.marginsWord = "NONSTD";
+  settings.standardAnswer = kit.prompt.readItem();
+  if (isYes(settings.standardAnswer)) {
+    settings.paperSize = "LEGAL";
+    settings.spacingAnswer = "Y";
+    settings.marginsWord = "STD";
+    return SetupStep::Q13;
+  }
+  if (isNo(settings.standardAnswer)) return SetupStep::Q7;
+  // A refused answer goes back to the letter paper question, not to this one.
+  kit.screen.beep();
+  return SetupStep::Q5;
+}
+
+SetupStep askPaperSize(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kPaperSizeQuestion);
+    const std::string answer = kit.prompt.readItem();
+    if (answer == "LETTER" || answer == "LEGAL" || answer == "NONSTD" || answer == "letter" ||
+        answer == "legal") {
+      settings.paperSize = answer;
+      return SetupStep::Q8;
+    }
+    if (answer == "nonstd") {
+      settings.paperSize = "NONSTD";
+      return SetupStep::Q8;
+    }
+    kit.screen.beep();
+  }
+}
+
+SetupStep askLineSpacing(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kSpacingQuestion);
+    const std::string answer = kit.prompt.readItem();
+    if (isYes(answer) || isNo(answer)) {
+      settings.spacingAnswer = answer == "y" ? "Y" : answer;
+      break;
+    }
+    kit.screen.beep();
+  }
+  if (settings.paperSize == "NONSTD" || isNo(settings.spacingAnswer)) return SetupStep::Q9;
+  // Letter or legal paper with standard spacing: the margins are asked as numbers, and with an
+  // index above 5 they cannot be the standard ones.
+  if (settings.indexNumber > 5) settings.marginsWord = "NONSTD";
+  return SetupStep::Q11;
+}
+
+SetupStep askLineSpaces(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(11, kLineSpacesLine1);
+    kit.prompt.showCentred(12, kLineSpacesLine2);
+    kit.screen.locate(13, kLineSpacesHintColumn);
+    kit.screen.printLine(kLineSpacesHint);
+    settings.linesText = kit.prompt.readItem();
+    settings.pageLength = numberFromText(settings.linesText);
+    if (settings.pageLength > 32) return SetupStep::Q10;
+    kit.screen.beep();
+  }
+}
+
+SetupStep askMarginKind(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kMarginKindQuestion);
+    kit.prompt.showCentred(13, kStandardMarginsHint);
+    settings.marginsWord = kit.prompt.readItem();
+    if (settings.marginsWord == "STD" || settings.marginsWord == "std") {
+      settings.topMarginText = kStandardMarginText;
+      settings.bottomMarginText = kStandardMarginText;
+      return SetupStep::Q13;
+    }
+    if (settings.marginsWord == "NONSTD" || settings.marginsWord == "nonstd") return SetupStep::Q11;
+    kit.screen.beep();
+  }
+}
+
+SetupStep askTopMargin(Kit& kit, LetterSettings& settings) {
+  bool clearFirst = true;
+  for (;;) {
+    if (clearFirst) kit.screen.clear();
+    kit.prompt.showCentred(11, kTopMarginLine1);
+    kit.prompt.showCentred(12, kTopMarginLine2);
+    settings.topMarginText = kit.prompt.readItem();
+    settings.topMargin = numberFromText(settings.topMarginText);
+    if (settings.topMargin < settings.indexNumber) {
+      // The reminder stays on the screen above the question asked again.
+      kit.screen.beep();
+      kit.screen.clear();
+      kit.prompt.showCentred(kIndexMessageRow, std::string(kIndexMessage) + settings.indexText);
+      clearFirst = false;
+      continue;
+    }
+    const char first = settings.topMarginText.empty() ? '\0' : settings.topMarginText.front();
+    if (settings.topMargin == 0 && first != 'N' && first != 'n') {
+      // A top margin of nothing is given as NONE, not as a number.
+      kit.screen.beep();
+      clearFirst = true;
+      continue;
+    }
+    return SetupStep::Q12;
+  }
+}
+
+SetupStep askBottomMargin(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kBottomMarginQuestion);
+    settings.bottomMarginText = kit.prompt.readItem();
+    settings.bottomMargin = numberFromText(settings.bottomMarginText);
+    if (settings.bottomMargin > 4) return SetupStep::Q13;
+    kit.screen.beep();
+  }
+}
+
+SetupStep askPageOneExtra(Kit& kit, LetterSettings& settings) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kPageOneQuestion);
+    kit.prompt.showCentred(13, kNumeralOrNone);
+    settings.pageOneText = kit.prompt.readItem();
+    settings.pageOneExtra = numberFromText(settings.pageOneText);
+    if (isNoneOrZero(settings.pageOneText) || settings.pageOneExtra > 0) return SetupStep::Q14;
+    kit.screen.beep();
+  }
+}
+
+}  // namespace kestran

@@ -1,0 +1,119 @@
+#include "platform/device_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace kestran {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A wait is cut into slices so that a device that cannot say when it is ready (the parallel port
+// driver has no poll) is asked again now and then instead of in a busy loop.
+constexpr std::chrono::milliseconds kSlice{200};
+constexpr std::chrono::milliseconds kPause{20};
+
+std::chrono::milliseconds until(Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return std::max(left, std::chrono::milliseconds{0});
+}
+
+}  // namespace
+
+PortStatus faultFromStatus(int lpStatus) {
+  // The error line is active low, the paper-out line active high.
+  bool error = (lpStatus & LP_PERRORP) == 0;
+  if (!error) return PortStatus::Ready;
+  return (lpStatus & LP_POUTPA) != 0 ? PortStatus::OutOfPaper : PortStatus::IoError;
+}
+
+DevicePort::DevicePort(std::string path, std::chrono::milliseconds timeout)
+    : path_(std::move(path)), timeout_(timeout) {}
+
+DevicePort::~DevicePort() {
+  finish();
+}
+
+bool DevicePort::open() {
+  // Non-blocking, so that a printer that does not take a byte never holds the program beyond the
+  // time-out; without a controlling terminal, so that a serial line or pty never becomes one.
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  int status = 0;
+  hasStatus_ = ::ioctl(fd_, LPGETSTATUS, &status) == 0;
+  return true;
+}
+
+void DevicePort::initialise() {
+  // Like the PC, which resets only the ports that are present: a device that cannot be opened now is
+  // looked for again when something is printed.
+  if (fd_ < 0 && !open()) return;
+  // Only a driver of the lp family is sent its reset; a refusal (a USB printer may have none) is fine.
+  if (hasStatus_) (void)::ioctl(fd_, LPRESET);
+}
+
+PortStatus DevicePort::reportedFault() const {
+  if (!hasStatus_) return PortStatus::Ready;
+  int status = 0;
+  if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return PortStatus::IoError;
+  return faultFromStatus(status);
+}
+
+// Each wait for the device lasts at most the time-out from the last byte it accepted. A SIGTERM or
+// SIGHUP that arrives meanwhile only cuts a poll short: the line is finished if the device takes it,
+// or given up at the time-out, and the program ends between lines as it always does.
+PortStatus DevicePort::send(std::string_view bytes) {
+  Clock::time_point deadline = Clock::now() + timeout_;
+  while (!bytes.empty()) {
+    if (fd_ < 0 && !open()) {
+      // Not there (switched off, unplugged): the printer may still appear before the time-out.
+      if (Clock::now() >= deadline) return PortStatus::TimedOut;
+      std::this_thread::sleep_for(std::min(kSlice, until(deadline)));
+      continue;
+    }
+    // A printer that reports a fault takes nothing; it is reported at once rather than waited for.
+    if (PortStatus fault = reportedFault(); fault != PortStatus::Ready) return fault;
+
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      deadline = Clock::now() + timeout_;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      // The lp drivers refuse a write while the printer is off line or out of paper; their status
+      // tells the fault, and one without a fault is waited for. Other devices fail on their own.
+      if (!hasStatus_) return PortStatus::IoError;
+      if (PortStatus fault = reportedFault(); fault != PortStatus::Ready) return fault;
+    }
+
+    if (Clock::now() >= deadline) return PortStatus::TimedOut;
+    pollfd ready{fd_, POLLOUT, 0};
+    auto slice = std::min(kSlice, until(deadline));
+    Clock::time_point asked = Clock::now();
+    int r = ::poll(&ready, 1, static_cast<int>(slice.count()));
+    if (r > 0 && Clock::now() - asked < std::chrono::milliseconds{1}) {
+      // Answered "ready" at once although the write was just refused: the driver cannot wait.
+      std::this_thread::sleep_for(std::min(kPause, until(deadline)));
+    }
+  }
+  return PortStatus::Ready;
+}
+
+void DevicePort::finish() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+}  // namespace kestran

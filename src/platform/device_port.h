@@ -1,0 +1,38 @@
+#pragma once
+// The printer as a character device: a parallel port (/dev/lp0), a USB printer (/dev/usb/lp0), or
+// anything else that takes bytes, such as a serial line or a pseudo-terminal used as a test printer.
+#include <chrono>
+#include <string>
+
+#include "console/printer_port.h"
+
+namespace kestran {
+
+// What a printer status byte of the lp driver family says: Ready when it reports no error, else the
+// fault (out of paper together with an error, or an error alone).
+PortStatus faultFromStatus(int lpStatus);
+
+class DevicePort : public PrinterPort {
+ public:
+  // `timeout`: how long one byte may wait to be accepted before the printer counts as timed out.
+  DevicePort(std::string path, std::chrono::milliseconds timeout);
+  ~DevicePort() override;
+  void initialise() override;
+  PortStatus send(std::string_view bytes) override;
+  void finish() override;
+
+  const std::string& path() const { return path_; }
+  std::chrono::milliseconds timeout() const { return timeout_; }
+
+ private:
+  bool open();
+  // The fault the device reports now; Ready when it reports none or has no status.
+  PortStatus reportedFault() const;
+
+  std::string path_;
+  std::chrono::milliseconds timeout_;
+  int fd_ = -1;
+  bool hasStatus_ = false;
+};
+
+}  // namespace kestran

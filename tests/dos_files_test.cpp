@@ -1,0 +1,168 @@
+#include "console/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/fatal.h"
+#include "platform/host_directory.h"
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::Outcome;
+using testing::runDialog;
+using testing::TempDir;
+
+struct NameCase {
+  const char* typed;
+  char drive;
+  const char* name;
+  const char* extension;
+  const char* text;
+};
+
+TEST(DosFileNameTest, TurnsTypedNamesIntoTheShortForm) {
+  const NameCase cases[] = {
+      {"letter", 0, "LETTER", "", "LETTER"},
+      {"demoroll.ws", 0, "DEMOROLL", "WS", "DEMOROLL.WS"},
+      {"b:list.txt", 'B', "LIST", "TXT", "LIST.TXT"},
+      {"list.text", 0, "LIST", "TEX", "LIST.TEX"},             // fourth letter of the extension dropped
+      {"ABCDEFGH.TXT", 0, "ABCDEFGH", "TXT", "ABCDEFGH.TXT"},  // eight name places in full
+      {"abcdefghijk", 0, "ABCDEFGH", "IJK", "ABCDEFGH.IJK"},   // no point: flows into the extension
+      {"ABCDEFGHIJKLMNO", 0, "ABCDEFGH", "IJK", "ABCDEFGH.IJK"},
+      {"note.", 0, "NOTE", "", "NOTE"},
+      {"My List.Txt", 0, "MY LIST", "TXT", "MY LIST.TXT"},
+      {"a:", 'A', "", "", ""},
+      {"", 0, "", "", ""},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const DosFileName name = dosFileName(c.typed);
+    EXPECT_EQ(name.drive, c.drive);
+    EXPECT_EQ(name.name, c.name);
+    EXPECT_EQ(name.extension, c.extension);
+    EXPECT_EQ(name.text(), c.text);
+  }
+}
+
+TEST(DosFileNameTest, RefusesMalformedNamesWithBadFileNumber) {
+  const std::string refused[] = {
+      ".ws",            // the point comes first
+      "a:.ws",          // ... also after a drive
+      "list.w.s",       // a second point
+      "list.text.x",    // a second point after ignored characters
+      "ABCDEFGHI.TXT",  // a point after nine name characters
+      "ab:x",           // more than a letter before the colon
+      ":x",             // nothing before the colon
+      "1:x",            // a digit is no drive
+      "a:b:c",          // a second colon
+      "tab\there",      // control characters
+      std::string("nul\0x", 5),
+      "../x",  // no way out of the directory
+  };
+  for (const std::string& typed : refused) {
+    SCOPED_TRACE(typed);
+    const Outcome outcome = runDialog([&] { dosFileName(typed); });
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Fatal);
+    EXPECT_EQ(outcome.message, kBadFileNumber);
+  }
+}
+
+std::string readAll(ByteSource& source) {
+  std::string bytes;
+  char block[4096];
+  while (const std::size_t got = source.read(block, sizeof block)) bytes.append(block, got);
+  return bytes;
+}
+
+struct HostDirectoryTest : ::testing::Test {
+  // What opening the typed name gives: the file's bytes, or the fatal message.
+  std::string open(const std::string& typed) {
+    std::string bytes;
+    const Outcome outcome = runDialog([&] { bytes = readAll(*openDosFile(files, typed)); });
+    return outcome.kind == Outcome::Kind::Fatal ? "fatal: " + outcome.message : bytes;
+  }
+
+  TempDir dir;
+  HostDirectory files{dir.path().string()};
+};
+
+TEST_F(HostDirectoryTest, FindsFilesByTheirShortFormWithoutRegardToCase) {
+  dir.write("demoroll.ws", "roll");
+  dir.write("LETTER", "letter");
+  dir.write("List.Tex", "four letters");
+  dir.write("list.text", "long extension");
+  dir.write("ABCDEFGH.IJK", "long name");
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"DEMOROLL.WS", "roll"},
+      {"DemoRoll.ws", "roll"},
+      {"c:demoroll.ws", "roll"},  // any drive is this directory
+      {"letter", "letter"},
+      {"list.text", "four letters"},  // the host's "list.text" is not LIST.TEX
+      {"abcdefghijk", "long name"},
+      {"demoroll", "fatal: File not found"},
+      {"missing.ws", "fatal: File not found"},
+      {"", "fatal: File not found"},
+      {"a:", "fatal: File not found"},
+  };
+  for (const auto& [typed, expected] : cases) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(open(typed), expected);
+  }
+}
+
+TEST_F(HostDirectoryTest, OpensOnlyRegularFilesInsideItsDirectory) {
+  std::filesystem::create_directory(dir.path() / "ROLLS.WS");
+  std::filesystem::create_directory(dir.path() / "SUB");
+  dir.write("SUB/FILE", "inside a subdirectory");
+  std::filesystem::create_directory(dir.path() / "inner");
+  dir.write("SECRET", "outside");
+  HostDirectory inner{(dir.path() / "inner").string()};
+
+  EXPECT_EQ(open("rolls.ws"), "fatal: File not found");
+  EXPECT_EQ(open("sub/file"), "fatal: File not found");
+  const Outcome outcome = runDialog([&] { openDosFile(inner, "../SECRET"); });
+  EXPECT_EQ(outcome.message, kBadFileNumber);
+  const Outcome viaSlash = runDialog([&] { openDosFile(inner, "/SECRET"); });
+  EXPECT_EQ(viaSlash.message, kFileNotFound);
+}
+
+TEST_F(HostDirectoryTest, AMissingDirectoryHoldsNoFiles) {
+  HostDirectory nowhere{(dir.path() / "gone").string()};
+  const Outcome outcome = runDialog([&] { openDosFile(nowhere, "list.ws"); });
+  EXPECT_EQ(outcome.message, kFileNotFound);
+}
+
+TEST_F(HostDirectoryTest, AFileThatCannotBeReadIsADiskMediaError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  dir.write("LOCKED.WS", "x");
+  ::chmod((dir.path() / "LOCKED.WS").c_str(), 0);
+  EXPECT_EQ(open("locked.ws"), "fatal: Disk Media Error");
+}
+
+TEST_F(HostDirectoryTest, ReadsLargeFilesWholeAndClosesThemAfterUse) {
+  std::string big(700000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
+  dir.write("BIG.WS", big);
+
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  const auto before = openDescriptors();
+  {
+    const auto source = openDosFile(files, "big.ws");
+    EXPECT_EQ(openDescriptors(), before + 1);
+    EXPECT_EQ(readAll(*source), big);
+    EXPECT_EQ(source->read(big.data(), big.size()), 0u);  // stays at its end
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace kestran

@@ -1,0 +1,359 @@
+#include "mailing/mailing_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/fatal.h"
+#include "platform/host_directory.h"
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::crlf;
+using testing::Outcome;
+using testing::runDialog;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+TEST(LineValueTest, ReadsTheLeadingNumberOfALine) {
+  const std::pair<const char*, double> cases[] = {
+      {"12*", 12},
+      {"*", 0},
+      {"RET", 0},
+      {"-", 0},
+      {"", 0},
+      {"35 Oak Street", 35},
+      {"  7*", 7},
+      {"\t4*", 4},
+      {"2.5*", 2.5},
+      {".5*", 0.5},
+      {"+3*", 3},
+      {"-2*", -2},
+      {"1 000*", 1000},  // blanks inside a number are passed over
+      {"&H1F*", 31},
+      {"Apartment 4B", 0},
+      {"Dear Ms. Alvarez:", 0},
+  };
+  for (const auto& [line, value] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(lineValue(line), value);
+  }
+  EXPECT_EQ(runDialog([] { lineValue("1E39*"); }).message, kOverflow);
+}
+
+// One lookup as a caller makes it: what was found, or the fatal message that ended it.
+struct Found {
+  double number = 0;
+  Lines addressLines;
+  std::string salutation;
+  std::string fatal;
+};
+
+struct MailingListTest : ::testing::Test {
+  void write(const Lines& lines) { dir.write("LIST.WS", crlf(lines)); }
+
+  // The letter lookup for addressee `wanted`, as the heading dialog and letter printing make it.
+  Found letter(double wanted, bool readSalutation = true) {
+    Found found;
+    found.fatal =
+        runDialog([&] {
+          list.open();
+          found.number = list.findEntryAbove(wanted - 1);
+          list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
+          if (readSalutation) found.salutation = list.readSalutation();
+          list.close();
+        }).message;
+    return found;
+  }
+
+  // The envelope lookup: the return address first when asked for, then the addressee's lines.
+  Found envelope(double wanted, Lines* returnAddress = nullptr) {
+    Found found;
+    found.fatal =
+        runDialog([&] {
+          list.open();
+          if (returnAddress != nullptr) {
+            list.skipToReturnAddress();
+            list.readAddressLines([&](std::string_view line) { returnAddress->emplace_back(line); });
+          }
+          list.findNumberedLine(wanted);
+          found.number = wanted;
+          list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
+          list.close();
+        }).message;
+    return found;
+  }
+
+  TempDir dir;
+  HostDirectory files{dir.path().string()};
+  MailingList list{files, "list.ws"};
+};
+
+const Lines kOneTwoFour = {
+    "1*", "Ms. Rosa Alvarez", "118 Linden Court", "Harrow Bend", "-", "Dear Ms. Alvarez:",
+    "2*", "Mr. Tobias Wren",  "7 Mill Street",    "Oakhurst",    "-", "Dear Mr. Wren:",
+    "4*", "Dr. Helen Marsh",  "60 Larch Way",     "Fenwick",     "-", "Dear Dr. Marsh:",
+};
+
+TEST_F(MailingListTest, LetterLookupTakesTheFirstHeaderFromTheNumberUp) {
+  write(kOneTwoFour);
+  const Found first = letter(1);
+  EXPECT_EQ(first.fatal, "");
+  EXPECT_EQ(first.number, 1);
+  EXPECT_EQ(first.addressLines, (Lines{"Ms. Rosa Alvarez", "118 Linden Court", "Harrow Bend"}));
+  EXPECT_EQ(first.salutation, "Dear Ms. Alvarez:");
+
+  const Found gap = letter(3);  // 3 is missing: the next higher entry is used
+  EXPECT_EQ(gap.number, 4);
+  EXPECT_EQ(gap.addressLines.front(), "Dr. Helen Marsh");
+  EXPECT_EQ(gap.salutation, "Dear Dr. Marsh:");
+
+  EXPECT_EQ(letter(2.5).number, 2);  // the first header above 1.5
+  EXPECT_EQ(letter(5).fatal, kInputPastEnd);
+}
+
+TEST_F(MailingListTest, BatchStepsThroughTheEntriesInFileOrder) {
+  write(kOneTwoFour);
+  std::vector<double> numbers;
+  const Outcome outcome = runDialog([&] {
+    double limit = 0;
+    for (;;) {
+      list.open();
+      limit = list.findEntryAbove(limit);
+      numbers.push_back(limit);
+      list.readAddressLines([](std::string_view) {});
+      list.readSalutation();
+      list.close();
+    }
+  });
+  EXPECT_EQ(numbers, (std::vector<double>{1, 2, 4}));
+  EXPECT_EQ(outcome.message, kInputPastEnd);  // a batch that runs past the last entry
+}
+
+TEST_F(MailingListTest, LetterLookupReliesOnTheFileOrder) {
+  write({"5*", "Five", "-", "Dear Five:", "2*", "Two", "-", "Dear Two:", "3*", "Three", "-", "Dear Three:"});
+  EXPECT_EQ(letter(2).number, 5);
+  EXPECT_EQ(letter(2).addressLines, Lines{"Five"});
+  EXPECT_EQ(letter(6).fatal, kInputPastEnd);
+}
+
+TEST_F(MailingListTest, BothLookupsTakeTheFirstOfTwoEqualNumbers) {
+  write({"2*", "First Two", "-", "Dear First:", "2*", "Second Two", "-", "Dear Second:"});
+  EXPECT_EQ(letter(2).addressLines, Lines{"First Two"});
+  EXPECT_EQ(envelope(2).addressLines, Lines{"First Two"});
+}
+
+TEST_F(MailingListTest, WhatCountsAsAHeaderForLetters) {
+  write({
+      "3* ",  // a blank after the star: not a header
+      "Not This",
+      "-",
+      "Dear Nobody:",
+      "1*",
+      "Mr. Leo Brandt",
+      "-",
+      "Dear Mr. Brandt:",
+      "9 Birch Row*",  // an address line ending in a star, its number above the limit
+      "Town",
+      "-",
+      "Dear Town:",
+      "12 Harbour Road",  // a number but no star: never read as a header
+      "3*",
+      "Three",
+      "-",
+      "Dear Three:",
+  });
+  EXPECT_EQ(letter(2).number, 9);
+  EXPECT_EQ(letter(2).addressLines, Lines{"Town"});
+  EXPECT_EQ(letter(10).fatal, kInputPastEnd);
+}
+
+TEST_F(MailingListTest, EnvelopeLookupWantsTheNumberExactly) {
+  write({
+      "1*",
+      "Ms. Rosa Alvarez",
+      "-",
+      "Dear Ms. Alvarez:",
+      "3*",
+      "Dr. Helen Marsh",
+      "12 Harbour Road",
+      "Fenwick",
+      "-",
+      "Dear Dr. Marsh:",
+      "12*",
+      "Mrs. Agnes Pollard",
+      "-",
+      "Dear Mrs. Pollard:",
+  });
+  EXPECT_EQ(envelope(3).addressLines, (Lines{"Dr. Helen Marsh", "12 Harbour Road", "Fenwick"}));
+  // The house number stops the lookup: the rest of entry 3's block is taken.
+  const Found house = envelope(12);
+  EXPECT_EQ(house.fatal, "");
+  EXPECT_EQ(house.addressLines, Lines{"Fenwick"});
+  EXPECT_EQ(envelope(2).fatal, kInputPastEnd);  // no next higher entry for envelopes
+}
+
+TEST_F(MailingListTest, EnvelopeLookupStartsAfterTheReturnAddress) {
+  const Lines ret = {"RET", "Kestrel Hill Society", "40 Quarry Lane", "Ashcombe Vale", "-"};
+  Lines file = ret;
+  file.insert(file.end(), kOneTwoFour.begin(), kOneTwoFour.end());
+  write(file);
+  Lines returnAddress;
+  const Found found = envelope(2, &returnAddress);
+  EXPECT_EQ(found.fatal, "");
+  EXPECT_EQ(returnAddress, (Lines{"Kestrel Hill Society", "40 Quarry Lane", "Ashcombe Vale"}));
+  EXPECT_EQ(found.addressLines, (Lines{"Mr. Tobias Wren", "7 Mill Street", "Oakhurst"}));
+
+  // Placed after the entries, the return address hides them from the envelope lookup.
+  file = kOneTwoFour;
+  file.insert(file.end(), ret.begin(), ret.end());
+  write(file);
+  returnAddress.clear();
+  EXPECT_EQ(envelope(2, &returnAddress).fatal, kInputPastEnd);
+  EXPECT_EQ(returnAddress.size(), 3u);
+}
+
+TEST_F(MailingListTest, OnlyAnExactRetStartsTheReturnAddress) {
+  write({"ret", "RET ", " RET", "RETURN", "1*", "Someone", "-", "Dear Someone:"});
+  Lines returnAddress;
+  EXPECT_EQ(envelope(1, &returnAddress).fatal, kInputPastEnd);
+  EXPECT_TRUE(returnAddress.empty());
+}
+
+TEST_F(MailingListTest, AddressBlocksEndOnlyAtALoneMinus) {
+  write({"1*", "- ", "--", "", "-x", "-", "Dear Reader:", "2*", "-", "Dear Sir:"});
+  const Found odd = letter(1);
+  EXPECT_EQ(odd.addressLines, (Lines{"- ", "--", "", "-x"}));
+  EXPECT_EQ(odd.salutation, "Dear Reader:");
+  const Found none = letter(2);  // a header directly followed by its terminator
+  EXPECT_TRUE(none.addressLines.empty());
+  EXPECT_EQ(none.salutation, "Dear Sir:");
+}
+
+TEST_F(MailingListTest, EachAddressLineIsVisitedBeforeTheNextRead) {
+  write({"1*", "Only Line"});  // the terminator is missing
+  const Found found = letter(1);
+  EXPECT_EQ(found.fatal, kInputPastEnd);
+  EXPECT_EQ(found.addressLines, Lines{"Only Line"});
+
+  write({"1*", "A", "B", "C", "-", "Dear C:"});
+  std::size_t count = 0;
+  runDialog([&] {
+    list.open();
+    list.findEntryAbove(0);
+    count = list.readAddressLines([](std::string_view) {});
+    list.close();
+  });
+  EXPECT_EQ(count, 3u);
+}
+
+TEST_F(MailingListTest, ReadingPastTheLastLineIsFatalInEveryPhase) {
+  write({"1*", "Mr. Leo Brandt", "-"});  // the salutation is missing
+  EXPECT_EQ(letter(1).fatal, kInputPastEnd);
+  EXPECT_EQ(letter(1, /*readSalutation=*/false).fatal, "");  // the user's own salutation needs none
+
+  // Saved with bare LF line ends: a few long lines, none of which ends in a star.
+  std::string bare;
+  for (const std::string& line : kOneTwoFour) bare += line + "\n";
+  dir.write("LIST.WS", bare);
+  EXPECT_EQ(letter(1).fatal, kInputPastEnd);
+
+  // Ctrl-Z ends the file, so the entry after it is never reached.
+  dir.write("LIST.WS",
+            crlf({"1*", "One", "-", "Dear One:"}) + "\x1a" + crlf({"2*", "Two", "-", "Dear Two:"}));
+  EXPECT_EQ(letter(1).salutation, "Dear One:");
+  EXPECT_EQ(letter(2).fatal, kInputPastEnd);
+  EXPECT_EQ(envelope(2).fatal, kInputPastEnd);
+}
+
+TEST_F(MailingListTest, EveryLookupSeesTheFileAsItIsNow) {
+  write(kOneTwoFour);
+  EXPECT_EQ(letter(2).addressLines.front(), "Mr. Tobias Wren");
+  write({"2*", "Ms. Nadia Petrov", "-", "Dear Ms. Petrov:"});
+  EXPECT_EQ(letter(2).addressLines, Lines{"Ms. Nadia Petrov"});
+  EXPECT_EQ(envelope(2).addressLines, Lines{"Ms. Nadia Petrov"});
+  dir.remove("LIST.WS");
+  EXPECT_EQ(letter(2).fatal, kFileNotFound);
+}
+
+TEST_F(MailingListTest, AListThatIsNotOpenCannotBeRead) {
+  write(kOneTwoFour);
+  EXPECT_FALSE(list.isOpen());
+  EXPECT_EQ(runDialog([&] { list.readLine(); }).message, kBadFileNumber);
+  runDialog([&] { list.open(); });
+  EXPECT_TRUE(list.isOpen());
+  list.close();
+  EXPECT_FALSE(list.isOpen());
+}
+
+TEST(SampleMailingListTest, DemorollIsAWellFormedList) {
+  std::ifstream in(std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples" / "DEMOROLL.WS", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  ASSERT_FALSE(text.empty());
+  // Every line ends in CR LF.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at byte " << i;
+    }
+    if (text[i] == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at byte " << i;
+    }
+  }
+
+  TempDir dir;
+  dir.write("DEMOROLL.WS", text);
+  HostDirectory files(dir.path().string());
+  MailingList list(files, "demoroll.ws");
+
+  Lines returnAddress;
+  runDialog([&] {
+    list.open();
+    list.skipToReturnAddress();
+    list.readAddressLines([&](std::string_view line) { returnAddress.emplace_back(line); });
+  });
+  EXPECT_EQ(returnAddress.size(), 3u);
+
+  // A batch through the whole list: every entry has an address and a salutation.
+  std::vector<double> numbers;
+  std::size_t longestBlock = 0;
+  std::vector<double> houseNumbers;
+  const Outcome batch = runDialog([&] {
+    double limit = 0;
+    for (;;) {
+      list.open();
+      limit = list.findEntryAbove(limit);
+      numbers.push_back(limit);
+      const std::size_t lines =
+          list.readAddressLines([&](std::string_view line) { houseNumbers.push_back(lineValue(line)); });
+      EXPECT_GE(lines, 3u);
+      longestBlock = std::max(longestBlock, lines);
+      EXPECT_EQ(list.readSalutation().substr(0, 5), "Dear ");
+      list.close();
+    }
+  });
+  EXPECT_EQ(batch.message, kInputPastEnd);
+  EXPECT_GE(numbers.size(), 10u);
+  EXPECT_GT(longestBlock, 5u);
+  bool gap = false;
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
+    EXPECT_GT(numbers[i], numbers[i - 1]);
+    gap = gap || numbers[i] > numbers[i - 1] + 1;
+  }
+  EXPECT_TRUE(gap);
+  // Some street number equals an entry's number, to show where the envelope lookup stops early.
+  EXPECT_TRUE(std::ranges::any_of(houseNumbers, [&](double value) {
+    return value != 0 && std::ranges::find(numbers, value) != numbers.end();
+  }));
+}
+
+}  // namespace
+}  // namespace kestran

@@ -1,0 +1,116 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace kestran::testing {
+
+std::vector<std::vector<std::string>> ProgramRun::screens() const {
+  std::vector<std::vector<std::string>> all;
+  std::size_t at = 0;
+  while ((at = output.find("\f\n", at)) != std::string::npos) {
+    at += 2;
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25 && at <= output.size(); ++r) {
+      std::size_t end = output.find('\n', at);
+      if (end == std::string::npos) end = output.size();
+      rows.push_back(output.substr(at, end - at));
+      at = end + 1;
+    }
+    all.push_back(rows);
+  }
+  return all;
+}
+
+ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (options.printer.empty()) {
+      unsetenv("KESTRAN_PRINTER");
+    } else {
+      setenv("KESTRAN_PRINTER", options.printer.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(KESTRAN_BINARY));
+    for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KESTRAN_BINARY, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  signal(SIGPIPE, SIG_IGN);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  ProgramRun run;
+  std::size_t written = 0;
+  bool inputOpen = true;
+  bool signalled = false;
+  if (input.empty() && options.signal == 0) {
+    close(in[1]);
+    inputOpen = false;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool outOpen = true, errOpen = true;
+  while (outOpen || errOpen) {
+    pollfd fds[3];
+    int n = 0;
+    int outIndex = -1, errIndex = -1, inIndex = -1;
+    if (outOpen) { outIndex = n; fds[n++] = {out[0], POLLIN, 0}; }
+    if (errOpen) { errIndex = n; fds[n++] = {err[0], POLLIN, 0}; }
+    if (inputOpen && written < input.size()) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, static_cast<nfds_t>(n), 200) < 0) continue;
+    char buffer[65536];
+    if (outIndex >= 0 && fds[outIndex].revents != 0) {
+      ssize_t got = read(out[0], buffer, sizeof buffer);
+      if (got <= 0) outOpen = false; else run.output.append(buffer, static_cast<std::size_t>(got));
+      if (options.signal != 0 && !signalled &&
+          std::count(run.output.begin(), run.output.end(), '\f') >= options.signalAfterScreens) {
+        kill(pid, options.signal);
+        signalled = true;
+      }
+    }
+    if (errIndex >= 0 && fds[errIndex].revents != 0) {
+      ssize_t got = read(err[0], buffer, sizeof buffer);
+      if (got <= 0) errOpen = false; else run.errors.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (inIndex >= 0 && fds[inIndex].revents != 0 && written < input.size()) {
+      ssize_t put = write(in[1], input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<std::size_t>(put);
+      if (put < 0 || (written == input.size() && options.signal == 0)) {
+        close(in[1]);
+        inputOpen = false;
+      }
+    }
+  }
+  if (inputOpen) close(in[1]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+}  // namespace kestran::testing
