@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 // Runs a program without a shell between and returns what it wrote on standard output (empty when it
 // failed).
-std::string runProgram(const std::vector<std::string>& args, bool* succeeded = nullptr) {
+std::string runCommand(const std::vector<std::string>& args, bool* succeeded = nullptr) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return "";
   pid_t child = fork();
@@ -50,7 +50,7 @@ std::string runProgram(const std::vector<std::string>& args, bool* succeeded = n
 
 bool found(const std::vector<std::string>& args) {
   bool ok = false;
-  runProgram(args, &ok);
+  runCommand(args, &ok);
   return ok;
 }
 
@@ -160,7 +160,7 @@ class TmuxSession {
   }
   std::string tmux(std::vector<std::string> args) {
     args.insert(args.begin(), {"tmux", "-L", socket_});
-    return runProgram(args);
+    return runCommand(args);
   }
 
   static inline int count_ = 0;
@@ -218,10 +218,7 @@ TEST(TmuxTest, DecodesKeysSurvivesASmallWindowAndEndsOnCtrlC) {
 
   // Backspace and Del delete, Left moves; é is a PC character, the euro sign is not.
   tmux.send({"abcdef", "Left", "Left", "BSpace", "Left", "DC", "End", "é€x"});
-  EXPECT_TRUE(tmux.waitForText(17, 1,
-                               " abefé"
-                               "x  "))
-      << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(17, 1, " abeféx  ")) << tmux.dump();
   // Esc erases the answer.
   tmux.send({"Escape", "q"});
   EXPECT_TRUE(tmux.waitForText(17, 1, " q       ")) << tmux.dump();
@@ -236,10 +233,19 @@ TEST(TmuxTest, DecodesKeysSurvivesASmallWindowAndEndsOnCtrlC) {
       << tmux.dump();
   // Keys typed while the screen cannot be seen are not taken.
   tmux.send({"w"});
-  tmux.resize(80, 25);
+  // 24 rows are enough: no screen of the program uses row 25.
+  tmux.resize(80, 24);
   ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
   EXPECT_TRUE(tmux.waitForText(16, 22, "WHICH DO YOU WANT? (SELECT A NUMERAL)")) << tmux.dump();
   EXPECT_EQ(tmux.rows()[17].substr(0, 6), tmux.ctrlKeysKnown() ? " qrz  " : " q    ") << tmux.dump();
+
+  // In a larger window the screen stands in the middle, the cursor with it.
+  tmux.resize(100, 29);
+  EXPECT_TRUE(tmux.waitForText(7 + 2, 37 + 10, "KESTRAN")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitFor([&] { return tmux.cursor() == (tmux.ctrlKeysKnown() ? "14,18" : "12,18"); }))
+      << tmux.cursor();
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
 
   tmux.send({"C-c"});
   ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
