@@ -60,10 +60,10 @@ std::string shellQuoted(const std::string& text) {
   return out + "'";
 }
 
-// One tmux server of its own, with the program in its only window; the server goes with the object.
+// One tmux server of its own, its socket in a temporary directory, with the program in its only
+// window; the server and the directory go with the object.
 class TmuxSession {
  public:
-  TmuxSession() : socket_("kestran-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {}
   ~TmuxSession() { tmux({"kill-server"}); }
 
   void start() {
@@ -159,12 +159,10 @@ class TmuxSession {
     return out;
   }
   std::string tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-L", socket_});
+    args.insert(args.begin(), {"tmux", "-S", (dir_.path() / "tmux.socket").string()});
     return runCommand(args);
   }
 
-  static inline int count_ = 0;
-  std::string socket_;
   kestran::testing::TempDir dir_;
   bool ctrlKeysKnown_ = false;
 };
