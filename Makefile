@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test fuzz clean
+.PHONY: all build run test fuzz bench clean
 
 all: build
 
@@ -19,6 +19,11 @@ test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKESTRAN_SANITIZE=ON -DKESTRAN_TESTS=ON >/dev/null
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Optimised build; writes its lists in a temporary folder and removes it afterwards.
+bench: build
+	cmake --build build -j $(JOBS) --target kestran_bench
+	build/kestran_bench build/kestran
 
 # Each fuzz target runs for FUZZ_SECONDS from its committed seeds; findings are kept in build-fuzz.
 fuzz:

@@ -110,3 +110,32 @@ TEST(EndToEnd, TerminatingSignalsEndWithStatus128PlusTheSignal) {
 
 }  // namespace
 }  // namespace kestran
+
+namespace kestran {
+namespace {
+
+TEST(EndToEnd, LetterSetUpFromTheMainMenuToTheReadinessQuestion) {
+  testing::TempDir dir;
+  dir.write("people.lst", testing::crlf({"1*", "Ann Bell", "2 Oak Row", "-", "Dear Ann:"}));
+  dir.write("note.txt", testing::crlf({"Hello."}));
+  std::string answers = std::string(kToMainMenu) +
+                        "let\nPEOPLE.LST\nnote.txt\nN\nNONE\nY\n0\nY\nPAUSE\nSEL\n"  // the chain
+                        "NONE\nN\nN\nn\ny\n";  // the summary, readiness, exit question
+  ProgramRun run = runProgram(answers, {dir.path(), "", {}});
+  EXPECT_EQ(run.status, 0);
+  auto screens = run.screens();
+  ASSERT_GE(screens.size(), 16u);
+  const auto& summary = screens[13];
+  EXPECT_EQ(summary[4], std::string(9, ' ') + "YOU SELECTED:");
+  EXPECT_EQ(summary[5], std::string(17, ' ') + "1. PEOPLE.LST AS YOUR MAILING LIST.");
+  EXPECT_EQ(summary[6], std::string(17, ' ') + "2. note.txt AS YOUR LETTER FILE NAME.");
+  EXPECT_EQ(summary[7], std::string(17, ' ') + "3. LETTER SIZE PAPER WITH STANDARD LINE SPACING.");
+  EXPECT_EQ(summary[8], std::string(17, ' ') + "     STANDARD TOP AND BOTTOM MARGINS");
+  const auto& ready = screens[14];
+  EXPECT_EQ(ready[11], std::string(11, ' ') + "ARE YOU READY TO PRINT LETTERS AND IS THE PRINTER READY?");
+  EXPECT_EQ(screens[15][13], std::string(20, ' ') + "DO YOU WANT TO EXIT THE PROGRAM? (Y/N)");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "printer.txt"));
+}
+
+}  // namespace
+}  // namespace kestran

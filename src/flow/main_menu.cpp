@@ -1,7 +1,9 @@
 #include "console/answer_prompt.h"
 #include "console/screen.h"
+#include "envelopes/envelope_path.h"
 #include "flow/exit.h"
 #include "flow/startup.h"
+#include "letters/letter_setup.h"
 
 namespace kestran {
 
@@ -21,12 +23,19 @@ void confirmExit(Kit& kit) {
 }  // namespace
 
 void mainMenu(Kit& kit, ProgramState& state) {
-  (void)state;
   for (;;) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kMainMenu);
     std::string answer = kit.prompt.readItem();
-    if (answer == "NONE" || answer == "none") {
+    if (answer == "LET" || answer == "let") {
+      // The letter path never comes back: it ends through the exit question or a fatal stop.
+      LetterRecords letters{state.letters, state.runOptions, state.changeItem, state.heading, state.letterRun};
+      runLetterPath(kit, letters);
+    } else if (answer == "ENV" || answer == "env") {
+      EnvelopeRecords records{state.letters.mailingListFile, state.envelopes, state.runOptions, state.changeItem,
+                              state.envelopeRun};
+      runEnvelopePath(kit, records);
+    } else if (answer == "NONE" || answer == "none") {
       confirmExit(kit);
     } else {
       kit.screen.beep();

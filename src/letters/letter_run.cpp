@@ -1,12 +1,104 @@
 #include "letters/letter_run.h"
 
-#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/answer_prompt.h"
+#include "console/screen.h"
+#include "flow/exit.h"
+#include "letters/heading_dialog.h"
+#include "letters/letter_printer.h"
+#include "mailing/mailing_list.h"
 
 namespace kestran {
 
-// Placeholder so the letter path links; it is replaced by the letter run itself.
-void runLetters(Kit&, LetterRecords&, const LetterRunMode&) {
-  throw std::logic_error("letter run not built yet");
+namespace {
+
+constexpr std::string_view kReadyQuestion = "ARE YOU READY FOR PRINTING? (Y/N)";
+constexpr std::string_view kNextLetterQuestion = "O.K. TO PRINT NEXT LETTER? (Y/N)";
+
+struct AnnouncementLine {
+  int row;
+  std::string text;
+};
+
+// How the run will proceed; the batch size stands as it was typed.
+std::vector<AnnouncementLine> announcement(const LetterRunMode& mode, const std::string& batchText) {
+  if (mode.pause && !mode.batch) return {{10, "PRINTING WILL PAUSE FOR CHANGE OF PAPER"}};
+  if (mode.pause) {
+    return {{8, "PRINTING WILL PAUSE FOR CHANGE OF PAPER,"},
+            {9, "BUT WILL BE CONTINUOUS UNTIL LETTERS"},
+            {10, "FOR " + batchText + " ADDRESSEES HAVE BEEN PRINTED."}};
+  }
+  if (!mode.batch) {
+    return {{9, "PRINTING WILL BE CONTINUOUS AND NOT WAIT FOR PAPER"},
+            {10, "CHANGES BUT WILL WAIT FOR ADDRESSEE SELECTION."}};
+  }
+  return {{9, "PRINTING WILL BE CONTINUOUS BUT WILL WAIT AFTER"},
+          {10, "LETTERS HAVE BEEN PRINTED FOR " + batchText + " ADDRESSEES."}};
+}
+
+bool isYes(const std::string& answer) {
+  return answer == "Y" || answer == "y";
+}
+bool isNo(const std::string& answer) {
+  return answer == "N" || answer == "n";
+}
+
+// Returns when the user is ready; "N" offers the way out of the program.
+void announceRun(Kit& kit, const LetterRunMode& mode, const RunOptions& options) {
+  for (;;) {
+    kit.screen.clear();
+    for (const AnnouncementLine& line : announcement(mode, options.batchText)) {
+      kit.prompt.showCentred(line.row, line.text);
+    }
+    for (;;) {
+      kit.prompt.showCentred(12, kReadyQuestion);
+      std::string answer = kit.prompt.readItem();
+      if (isYes(answer)) return;
+      if (isNo(answer)) break;
+      kit.screen.beep();
+    }
+    exitQuestion(kit);
+  }
+}
+
+// Before each letter of a batch but its first, in pause mode.
+void askNextLetter(Kit& kit) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kNextLetterQuestion);
+    std::string answer = kit.prompt.readItem();
+    if (isYes(answer)) return;
+    if (isNo(answer)) {
+      exitQuestion(kit);
+    } else {
+      kit.screen.beep();
+    }
+  }
+}
+
+}  // namespace
+
+void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
+  LetterRunState& state = records.runState;
+  MailingList list(kit.files, records.settings.mailingListFile);
+  runFromDate(kit, records, mode, list);
+  for (;;) {
+    announceRun(kit, mode, records.options);
+    list.close();
+    // The letters of one heading: a single letter, or a batch in list order.
+    for (;;) {
+      printLetter(kit, records, mode, list);
+      // A batch size that is not a whole number of 2 or more is never reached: the batch then
+      // runs on through the list.
+      if (!mode.batch || state.batchCount == records.options.batchSize) break;
+      if (mode.pause) askNextLetter(kit);
+    }
+    state.batchCount = 0;
+    runFromAddressee(kit, records, mode, list);
+  }
 }
 
 }  // namespace kestran

@@ -1,0 +1,74 @@
+#include "envelopes/envelope_printer.h"
+
+#include "console/printer.h"
+#include "console/screen.h"
+#include "mailing/mailing_list.h"
+
+namespace kestran {
+
+namespace {
+
+// The preview stands three rows higher than the printed envelope, below two rows of its own.
+constexpr float kPreviewRaise = 3;
+constexpr int kPreviewTopRows = 2;
+constexpr int kPreviewBottomRows = 5;
+
+bool wantsReturnAddress(const EnvelopeSettings& settings) {
+  return settings.printReturnAddress != "N";
+}
+
+}  // namespace
+
+void previewEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeSettings& settings,
+                     EnvelopeRun& run) {
+  Screen& screen = kit.screen;
+  screen.clear();
+  MailingList list(kit.files, mailingListFile);
+  list.open();
+  if (wantsReturnAddress(settings)) {
+    list.skipToReturnAddress();
+    for (int i = 0; i < kPreviewTopRows; ++i) screen.printLine("");
+    list.readAddressLines([&](std::string_view line) {
+      screen.printLine(line);
+      run.lineCount += 1;
+    });
+  }
+  while (run.lineCount < settings.addresseeLine - kPreviewRaise) {
+    screen.printLine("");
+    run.lineCount += 1;
+  }
+  list.findNumberedLine(run.addresseeNumber);
+  list.readAddressLines([&](std::string_view line) { screen.printAtTab(settings.addresseeTab, line); });
+  for (int i = 0; i < kPreviewBottomRows; ++i) screen.printLine("");
+  list.close();
+}
+
+void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeSettings& settings,
+                   EnvelopeRun& run) {
+  Printer& printer = kit.printer;
+  MailingList list(kit.files, mailingListFile);
+  list.open();
+  if (wantsReturnAddress(settings)) {
+    list.skipToReturnAddress();
+    list.readAddressLines([&](std::string_view line) {
+      printer.printLine(line);
+      run.lineCount += 1;
+    });
+  }
+  while (run.lineCount < settings.addresseeLine) {
+    printer.printLine("");
+    run.lineCount += 1;
+  }
+  list.findNumberedLine(run.addresseeNumber);
+  list.readAddressLines([&](std::string_view line) {
+    printer.printAtTab(settings.addresseeTab, line);
+    run.lineCount += 1;
+  });
+  while (run.lineCount < settings.lineSpaces) {
+    printer.printLine("");
+    run.lineCount += 1;
+  }
+  list.close();
+}
+
+}  // namespace kestran

@@ -1,0 +1,122 @@
+#include "envelopes/envelope_run_control.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/answer_prompt.h"
+#include "console/numbers.h"
+#include "console/screen.h"
+#include "envelopes/envelope_printer.h"
+#include "flow/exit.h"
+
+namespace kestran {
+
+namespace {
+
+constexpr std::string_view kAddresseeQuestion = "ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE) ";
+constexpr std::string_view kOkToPrint = "O.K. TO PRINT? (Y/N)";
+constexpr std::string_view kExitOrChange = "WANT TO EXIT OR CHANGE ADDRESSEE INFORMATION? (EXIT/CHANGE)";
+constexpr std::string_view kNextAddressee = "O.K. TO GO TO NEXT ADDRESSEE ON YOUR LIST? (Y/N)";
+
+enum class Step { AskNumber, Preview, NextQuestion, Done };
+
+// False for "NONE"; otherwise run.addresseeNumber holds a number above 0.
+bool askAddresseeNumber(Kit& kit, EnvelopeRun& run) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kAddresseeQuestion);
+    std::string answer = kit.prompt.readItem();
+    run.addresseeNumber = numberFromText(answer);
+    if (answer == "NONE" || answer == "none") return false;
+    if (run.addresseeNumber > 0) return true;
+    kit.screen.beep();
+  }
+}
+
+bool wantsConfirmation(const RunOptions& options, const EnvelopeRun& run) {
+  return options.selectionMode == "SEL" || run.batchCount == 0 || options.pauseMode == "PAUSE";
+}
+
+// True to print; false for "CHANGE". "EXIT" ends the program.
+bool confirmPrinting(Kit& kit) {
+  for (;;) {
+    kit.prompt.showCentred(20, kOkToPrint);
+    std::string answer = kit.prompt.readItem();
+    if (answer == "Y" || answer == "y") return true;
+    if (answer == "N" || answer == "n") {
+      kit.prompt.showCentred(22, kExitOrChange);
+      std::string choice = kit.prompt.readItem();
+      if (choice == "EXIT" || choice == "exit") endProgram(kit);
+      if (choice == "CHANGE" || choice == "change") return false;
+      kit.screen.beep();
+      kit.screen.clear();
+    } else {
+      kit.screen.beep();
+    }
+  }
+}
+
+// True for the next addressee; false to ask for a new addressee number.
+bool askNextAddressee(Kit& kit) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kNextAddressee);
+    std::string answer = kit.prompt.readItem();
+    if (answer == "Y" || answer == "y") return true;
+    if (answer == "N" || answer == "n") return false;
+    kit.screen.beep();
+  }
+}
+
+// Preview, confirmation and printing of run.addresseeNumber; returns what follows.
+Step previewAndPrint(Kit& kit, EnvelopeRecords& records) {
+  EnvelopeRun& run = records.run;
+  const RunOptions& options = records.options;
+  previewEnvelope(kit, records.mailingListFile, records.settings, run);
+  if (wantsConfirmation(options, run) && !confirmPrinting(kit)) {
+    run.lineCount = 0;
+    return Step::AskNumber;
+  }
+  run.lineCount = 1;
+  run.batchCount += 1;
+  printEnvelope(kit, records.mailingListFile, records.settings, run);
+  if (options.selectionMode == "SEL") return Step::NextQuestion;
+  // Only an exact match ends a batch: a size the count never reaches runs on to the end of the list.
+  if (run.batchCount == options.batchSize) {
+    run.batchCount = 0;
+    return Step::NextQuestion;
+  }
+  run.addresseeNumber += 1;
+  run.lineCount = 1;
+  return Step::Preview;
+}
+
+}  // namespace
+
+void runEnvelopes(Kit& kit, EnvelopeRecords& records) {
+  EnvelopeRun& run = records.run;
+  run.batchCount = 0;
+  for (Step step = Step::AskNumber; step != Step::Done;) {
+    switch (step) {
+      case Step::AskNumber:
+        step = askAddresseeNumber(kit, run) ? Step::Preview : Step::Done;
+        break;
+      case Step::Preview:
+        step = previewAndPrint(kit, records);
+        break;
+      case Step::NextQuestion:
+        run.lineCount = 1;
+        if (askNextAddressee(kit)) {
+          run.addresseeNumber += 1;
+          step = Step::Preview;
+        } else {
+          step = Step::AskNumber;
+        }
+        break;
+      case Step::Done:
+        break;
+    }
+  }
+}
+
+}  // namespace kestran

@@ -1,0 +1,206 @@
+#include "letters/letter_printer.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/answer_prompt.h"
+#include "console/dos_files.h"
+#include "console/formats.h"
+#include "console/printer.h"
+#include "console/screen.h"
+#include "console/text_file.h"
+#include "flow/exit.h"
+
+namespace kestran {
+
+namespace {
+
+constexpr std::string_view kNextPageQuestion = "O.K. TO PRINT NEXT PAGE? (Y/N)";
+
+// The kinds of line in a letter file, decided by their first characters in this order.
+enum class LineKind {
+  DotDot,   // ".." : printed as it stands, dots included
+  Marker,   // ".)" : the closing starts after it; printed as an empty line
+  Command,  // "."  : an editor's command, neither printed nor given room on the page
+  Text,
+};
+
+LineKind kindOf(std::string_view line) {
+  if (line.starts_with("..")) return LineKind::DotDot;
+  if (line.starts_with(".)")) return LineKind::Marker;
+  if (line.starts_with(".")) return LineKind::Command;
+  return LineKind::Text;
+}
+
+bool pagesNumbered(const LetterSettings& settings) {
+  return settings.numberingAnswer == "Y" || settings.numberingAnswer == "y";
+}
+
+// The sheet line of the last body line a page may hold.
+float lastBodyLine(const LetterSettings& settings) {
+  return settings.pageLength - settings.bottomMargin;
+}
+
+// The closing is still to come on this page: the page is to end at the keep-together break.
+bool breakAhead(const LetterRunState& state, bool breakLineIncluded) {
+  if (!state.keepTogether) return false;
+  float breakLine = state.markerLine - 2;
+  return breakLineIncluded ? state.letterLine <= breakLine : state.letterLine < breakLine;
+}
+
+bool pageEndsAfterText(LetterRunState& state, const LetterSettings& settings, bool fileEnded) {
+  float room = lastBodyLine(settings) - state.sheetLine;
+  // The text up to the marker fits above the bottom margin but the rest of the letter does not.
+  if (!state.keepTogether && state.markerLine - state.letterLine <= room &&
+      state.letterLength - state.letterLine > room) {
+    state.keepTogether = true;
+  }
+  if (fileEnded) return true;
+  if (breakAhead(state, true)) return state.letterLine == state.markerLine - 2;
+  // Without a break still to come the page ends at the bottom margin, never beyond it.
+  return state.sheetLine >= lastBodyLine(settings);
+}
+
+// A marker line is never the keep-together break, but it may be the last line above the margin.
+bool pageEndsAfterMarker(const LetterRunState& state, const LetterSettings& settings, bool fileEnded) {
+  if (fileEnded) return true;
+  if (breakAhead(state, false)) return false;
+  return state.sheetLine >= lastBodyLine(settings);
+}
+
+void printEmptyLine(Printer& printer, LetterRunState& state) {
+  ++state.sheetLine;
+  printer.printLine("");
+}
+
+// The pause between pages for a new sheet; "N" offers the way out of the program.
+void askNextPage(Kit& kit) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, kNextPageQuestion);
+    std::string answer = kit.prompt.readItem();
+    if (answer == "Y" || answer == "y") return;
+    if (answer == "N" || answer == "n") {
+      exitQuestion(kit);
+    } else {
+      kit.screen.beep();
+    }
+  }
+}
+
+void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
+  LetterRunState& state = records.runState;
+  LetterHeading& heading = records.heading;
+  Printer& printer = kit.printer;
+
+  ++state.sheetLine;
+  printer.printFormatted(kDateFormat, heading.date);
+  while (state.sheetLine < state.topLine + heading.spacing + 2) printEmptyLine(printer, state);
+  list.readAddressLines([&](std::string_view line) {
+    ++state.sheetLine;
+    printer.printFormatted(kIndentFormat, line);
+  });
+  std::string salutation = heading.useStandardSalutation ? list.readSalutation() : heading.salutation;
+  printEmptyLine(printer, state);
+  ++state.sheetLine;
+  printer.printFormatted(kIndentFormat, salutation);
+  printEmptyLine(printer, state);
+  list.close();
+}
+
+void printBody(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
+  LetterRunState& state = records.runState;
+  const LetterSettings& settings = records.settings;
+  Printer& printer = kit.printer;
+
+  TextFile letter(openDosFile(kit.files, settings.letterFile));
+  state.letterLine = 0;
+  for (;;) {
+    std::string_view line = letter.readLine();
+    bool pageEnds = false;
+    switch (kindOf(line)) {
+      case LineKind::DotDot:
+      case LineKind::Text:
+        ++state.letterLine;
+        ++state.sheetLine;
+        printer.printFormatted(kIndentFormat, line);
+        pageEnds = pageEndsAfterText(state, settings, letter.atEnd());
+        break;
+      case LineKind::Marker:
+        ++state.letterLine;
+        printEmptyLine(printer, state);
+        pageEnds = pageEndsAfterMarker(state, settings, letter.atEnd());
+        break;
+      case LineKind::Command:
+        pageEnds = letter.atEnd();
+        break;
+    }
+    if (!pageEnds) continue;
+    endPage(printer, state, settings);
+    if (letter.atEnd()) return;
+    if (mode.pause) askNextPage(kit);
+    kit.screen.clear();
+    startPage(printer, state, settings);
+  }
+}
+
+}  // namespace
+
+void startPage(Printer& printer, LetterRunState& state, const LetterSettings& settings) {
+  // A freshly loaded sheet starts at the index number; on continuous paper the bottom fill of the
+  // page before has already moved one line into this sheet.
+  state.sheetLine = 1;
+  if (!state.firstPageDone || settings.reloadingPaper == 1) state.sheetLine = settings.indexNumber;
+  state.topLine = settings.topMargin;
+  if (state.pageNumber == 1) state.topLine = settings.topMargin + settings.pageOneExtra;
+  while (state.sheetLine < state.topLine + 1) printEmptyLine(printer, state);
+}
+
+void endPage(Printer& printer, LetterRunState& state, const LetterSettings& settings) {
+  if (pagesNumbered(settings)) {
+    while (state.sheetLine < settings.pageLength - 2) printEmptyLine(printer, state);
+    ++state.sheetLine;
+    printer.printFormatted(kPageNumberFormat, state.pageNumber);
+  }
+  state.keepTogether = false;
+  ++state.pageNumber;
+  while (state.sheetLine < settings.pageLength + 1) {
+    printEmptyLine(printer, state);
+    state.firstPageDone = true;
+  }
+}
+
+void scanLetterFile(FileSystem& files, LetterRunState& state, const LetterSettings& settings) {
+  TextFile letter(openDosFile(files, settings.letterFile));
+  float count = 0;
+  do {
+    if (kindOf(letter.readLine()) == LineKind::Marker) {
+      state.markerLine = count;  // the last marker line wins
+    } else {
+      ++count;
+    }
+  } while (!letter.atEnd());
+  state.letterLength = count;
+}
+
+void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, MailingList& list) {
+  LetterRunState& state = records.runState;
+  state.pageNumber = 1;
+  kit.screen.clear();
+  // The entry is found before anything of the letter reaches the printer, so a batch that has run
+  // past the last entry stops without leaving a sheet with only a date on it.
+  list.open();
+  records.heading.searchLimit = list.findEntryAbove(records.heading.searchLimit);
+  startPage(kit.printer, state, records.settings);
+  printHeading(kit, records, list);
+  // Every letter of a run uses the same letter file: a batch scans it only for its first letter.
+  if (!(mode.batch && state.batchCount > 0)) scanLetterFile(kit.files, state, records.settings);
+  state.keepTogether = false;
+  printBody(kit, records, mode);
+  state.sheetLine = 0;
+  state.letterLine = 0;
+  state.firstPageDone = true;
+  ++state.batchCount;
+}
+
+}  // namespace kestran
