@@ -11,6 +11,7 @@
 #include "console/fatal.h"
 #include "console/kit.h"
 #include "console/printer.h"
+#include "console/printer_port.h"
 #include "console/screen.h"
 #include "flow/program_state.h"
 #include "flow/startup.h"
@@ -91,6 +92,16 @@ int main(int argc, char** argv) {
     status = 70;
   }
   port->finish();
+  // A job that the printer did not take whole is a printer fault, even after an orderly end or a
+  // Break (a spooler command that ended without reading its input, say).
+  if ((status == 0 || status == 130) && port->endStatus() != PortStatus::Ready) {
+    std::string_view fault = port->endStatus() == PortStatus::TimedOut     ? kDeviceTimeout
+                             : port->endStatus() == PortStatus::OutOfPaper ? kOutOfPaper
+                                                                           : kDeviceFault;
+    showFatal(screen, fault);
+    message = std::string(fault) + " at address " + std::string(kFaultAddress);
+    status = 1;
+  }
   terminal->programEnds(screen, message);
   return status;
 }
