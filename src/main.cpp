@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   port->initialise();
 
   std::unique_ptr<Terminal> terminal;
-  if (isatty(STDIN_FILENO)) {
+  const bool fullScreen = isatty(STDIN_FILENO);
+  if (fullScreen) {
     terminal = std::make_unique<CursesTerminal>();
   } else {
     terminal = std::make_unique<PipeConsole>();
@@ -103,5 +104,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   terminal->programEnds(screen, message);
+  // The full-screen terminal repeats its last message on standard error; the pipe console's screens
+  // already carry the fatal and Break messages, but an internal error has no place on them.
+  if (status == 70 && !fullScreen) std::fprintf(stderr, "%s\n", message.c_str());
   return status;
 }
