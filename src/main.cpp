@@ -11,9 +11,11 @@
 #include "console/fatal.h"
 #include "console/kit.h"
 #include "console/printer.h"
+#include "console/printer_port.h"
 #include "console/screen.h"
 #include "flow/program_state.h"
 #include "flow/startup.h"
+#include "platform/curses_terminal.h"
 #include "platform/host_directory.h"
 #include "platform/pipe_console.h"
 #include "platform/printer_setting.h"
@@ -53,7 +55,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<PrinterPort> port = printerFromEnvironment();
   port->initialise();
 
-  std::unique_ptr<Terminal> terminal = std::make_unique<PipeConsole>();
+  std::unique_ptr<Terminal> terminal;
+  const bool fullScreen = isatty(STDIN_FILENO);
+  if (fullScreen) {
+    terminal = std::make_unique<CursesTerminal>();
+  } else {
+    terminal = std::make_unique<PipeConsole>();
+  }
 
   Screen screen(terminal.get());
   AnswerPrompt prompt(screen, *terminal);
@@ -85,6 +93,19 @@ int main(int argc, char** argv) {
     status = 70;
   }
   port->finish();
+  // A job that the printer did not take whole is a printer fault, even after an orderly end or a
+  // Break (a spooler command that ended without reading its input, say).
+  if ((status == 0 || status == 130) && port->endStatus() != PortStatus::Ready) {
+    std::string_view fault = port->endStatus() == PortStatus::TimedOut     ? kDeviceTimeout
+                             : port->endStatus() == PortStatus::OutOfPaper ? kOutOfPaper
+                                                                           : kDeviceFault;
+    showFatal(screen, fault);
+    message = std::string(fault) + " at address " + std::string(kFaultAddress);
+    status = 1;
+  }
   terminal->programEnds(screen, message);
+  // The full-screen terminal repeats its last message on standard error; the pipe console's screens
+  // already carry the fatal and Break messages, but an internal error has no place on them.
+  if (status == 70 && !fullScreen) std::fprintf(stderr, "%s\n", message.c_str());
   return status;
 }

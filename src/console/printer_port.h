@@ -16,6 +16,8 @@ class PrinterPort {
   virtual PortStatus send(std::string_view bytes) = 0;
   // At every end of the program: whatever was handed over reaches the printer.
   virtual void finish() {}
+  // After `finish`: whether the printer failed to take what had been handed over by then.
+  virtual PortStatus endStatus() const { return PortStatus::Ready; }
 };
 
 }  // namespace kestran

@@ -6,6 +6,7 @@
 
 #include "console/answer_prompt.h"
 #include "console/dos_files.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "envelopes/envelope_summary.h"
@@ -107,7 +108,7 @@ int askEnvelopeSize(Kit& kit, EnvelopeRecords& records) {
       settings.envelopeSize = "#10";
       settings.addresseeTab = kLargeTab;
       settings.lineSpaces = kLargeLines;
-    } else if (size == "NONSTD" || size == "nonstd") {
+    } else if (isKeyword(size, "NONSTD")) {
       settings.envelopeSize = "NONSTD";
       settings.addresseeTab = askTabSpaces(kit);
       settings.addresseeTabText = textFromNumber(settings.addresseeTab);
@@ -129,9 +130,9 @@ int askReturnAddress(Kit& kit, EnvelopeRecords& records) {
     kit.prompt.showCentred(12, kReturnAddressLine1);
     kit.prompt.showCentred(13, kReturnAddressLine2);
     std::string answer = kit.prompt.readItem();
-    if (answer.empty() || answer == "Y" || answer == "y") {
+    if (answer.empty() || isYes(answer)) {
       records.settings.printReturnAddress = "Y";
-    } else if (answer == "N" || answer == "n") {
+    } else if (isNo(answer)) {
       records.settings.printReturnAddress = "N";
     } else {
       kit.screen.beep();
@@ -147,9 +148,9 @@ int askPauseMode(Kit& kit, EnvelopeRecords& records) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kPauseQuestion);
     std::string answer = kit.prompt.readItem();
-    if (answer == "CONT" || answer == "cont") {
+    if (isKeyword(answer, "CONT")) {
       records.options.pauseMode = "CONT";
-    } else if (answer == "PAUSE" || answer == "pause") {
+    } else if (isKeyword(answer, "PAUSE")) {
       records.options.pauseMode = "PAUSE";
     } else {
       kit.screen.beep();
@@ -178,11 +179,11 @@ int askSelectionMode(Kit& kit, EnvelopeRecords& records) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kSelectionQuestion);
     std::string answer = kit.prompt.readItem();
-    if (answer == "SEL" || answer == "sel") {
+    if (isKeyword(answer, "SEL")) {
       options.selectionMode = "SEL";
       return kSummary;
     }
-    if (answer == "BATCH" || answer == "batch") {
+    if (isKeyword(answer, "BATCH")) {
       options.selectionMode = "BATCH";
       if (options.pauseMode == "CONT") {
         // Continuous printing runs a whole batch unattended: warn before the size is chosen.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "envelopes/envelope_printer.h"
@@ -27,7 +28,7 @@ bool askAddresseeNumber(Kit& kit, EnvelopeRun& run) {
     kit.prompt.showCentred(12, kAddresseeQuestion);
     std::string answer = kit.prompt.readItem();
     run.addresseeNumber = numberFromText(answer);
-    if (answer == "NONE" || answer == "none") return false;
+    if (isKeyword(answer, "NONE")) return false;
     if (run.addresseeNumber > 0) return true;
     kit.screen.beep();
   }
@@ -42,12 +43,12 @@ bool confirmPrinting(Kit& kit) {
   for (;;) {
     kit.prompt.showCentred(20, kOkToPrint);
     std::string answer = kit.prompt.readItem();
-    if (answer == "Y" || answer == "y") return true;
-    if (answer == "N" || answer == "n") {
+    if (isYes(answer)) return true;
+    if (isNo(answer)) {
       kit.prompt.showCentred(22, kExitOrChange);
       std::string choice = kit.prompt.readItem();
-      if (choice == "EXIT" || choice == "exit") endProgram(kit);
-      if (choice == "CHANGE" || choice == "change") return false;
+      if (isKeyword(choice, "EXIT")) endProgram(kit);
+      if (isKeyword(choice, "CHANGE")) return false;
       kit.screen.beep();
       kit.screen.clear();
     } else {
@@ -62,8 +63,8 @@ bool askNextAddressee(Kit& kit) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kNextAddressee);
     std::string answer = kit.prompt.readItem();
-    if (answer == "Y" || answer == "y") return true;
-    if (answer == "N" || answer == "n") return false;
+    if (isYes(answer)) return true;
+    if (isNo(answer)) return false;
     kit.screen.beep();
   }
 }

@@ -1,6 +1,7 @@
 #include "envelopes/envelope_summary.h"
 
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 
@@ -56,8 +57,8 @@ int askEnvelopeChange(Kit& kit, float& changeItem) {
     kit.prompt.showCentred(18, kChangeQuestion);
     std::string answer = kit.prompt.readItem();
     changeItem = numberFromText(answer);
-    if (answer == "NONE" || answer == "none") return kNoChange;
-    if (answer == "ALL" || answer == "all") return 1;
+    if (isKeyword(answer, "NONE")) return kNoChange;
+    if (isKeyword(answer, "ALL")) return 1;
     for (int item = 1; item <= kItemCount; ++item) {
       if (changeItem == static_cast<float>(item)) return item;
     }

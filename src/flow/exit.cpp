@@ -2,6 +2,7 @@
 
 #include "console/answer_prompt.h"
 #include "console/fatal.h"
+#include "console/keywords.h"
 #include "console/screen.h"
 
 namespace kestran {
@@ -14,8 +15,8 @@ std::string exitQuestion(Kit& kit) {
   for (;;) {
     kit.prompt.showCentred(14, kExitQuestion);
     std::string answer = kit.prompt.readItem();
-    if (answer == "Y" || answer == "y") endProgram(kit);
-    if (answer == "N" || answer == "n") return answer;
+    if (isYes(answer)) endProgram(kit);
+    if (isNo(answer)) return answer;
     kit.screen.beep();
   }
 }

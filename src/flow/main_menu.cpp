@@ -1,4 +1,5 @@
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/screen.h"
 #include "envelopes/envelope_path.h"
 #include "flow/exit.h"
@@ -17,7 +18,7 @@ void confirmExit(Kit& kit) {
   kit.prompt.showCentred(12, "EXITING TO DOS");
   kit.prompt.showCentred(13, "O.K.? (Y/N)");
   std::string answer = kit.prompt.readItem();
-  if (answer == "Y" || answer == "y") endProgram(kit);
+  if (isYes(answer)) endProgram(kit);
 }
 
 }  // namespace
@@ -27,15 +28,16 @@ void mainMenu(Kit& kit, ProgramState& state) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kMainMenu);
     std::string answer = kit.prompt.readItem();
-    if (answer == "LET" || answer == "let") {
+    if (isKeyword(answer, "LET")) {
       // The letter path never comes back: it ends through the exit question or a fatal stop.
-      LetterRecords letters{state.letters, state.runOptions, state.changeItem, state.heading, state.letterRun};
+      LetterRecords letters{state.letters, state.runOptions, state.changeItem, state.heading,
+                            state.letterRun};
       runLetterPath(kit, letters);
-    } else if (answer == "ENV" || answer == "env") {
-      EnvelopeRecords records{state.letters.mailingListFile, state.envelopes, state.runOptions, state.changeItem,
-                              state.envelopeRun};
+    } else if (isKeyword(answer, "ENV")) {
+      EnvelopeRecords records{state.letters.mailingListFile, state.envelopes, state.runOptions,
+                              state.changeItem, state.envelopeRun};
       runEnvelopePath(kit, records);
-    } else if (answer == "NONE" || answer == "none") {
+    } else if (isKeyword(answer, "NONE")) {
       confirmExit(kit);
     } else {
       kit.screen.beep();

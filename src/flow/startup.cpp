@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 
@@ -107,7 +108,7 @@ void readyQuestion(Kit& kit) {
   for (;;) {
     kit.prompt.showCentred(21, kReadyQuestion);
     std::string answer = kit.prompt.readItem();
-    if (answer == "Y" || answer == "y") return;
+    if (isYes(answer)) return;
     if (answer != "N") kit.screen.beep();
   }
 }

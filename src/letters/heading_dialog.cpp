@@ -7,6 +7,7 @@
 
 #include "console/answer_prompt.h"
 #include "console/formats.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "flow/exit.h"
@@ -28,13 +29,6 @@ constexpr float kDefaultSpacing = 5;
 constexpr int kDateRow = 3;
 
 enum class Step { Date, Spacing, Addressee, Entry, Preview, Confirmed };
-
-bool isYes(const std::string& answer) {
-  return answer == "Y" || answer == "y";
-}
-bool isNo(const std::string& answer) {
-  return answer == "N" || answer == "n";
-}
 
 Step askDate(Kit& kit, LetterHeading& heading) {
   for (;;) {
@@ -68,7 +62,7 @@ Step askAddressee(Kit& kit, LetterHeading& heading) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kAddresseeQuestion);
     std::string answer = kit.prompt.readItem();
-    if (answer == "NONE" || answer == "none") {
+    if (isKeyword(answer, "NONE")) {
       exitQuestion(kit);
       continue;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/screen.h"
 #include "flow/exit.h"
 #include "letters/heading_dialog.h"
@@ -37,13 +38,6 @@ std::vector<AnnouncementLine> announcement(const LetterRunMode& mode, const std:
   }
   return {{9, "PRINTING WILL BE CONTINUOUS BUT WILL WAIT AFTER"},
           {10, "LETTERS HAVE BEEN PRINTED FOR " + batchText + " ADDRESSEES."}};
-}
-
-bool isYes(const std::string& answer) {
-  return answer == "Y" || answer == "y";
-}
-bool isNo(const std::string& answer) {
-  return answer == "N" || answer == "n";
 }
 
 // Returns when the user is ready; "N" offers the way out of the program.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "flow/exit.h"
@@ -21,13 +22,6 @@ constexpr std::string_view kChangeQuestion = "DO YOU WANT TO CHANGE ANY ITEM? (I
 
 constexpr std::string_view kReadinessQuestion = "ARE YOU READY TO PRINT LETTERS AND IS THE PRINTER READY?";
 
-bool isYes(const std::string& a) {
-  return a == "Y" || a == "y";
-}
-bool isNo(const std::string& a) {
-  return a == "N" || a == "n";
-}
-
 }  // namespace
 
 std::vector<std::string> summaryLines(const LetterSettings& s, const RunOptions& o) {
@@ -35,13 +29,13 @@ std::vector<std::string> summaryLines(const LetterSettings& s, const RunOptions&
   items.push_back("1. " + s.mailingListFile + " AS YOUR MAILING LIST.");
   items.push_back("2. " + s.letterFile + " AS YOUR LETTER FILE NAME.");
 
-  const bool nonstandardPaper = s.paperSize == "NONSTD" || s.paperSize == "nonstd";
+  const bool nonstandardPaper = isKeyword(s.paperSize, "NONSTD");
   if (!nonstandardPaper && !isNo(s.spacingAnswer)) {
     items.push_back("3. " + s.paperSize + " SIZE PAPER WITH STANDARD LINE SPACING.");
   } else {
     items.push_back("3. " + s.paperSize + " SIZE PAPER WITH " + s.linesText + " LINE SPACES.");
   }
-  if (isYes(s.standardAnswer) || s.marginsWord == "STD" || s.marginsWord == "std") {
+  if (isYes(s.standardAnswer) || isKeyword(s.marginsWord, "STD")) {
     items.push_back("     STANDARD TOP AND BOTTOM MARGINS");
   } else {
     items.push_back("     A TOP MARGIN OF " + s.topMarginText + " LINES");
@@ -50,10 +44,9 @@ std::vector<std::string> summaryLines(const LetterSettings& s, const RunOptions&
   items.push_back("     AN EXTRA TOP MARGIN ON PAGE ONE OF " + s.pageOneText + " LINES.");
 
   items.push_back(isNo(s.numberingAnswer) ? "4. NO NUMBERING OF PAGES." : "4. NUMBERING OF PAGES.");
-  items.push_back(o.pauseMode == "PAUSE" || o.pauseMode == "pause"
-                      ? "5. PRINTING WITH PAUSE FOR LOADING OF PAPER."
-                      : "5. PRINTING WITH NO PAUSE FOR LOADING OF PAPER.");
-  items.push_back(o.selectionMode == "SEL" || o.selectionMode == "sel"
+  items.push_back(isKeyword(o.pauseMode, "PAUSE") ? "5. PRINTING WITH PAUSE FOR LOADING OF PAPER."
+                                                  : "5. PRINTING WITH NO PAUSE FOR LOADING OF PAPER.");
+  items.push_back(isKeyword(o.selectionMode, "SEL")
                       ? "6. PRINTING WITH PAUSE FOR SELECTION OF EACH ADDRESSEE."
                       : "6. PRINTING IN BATCHES OF " + o.batchText + " ADDRESSEES EACH.");
   items.push_back(s.reloadingPaper == 1 ? "7. RELOADING OF PAPER AFTER EACH PAGE IS PRINTED."
@@ -77,8 +70,8 @@ SummaryChoice showSummary(Kit& kit, LetterRecords& records) {
     records.changeItem = 0;
     kit.prompt.showCentred(20, kChangeQuestion);
     const std::string answer = kit.prompt.readItem();
-    if (answer == "ALL" || answer == "all") return SummaryChoice::All;
-    if (answer == "NONE" || answer == "none") return SummaryChoice::None;
+    if (isKeyword(answer, "ALL")) return SummaryChoice::All;
+    if (isKeyword(answer, "NONE")) return SummaryChoice::None;
     records.changeItem = numberFromText(answer);
     const float item = records.changeItem;
     if (item >= 1 && item <= 8 && item == static_cast<float>(static_cast<int>(item))) {
@@ -111,8 +104,8 @@ SetupStep itemEntryQuestion(float item, LetterSettings& settings) {
 
 LetterRunMode acceptSettings(LetterSettings& settings, const RunOptions& options) {
   LetterRunMode mode;
-  mode.pause = options.pauseMode == "PAUSE" || options.pauseMode == "pause";
-  mode.batch = options.selectionMode == "BATCH" || options.selectionMode == "batch";
+  mode.pause = isKeyword(options.pauseMode, "PAUSE");
+  mode.batch = isKeyword(options.selectionMode, "BATCH");
   settings.pageOneExtra = numberFromText(settings.pageOneText);
   settings.topMargin = numberFromText(settings.topMarginText);
   return mode;

@@ -1,5 +1,7 @@
 #include "letters/page_geometry.h"
 
+#include "console/keywords.h"
+
 namespace kestran {
 namespace {
 
@@ -11,14 +13,13 @@ constexpr float kStandardMargin = 5;
 
 void settlePageGeometry(LetterSettings& settings) {
   // Nonstandard spacing and nonstandard paper keep the count typed for the sheet.
-  const bool standardSpacing = !(settings.spacingAnswer == "N" || settings.spacingAnswer == "n");
+  const bool standardSpacing = !(isNo(settings.spacingAnswer));
   if (standardSpacing) {
-    if (settings.paperSize == "LETTER" || settings.paperSize == "letter") settings.pageLength = kLetterLines;
-    if (settings.paperSize == "LEGAL" || settings.paperSize == "legal") settings.pageLength = kLegalLines;
+    if (isKeyword(settings.paperSize, "LETTER")) settings.pageLength = kLetterLines;
+    if (isKeyword(settings.paperSize, "LEGAL")) settings.pageLength = kLegalLines;
   }
 
-  const bool standardMargins = settings.standardAnswer == "Y" || settings.standardAnswer == "y" ||
-                               settings.marginsWord == "STD" || settings.marginsWord == "std";
+  const bool standardMargins = isYes(settings.standardAnswer) || isKeyword(settings.marginsWord, "STD");
   if (standardMargins) {
     settings.topMarginText = "5";
     settings.topMargin = kStandardMargin;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kBatchSizeQuestion = "HOW MANY ADDRESSEES TO BE PRINT
 constexpr int kBatchSizeRow = 14;
 
 bool isPause(const std::string& a) {
-  return a == "PAUSE" || a == "pause";
+  return isKeyword(a, "PAUSE");
 }
 
 // Before a batch size is chosen for continuous printing, the user is reminded what it costs.
@@ -45,7 +46,7 @@ SetupStep askPageNumbering(Kit& kit, LetterSettings& settings) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kNumberingQuestion);
     const std::string answer = kit.prompt.readItem();
-    if (answer == "Y" || answer == "y" || answer == "N" || answer == "n") {
+    if (isYes(answer) || isNo(answer)) {
       settings.numberingAnswer = answer;
       return SetupStep::Q15;
     }
@@ -61,7 +62,7 @@ SetupStep askPauseMode(Kit& kit, const LetterSettings& settings, RunOptions& opt
     options.pauseMode = kit.prompt.readItem();
     if (isPause(options.pauseMode)) return SetupStep::Q16;
     // Paper reloaded by hand after each page needs the pauses.
-    const bool continuous = options.pauseMode == "CONT" || options.pauseMode == "cont";
+    const bool continuous = isKeyword(options.pauseMode, "CONT");
     if (continuous && settings.reloadingPaper == 0) return SetupStep::Q16;
     kit.screen.beep();
   }
@@ -72,12 +73,12 @@ SetupStep askSelectionMode(Kit& kit, RunOptions& options) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kSelectionQuestion);
     const std::string answer = kit.prompt.readItem();
-    if (answer == "SEL" || answer == "sel") {
+    if (isKeyword(answer, "SEL")) {
       // The batch size is not asked and keeps its earlier value.
       options.selectionMode = "SEL";
       return SetupStep::SettleThenSummary;
     }
-    if (answer == "BATCH" || answer == "batch") {
+    if (isKeyword(answer, "BATCH")) {
       options.selectionMode = answer;
       if (!isPause(options.pauseMode)) showContinuousCaution(kit);
       return SetupStep::Q17;

@@ -5,6 +5,7 @@
 
 #include "console/answer_prompt.h"
 #include "console/dos_files.h"
+#include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 
@@ -47,14 +48,8 @@ constexpr std::string_view kPageOneQuestion = "HOW MANY EXTRA LINES FOR YOUR TOP
 // The standard margins stand as text until the page geometry is settled.
 constexpr std::string_view kStandardMarginText = "5";
 
-bool isYes(const std::string& a) {
-  return a == "Y" || a == "y";
-}
-bool isNo(const std::string& a) {
-  return a == "N" || a == "n";
-}
 bool isNoneOrZero(const std::string& a) {
-  return a == "NONE" || a == "none" || a == "0";
+  return isKeyword(a, "NONE") || a == "0";
 }
 
 // Opened once to prove the file is there, and closed again at once.
@@ -207,12 +202,12 @@ SetupStep askMarginKind(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(12, kMarginKindQuestion);
     kit.prompt.showCentred(13, kStandardMarginsHint);
     settings.marginsWord = kit.prompt.readItem();
-    if (settings.marginsWord == "STD" || settings.marginsWord == "std") {
+    if (isKeyword(settings.marginsWord, "STD")) {
       settings.topMarginText = kStandardMarginText;
       settings.bottomMarginText = kStandardMarginText;
       return SetupStep::Q13;
     }
-    if (settings.marginsWord == "NONSTD" || settings.marginsWord == "nonstd") return SetupStep::Q11;
+    if (isKeyword(settings.marginsWord, "NONSTD")) return SetupStep::Q11;
     kit.screen.beep();
   }
 }

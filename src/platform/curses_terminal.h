@@ -11,12 +11,16 @@ class CursesTerminal : public Terminal {
  public:
   CursesTerminal();
   ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
   void answerStarts(const Screen& screen) override;
   Key readKey(const Screen& screen) override;
   void programEnds(const Screen& screen, std::string_view message) override;
   void tone(Tone tone) override;
 
  private:
+  // Everything that touches ncurses lives in the .cpp file, so no other file sees its macros.
   struct State;
   std::unique_ptr<State> state_;
 };

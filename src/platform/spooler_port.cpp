@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 extern char** environ;
 
@@ -141,8 +143,26 @@ PortStatus SpoolerPort::write(std::string_view bytes) {
   return PortStatus::Ready;
 }
 
+// A short job lies whole in the pipe before the command has even started, so a command that ends
+// without reading is not met by a write. Before its input is closed, the command is given the time-out
+// to take what is waiting there.
+bool SpoolerPort::jobTaken() {
+  Clock::time_point deadline = Clock::now() + timeout_;
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting == 0) return true;
+    if (::waitpid(child_, nullptr, WNOHANG) == child_) {
+      child_ = -1;
+      return false;
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{std::min(5, millisUntil(deadline))});
+  }
+}
+
 void SpoolerPort::finish() {
   if (fd_ >= 0) {
+    if (child_ > 0 && !failed_ && !jobTaken()) lost_ = true;
     ::close(fd_);
     fd_ = -1;
   }

@@ -19,6 +19,9 @@ class SpoolerPort : public PrinterPort {
   PortStatus send(std::string_view bytes) override;
   // Closes the command's input and waits until it has ended. Safe to call more than once.
   void finish() override;
+  // A fault when the command ended, or took nothing for the whole time-out, while part of the job
+  // was still waiting in its input.
+  PortStatus endStatus() const override { return lost_ ? PortStatus::IoError : PortStatus::Ready; }
 
   const std::string& command() const { return command_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
@@ -26,6 +29,7 @@ class SpoolerPort : public PrinterPort {
  private:
   bool start();
   PortStatus write(std::string_view bytes);
+  bool jobTaken();
 
   std::string command_;
   std::chrono::milliseconds timeout_;
@@ -33,6 +37,7 @@ class SpoolerPort : public PrinterPort {
   int fd_ = -1;
   pid_t child_ = -1;
   bool failed_ = false;  // the command could not be started or stopped taking input
+  bool lost_ = false;    // the command ended without taking the whole job
 };
 
 }  // namespace kestran

@@ -46,6 +46,7 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     } else {
       setenv("KESTRAN_PRINTER", options.printer.c_str(), 1);
     }
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(KESTRAN_BINARY));
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -60,14 +61,23 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
   fcntl(in[1], F_SETFL, O_NONBLOCK);
 
   ProgramRun run;
+  std::string keys = input;
   std::size_t written = 0;
   bool inputOpen = true;
   bool signalled = false;
-  if (input.empty() && options.signal == 0) {
+  bool held = options.holdAfterScreens > 0;
+  // The input stays open while more of it, or a signal, is still to come.
+  auto keepOpen = [&] { return held || options.signal != 0; };
+  if (keys.empty() && !keepOpen()) {
     close(in[1]);
     inputOpen = false;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto fileTrigger = [&] {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(options.signalWhenFile, error);
+    return !error && size >= options.signalAtFileSize;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   bool outOpen = true, errOpen = true;
   while (outOpen || errOpen) {
     pollfd fds[3];
@@ -75,30 +85,45 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     int outIndex = -1, errIndex = -1, inIndex = -1;
     if (outOpen) { outIndex = n; fds[n++] = {out[0], POLLIN, 0}; }
     if (errOpen) { errIndex = n; fds[n++] = {err[0], POLLIN, 0}; }
-    if (inputOpen && written < input.size()) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
+    if (inputOpen && written < keys.size()) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, static_cast<nfds_t>(n), 200) < 0) continue;
+    bool watchFile = options.signal != 0 && !signalled && !options.signalWhenFile.empty();
+    if (watchFile && fileTrigger()) {
+      kill(pid, options.signal);
+      signalled = true;
+    }
+    if (poll(fds, static_cast<nfds_t>(n), watchFile ? 5 : 200) < 0) continue;
     char buffer[65536];
     if (outIndex >= 0 && fds[outIndex].revents != 0) {
       ssize_t got = read(out[0], buffer, sizeof buffer);
       if (got <= 0) outOpen = false; else run.output.append(buffer, static_cast<std::size_t>(got));
-      if (options.signal != 0 && !signalled &&
-          std::count(run.output.begin(), run.output.end(), '\f') >= options.signalAfterScreens) {
+      auto screens = std::count(run.output.begin(), run.output.end(), '\f');
+      if (options.signal != 0 && !signalled && options.signalWhenFile.empty() &&
+          screens >= options.signalAfterScreens) {
         kill(pid, options.signal);
         signalled = true;
+      }
+      if (held && screens >= options.holdAfterScreens) {
+        held = false;
+        if (options.atHold) options.atHold();
+        keys += options.laterInput;
+        if (inputOpen && written == keys.size() && !keepOpen()) {
+          close(in[1]);
+          inputOpen = false;
+        }
       }
     }
     if (errIndex >= 0 && fds[errIndex].revents != 0) {
       ssize_t got = read(err[0], buffer, sizeof buffer);
       if (got <= 0) errOpen = false; else run.errors.append(buffer, static_cast<std::size_t>(got));
     }
-    if (inIndex >= 0 && fds[inIndex].revents != 0 && written < input.size()) {
-      ssize_t put = write(in[1], input.data() + written, input.size() - written);
+    if (inIndex >= 0 && fds[inIndex].revents != 0 && written < keys.size()) {
+      ssize_t put = write(in[1], keys.data() + written, keys.size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
-      if (put < 0 || (written == input.size() && options.signal == 0)) {
+      if (put < 0 || (written == keys.size() && !keepOpen())) {
         close(in[1]);
         inputOpen = false;
       }

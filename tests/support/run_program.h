@@ -1,7 +1,10 @@
 #pragma once
 // Runs the built program through the pipe console: answers in, screens out.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestran::testing {
@@ -22,9 +25,22 @@ struct ProgramOptions {
   // have been written.
   int signal = 0;
   int signalAfterScreens = 1;
+  // When set (with `signal`), the signal is sent once this file holds at least `signalAtFileSize`
+  // bytes instead of after a number of screens.
+  std::filesystem::path signalWhenFile{};
+  std::uintmax_t signalAtFileSize = 1;
+  // Further environment variables of the run, e.g. KESTRAN_PRINTER_TIMEOUT.
+  std::vector<std::pair<std::string, std::string>> environment{};
+  // When `holdAfterScreens` is above 0, only `input` is fed at first; once that many screens have
+  // been written, `atHold` is called (it may change the files of the run) and `laterInput` follows.
+  int holdAfterScreens = 0;
+  std::function<void()> atHold{};
+  std::string laterInput{};
+  // How long the run may take before it is killed.
+  int timeoutSeconds = 60;
 };
 
-// Feeds `input` as the keys; waits at most 60 seconds.
+// Feeds `input` as the keys; waits at most `timeoutSeconds`.
 ProgramRun runProgram(const std::string& input, const ProgramOptions& options);
 
 }  // namespace kestran::testing

@@ -1,0 +1,62 @@
+// SIGTERM and SIGHUP while the built program prints a long continuous batch: the program ends with
+// 128 + the signal, and every line printed before it is there, whole, in a file or a spooler's job.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/envelope_stream.h"
+#include "support/run_program.h"
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::envelopeList;
+using testing::envelopeStream;
+using testing::ProgramOptions;
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::TempDir;
+using testing::toEnvelopeBatch;
+
+const std::vector<std::string> kAddress = {"Ann Able", "Oak Road", "Hilltown"};
+
+TEST(SignalsWhilePrinting, EndWithTheSignalAndLeaveOnlyWholeLines) {
+  constexpr int kEntries = 2000;
+  const std::string all = envelopeStream(1, kEntries, kAddress);
+  struct Case {
+    int signal;
+    const char* printer;  // where the printed lines go
+  } cases[] = {
+      {SIGTERM, "out.txt"},
+      {SIGHUP, "out.txt"},
+      {SIGTERM, "|cat > out.txt"},
+      {SIGHUP, "|cat > out.txt"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.printer) + " signal " + std::to_string(c.signal);
+    TempDir dir;
+    dir.write("LIST.TXT", envelopeList(kEntries, kAddress));
+    ProgramOptions options{dir.path(), c.printer, {}};
+    options.signal = c.signal;
+    // Sent once a few envelopes have arrived, while the batch runs on towards the end of the list.
+    options.signalWhenFile = dir.path() / "out.txt";
+    options.signalAtFileSize = 10000;
+    ProgramRun run = runProgram(toEnvelopeBatch("-1"), options);
+    EXPECT_EQ(run.status, 128 + c.signal) << label;
+
+    std::ifstream in(dir.path() / "out.txt", std::ios::binary);
+    std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_GE(printed.size(), options.signalAtFileSize) << label << ": the partial job was delivered";
+    EXPECT_LT(printed.size(), all.size()) << label << ": the signal stopped the batch";
+    ASSERT_GE(printed.size(), 2u) << label;
+    EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n") << label << ": no torn line at the end";
+    EXPECT_EQ(printed, all.substr(0, printed.size())) << label << ": whole lines, in order";
+  }
+}
+
+}  // namespace
+}  // namespace kestran

@@ -1,0 +1,55 @@
+// A continuous batch of 10,000 envelopes through the built program: every envelope is printed, whole,
+// and the run ends orderly, with no leak reported at its exit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "support/envelope_stream.h"
+#include "support/run_program.h"
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::envelopeList;
+using testing::envelopeStream;
+using testing::ProgramOptions;
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::TempDir;
+
+// The envelope lookup scans the list from the top twice for every envelope, so the run grows with
+// the square of the count: about 4 minutes in the sanitizer build, longer than the per-test limit
+// of the suite. It runs when KESTRAN_SOAK is set, from the test binary itself.
+TEST(Soak, TenThousandEnvelopesInOneContinuousBatch) {
+  if (std::getenv("KESTRAN_SOAK") == nullptr) GTEST_SKIP() << "set KESTRAN_SOAK=1 to run the soak";
+  constexpr int kCount = 10000;
+  const std::vector<std::string> address = {"A"};  // a compact list keeps the scans short
+  TempDir dir;
+  dir.write("LIST.TXT", envelopeList(kCount, address));
+  ProgramOptions options{dir.path(), "", {}};
+  options.timeoutSeconds = 900;
+  auto started = std::chrono::steady_clock::now();
+  ProgramRun run =
+      runProgram(testing::toEnvelopeBatch(std::to_string(kCount)) + testing::kAfterBatchToTheEnd, options);
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  RecordProperty("seconds", std::to_string(seconds));
+  std::cout << "soak: " << kCount << " envelopes in " << seconds << " s\n";
+
+  EXPECT_EQ(run.status, 0) << run.errors.substr(0, 2000);
+  EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors.substr(0, 2000);
+  std::ifstream in(dir.path() / "printer.txt", std::ios::binary);
+  std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = printed.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, static_cast<std::size_t>(kCount) * 24) << "lineSpaces - 1 lines per #10 envelope";
+  EXPECT_TRUE(printed == envelopeStream(1, kCount, address)) << "every envelope whole and in order";
+}
+
+}  // namespace
+}  // namespace kestran

@@ -1,0 +1,262 @@
+// The built program in a real terminal: tmux runs it in an 80 x 25 window, the test types with
+// send-keys and reads the window with capture-pane.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_kit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs a program without a shell between and returns what it wrote on standard output (empty when it
+// failed).
+std::string runCommand(const std::vector<std::string>& args, bool* succeeded = nullptr) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "";
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (succeeded) *succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return out;
+}
+
+bool found(const std::vector<std::string>& args) {
+  bool ok = false;
+  runCommand(args, &ok);
+  return ok;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// One tmux server of its own, its socket in a temporary directory, with the program in its only
+// window; the server and the directory go with the object.
+class TmuxSession {
+ public:
+  ~TmuxSession() { tmux({"kill-server"}); }
+
+  void start() {
+    // No status line (it would take a row), and a pane that stays after the program has ended so its
+    // exit status and last output can be read.
+    std::string config = "set -g status off\nset -g remain-on-exit on\n";
+    // A description with the Ctrl forms of the editing keys, where the system has it.
+    if (found({"infocmp", "tmux-256color"})) {
+      config += "set -g default-terminal tmux-256color\n";
+      ctrlKeysKnown_ = true;
+    }
+    dir_.write("tmux.conf", config);
+    const std::string directory = dir_.path().string();
+    // The shell notes the exit status in a file: tmux's own record of it can come late or not at all.
+    const std::string command = "KESTRAN_PRINTER=" + shellQuoted(directory + "/printer.txt") + " " +
+                                shellQuoted(KESTRAN_BINARY) + "; echo $? > " +
+                                shellQuoted(directory + "/status");
+    tmux({"-f", directory + "/tmux.conf", "new-session", "-d", "-s", target(), "-x", "80", "-y", "25", "-c",
+          directory, command});
+  }
+
+  void send(const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"send-keys", "-t", target()};
+    args.insert(args.end(), keys.begin(), keys.end());
+    tmux(args);
+  }
+
+  void resize(int width, int height) {
+    tmux({"resize-window", "-t", target(), "-x", std::to_string(width), "-y", std::to_string(height)});
+  }
+
+  // The rows of the window, 1-based, each padded to 80 columns; with `history`, the lines scrolled
+  // off its top come first.
+  std::vector<std::string> rows(bool history = false) {
+    std::vector<std::string> args = {"capture-pane", "-p", "-t", target()};
+    if (history) args.insert(args.end(), {"-S", "-100"});
+    std::string text = tmux(args);
+    std::vector<std::string> out(1);
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+      out.push_back(line);
+      start = end + 1;
+    }
+    return out;
+  }
+
+  // "x,y" of the cursor, counted from 0.
+  std::string cursor() { return format("#{cursor_x},#{cursor_y}"); }
+
+  // The program's exit status once it has ended.
+  std::optional<int> exitStatus() {
+    std::ifstream in(dir_.path() / "status");
+    int status = 0;
+    if (!(in >> status)) return std::nullopt;
+    return status;
+  }
+
+  // Polls until the condition holds, for at most ten seconds.
+  bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+  }
+
+  // Polls until the text stands at the column (1-based) of the row.
+  bool waitForText(int row, int column, const std::string& text) {
+    return waitFor([&] {
+      std::vector<std::string> now = rows();
+      return row < static_cast<int>(now.size()) && now[row].compare(column - 1, text.size(), text) == 0;
+    });
+  }
+
+  std::string dump() {
+    std::string out;
+    std::vector<std::string> now = rows();
+    for (std::size_t r = 1; r < now.size(); ++r) out += std::to_string(r) + "|" + now[r] + "\n";
+    return out;
+  }
+
+  bool ctrlKeysKnown() const { return ctrlKeysKnown_; }
+
+ private:
+  std::string target() const { return "kestran"; }
+  std::string format(const std::string& spec) {
+    std::string out = tmux({"display-message", "-p", "-t", target(), spec});
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  std::string tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-S", (dir_.path() / "tmux.socket").string()});
+    return runCommand(args);
+  }
+
+  kestran::testing::TempDir dir_;
+  bool ctrlKeysKnown_ = false;
+};
+
+bool tmuxInstalled() {
+  return found({"tmux", "-V"});
+}
+
+TEST(TmuxTest, RunsFromTheColourMenuToTheOrderlyEnd) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  tmux.start();
+
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(8, 30, "A MAIL-MERGE PROGRAM")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(10, 30, "SCREEN DISPLAY MENU")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(16, 22, "WHICH DO YOU WANT? (SELECT A NUMERAL)")) << tmux.dump();
+  // The answer is typed from column 2 of row 17.
+  EXPECT_TRUE(tmux.waitFor([&] { return tmux.cursor() == "1,16"; })) << tmux.cursor();
+
+  tmux.send({"1", "Enter"});
+  // The information screen, moved up one row by its last line.
+  ASSERT_TRUE(tmux.waitForText(1, 27, "KESTRAN--Release 3.1")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(23, 13, "***** To continue, press the ENTER or RETURN key *****"))
+      << tmux.dump();
+
+  tmux.send({"Enter"});
+  ASSERT_TRUE(tmux.waitForText(21, 20, "***** Are you ready to begin? (Y/N) *****")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(4, 16, "If you like this program and find it useful,")) << tmux.dump();
+
+  tmux.send({"Y", "Enter"});
+  ASSERT_TRUE(tmux.waitForText(12, 12, "DO YOU WANT TO PRINT LETTERS OR ENVELOPES? (LET/ENV/NONE)"))
+      << tmux.dump();
+
+  tmux.send({"NONE", "Enter"});
+  ASSERT_TRUE(tmux.waitForText(12, 33, "EXITING TO DOS")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(13, 35, "O.K.? (Y/N)")) << tmux.dump();
+
+  tmux.send({"Y", "Enter"});
+  ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
+  EXPECT_EQ(tmux.exitStatus(), 0);
+}
+
+// The editing keys as the terminal sends them, characters outside ASCII, a window too small for the
+// screen, and Ctrl-C, whose message stays on the terminal after the screen has gone.
+TEST(TmuxTest, DecodesKeysSurvivesASmallWindowAndEndsOnCtrlC) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  tmux.start();
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+
+  // Backspace and Del delete, Left moves; é is a PC character, the euro sign is not.
+  tmux.send({"abcdef", "Left", "Left", "BSpace", "Left", "DC", "End", "é€x"});
+  EXPECT_TRUE(tmux.waitForText(17, 1, " abeféx  ")) << tmux.dump();
+  // Esc erases the answer.
+  tmux.send({"Escape", "q"});
+  EXPECT_TRUE(tmux.waitForText(17, 1, " q       ")) << tmux.dump();
+  if (tmux.ctrlKeysKnown()) {
+    // Ctrl-End deletes to the end of the answer; Home is refused and moves nothing.
+    tmux.send({"rst", "Left", "Left", "Home", "C-End", "z"});
+    EXPECT_TRUE(tmux.waitForText(17, 1, " qrz     ")) << tmux.dump();
+  }
+
+  tmux.resize(70, 20);
+  ASSERT_TRUE(tmux.waitForText(1, 1, "KESTRAN needs a terminal of at least 80 columns and 24 rows."))
+      << tmux.dump();
+  // Keys typed while the screen cannot be seen are not taken.
+  tmux.send({"w"});
+  // 24 rows are enough: no screen of the program uses row 25.
+  tmux.resize(80, 24);
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitForText(16, 22, "WHICH DO YOU WANT? (SELECT A NUMERAL)")) << tmux.dump();
+  EXPECT_EQ(tmux.rows()[17].substr(0, 6), tmux.ctrlKeysKnown() ? " qrz  " : " q    ") << tmux.dump();
+
+  // In a larger window the screen stands in the middle, the cursor with it.
+  tmux.resize(100, 29);
+  EXPECT_TRUE(tmux.waitForText(7 + 2, 37 + 10, "KESTRAN")) << tmux.dump();
+  EXPECT_TRUE(tmux.waitFor([&] { return tmux.cursor() == (tmux.ctrlKeysKnown() ? "14,18" : "12,18"); }))
+      << tmux.cursor();
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+
+  tmux.send({"C-c"});
+  ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
+  EXPECT_EQ(tmux.exitStatus(), 130);
+  // The terminal is back to its own screen, which shows the message written to standard error (where
+  // the terminal put its cursor back: after the resizing, tmux chooses the bottom row, which the
+  // pane's own end notice then scrolls away).
+  EXPECT_TRUE(tmux.waitFor([&] {
+    bool shown = false;
+    for (const std::string& row : tmux.rows(true)) shown = shown || row.rfind("*Break*", 0) == 0;
+    return shown;
+  })) << tmux.dump();
+  EXPECT_NE(tmux.rows()[7].substr(36, 7), "KESTRAN") << tmux.dump();
+}
+
+}  // namespace
