@@ -184,6 +184,7 @@ class PageReader {
       if (!matches(pos, "")) return false;
     }
     bool letterDone = item == letter_.items.size();
+
     // After its last printed line a letter may still have a page for its closing command lines.
     if (letterDone && letter_.trailingCommands && page(pos, letters, letterIndex, item, pageNumber + 1, firstPageDone)) {
       return true;
@@ -288,6 +289,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ended) return 0;
   check(heading.searchLimit == static_cast<double>(letters), "each letter moves the search limit to its entry");
 
+  // LAYOUT_DEBUG=1 shows the settings and the printed bytes of a finding.
+  if (std::getenv("LAYOUT_DEBUG") != nullptr) {
+    std::fprintf(stderr, "page %g top %g bottom %g index %g one %g spacing %g numbered %d reload %d pause %d batch %d letters %zu items %zu\n",
+                 s.pageLength, s.topMargin, s.bottomMargin, s.indexNumber, s.pageOneExtra, heading.spacing,
+                 layout.numbered, layout.reload, mode.pause, mode.batch, letters, letter.items.size());
+    std::fprintf(stderr, "%s", port.bytes.c_str());
+  }
   PageReader reader(layout, letter, port.bytes);
   check(reader.readsWhole(letters), "the printed pages keep the bottom margin");
   return 0;
