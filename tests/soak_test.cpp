@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,10 +23,8 @@ using testing::runProgram;
 using testing::TempDir;
 
 // The envelope lookup scans the list from the top twice for every envelope, so the run grows with
-// the square of the count: about 4 minutes in the sanitizer build, longer than the per-test limit
-// of the suite. It runs when KESTRAN_SOAK is set, from the test binary itself.
+// the square of the count: about a minute in the sanitizer build, the longest test of the suite.
 TEST(Soak, TenThousandEnvelopesInOneContinuousBatch) {
-  if (std::getenv("KESTRAN_SOAK") == nullptr) GTEST_SKIP() << "set KESTRAN_SOAK=1 to run the soak";
   constexpr int kCount = 10000;
   const std::vector<std::string> address = {"A"};  // a compact list keeps the scans short
   TempDir dir;
