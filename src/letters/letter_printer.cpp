@@ -6,6 +6,7 @@
 #include "console/answer_prompt.h"
 #include "console/dos_files.h"
 #include "console/formats.h"
+#include "console/keywords.h"
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/text_file.h"
@@ -33,7 +34,7 @@ LineKind kindOf(std::string_view line) {
 }
 
 bool pagesNumbered(const LetterSettings& settings) {
-  return settings.numberingAnswer == "Y" || settings.numberingAnswer == "y";
+  return isYes(settings.numberingAnswer);
 }
 
 // The sheet line of the last body line a page may hold.
@@ -79,8 +80,8 @@ void askNextPage(Kit& kit) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kNextPageQuestion);
     std::string answer = kit.prompt.readItem();
-    if (answer == "Y" || answer == "y") return;
-    if (answer == "N" || answer == "n") {
+    if (isYes(answer)) return;
+    if (isNo(answer)) {
       exitQuestion(kit);
     } else {
       kit.screen.beep();

@@ -151,13 +151,12 @@ SetupStep askPaperSize(Kit& kit, LetterSettings& settings) {
     kit.screen.clear();
     kit.prompt.showCentred(12, kPaperSizeQuestion);
     const std::string answer = kit.prompt.readItem();
-    if (answer == "LETTER" || answer == "LEGAL" || answer == "NONSTD" || answer == "letter" ||
-        answer == "legal") {
+    if (isKeyword(answer, "LETTER") || isKeyword(answer, "LEGAL")) {
       settings.paperSize = answer;
       return SetupStep::Q8;
     }
-    if (answer == "nonstd") {
-      settings.paperSize = "NONSTD";
+    if (isKeyword(answer, "NONSTD")) {
+      settings.paperSize = "NONSTD";  // stored in capitals either way
       return SetupStep::Q8;
     }
     kit.screen.beep();
