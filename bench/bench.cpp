@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 7;
 
 double seconds(const std::function<void()>& work) {
   auto start = Clock::now();
@@ -35,12 +35,6 @@ double seconds(const std::function<void()>& work) {
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-double medianSeconds(const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < kRepetitions; ++i) times.push_back(seconds(work));
-  return median(times);
 }
 
 // A mailing list: a return address, then numbered entries of six lines with CR LF ends; every 997th
@@ -133,20 +127,28 @@ int main(int argc, char** argv) {
   std::ofstream(dir / "BENCH.LET", std::ios::binary) << "Thank you for your letter.\r\n.)\r\nYours truly,\r\n";
   std::printf("mailing list: %.1f MB, %d entries; cores: %ld\n", megabytes, kEntries, sysconf(_SC_NPROCESSORS_ONLN));
 
+  // The three scans take turns in every repetition, so a busy moment of the machine falls on all
+  // of them alike rather than on one figure.
   kestran::HostDirectory files(dir.string());
-  double letterSeconds = medianSeconds([&] {
-    kestran::MailingList list(files, "BENCH.WS");
-    list.open();
-    list.findEntryAbove(kEntries - 1);
-    list.close();
-  });
-  double envelopeSeconds = medianSeconds([&] {
-    kestran::MailingList list(files, "BENCH.WS");
-    list.open();
-    list.findNumberedLine(kEntries);
-    list.close();
-  });
-  double wcSeconds = medianSeconds([&] { runChild({"wc", "-l", (dir / "BENCH.WS").string()}, "", dir); });
+  std::vector<double> letterTimes, envelopeTimes, wcTimes;
+  for (int i = 0; i < kRepetitions; ++i) {
+    letterTimes.push_back(seconds([&] {
+      kestran::MailingList list(files, "BENCH.WS");
+      list.open();
+      list.findEntryAbove(kEntries - 1);
+      list.close();
+    }));
+    envelopeTimes.push_back(seconds([&] {
+      kestran::MailingList list(files, "BENCH.WS");
+      list.open();
+      list.findNumberedLine(kEntries);
+      list.close();
+    }));
+    wcTimes.push_back(seconds([&] { runChild({"wc", "-l", (dir / "BENCH.WS").string()}, "", dir); }));
+  }
+  double letterSeconds = median(letterTimes);
+  double envelopeSeconds = median(envelopeTimes);
+  double wcSeconds = median(wcTimes);
 
   double letterRate = megabytes / letterSeconds;
   double envelopeRate = megabytes / envelopeSeconds;
