@@ -153,8 +153,8 @@ class TmuxSession {
 
  private:
   std::string target() const { return "kestran"; }
-  std::string format(const std::string& spec) {
-    std::string out = tmux({"display-message", "-p", "-t", target(), spec});
+  std::string format(const std::string& formatText) {
+    std::string out = tmux({"display-message", "-p", "-t", target(), formatText});
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }

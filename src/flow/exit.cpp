@@ -21,6 +21,20 @@ std::string exitQuestion(Kit& kit) {
   }
 }
 
+void askToGoOn(Kit& kit, std::string_view question) {
+  for (;;) {
+    kit.screen.clear();
+    kit.prompt.showCentred(12, question);
+    std::string answer = kit.prompt.readItem();
+    if (isYes(answer)) return;
+    if (isNo(answer)) {
+      exitQuestion(kit);
+    } else {
+      kit.screen.beep();
+    }
+  }
+}
+
 void endProgram(Kit& kit) {
   kit.screen.clear();
   kit.screen.locate(12, 1);

@@ -74,21 +74,6 @@ void printEmptyLine(Printer& printer, LetterRunState& state) {
   printer.printLine("");
 }
 
-// The pause between pages for a new sheet; "N" offers the way out of the program.
-void askNextPage(Kit& kit) {
-  for (;;) {
-    kit.screen.clear();
-    kit.prompt.showCentred(12, kNextPageQuestion);
-    std::string answer = kit.prompt.readItem();
-    if (isYes(answer)) return;
-    if (isNo(answer)) {
-      exitQuestion(kit);
-    } else {
-      kit.screen.beep();
-    }
-  }
-}
-
 void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
   LetterRunState& state = records.runState;
   LetterHeading& heading = records.heading;
@@ -139,7 +124,7 @@ void printBody(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
     if (!pageEnds) continue;
     endPage(printer, state, settings);
     if (letter.atEnd()) return;
-    if (mode.pause) askNextPage(kit);
+    if (mode.pause) askToGoOn(kit, kNextPageQuestion);
     kit.screen.clear();
     startPage(printer, state, settings);
   }

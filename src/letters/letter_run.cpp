@@ -58,21 +58,6 @@ void announceRun(Kit& kit, const LetterRunMode& mode, const RunOptions& options)
   }
 }
 
-// Before each letter of a batch but its first, in pause mode.
-void askNextLetter(Kit& kit) {
-  for (;;) {
-    kit.screen.clear();
-    kit.prompt.showCentred(12, kNextLetterQuestion);
-    std::string answer = kit.prompt.readItem();
-    if (isYes(answer)) return;
-    if (isNo(answer)) {
-      exitQuestion(kit);
-    } else {
-      kit.screen.beep();
-    }
-  }
-}
-
 }  // namespace
 
 void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
@@ -88,7 +73,7 @@ void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
       // A batch size that is not a whole number of 2 or more is never reached: the batch then
       // runs on through the list.
       if (!mode.batch || state.batchCount == records.options.batchSize) break;
-      if (mode.pause) askNextLetter(kit);
+      if (mode.pause) askToGoOn(kit, kNextLetterQuestion);
     }
     state.batchCount = 0;
     runFromAddressee(kit, records, mode, list);

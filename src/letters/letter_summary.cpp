@@ -111,18 +111,6 @@ LetterRunMode acceptSettings(LetterSettings& settings, const RunOptions& options
   return mode;
 }
 
-void askReadiness(Kit& kit) {
-  for (;;) {
-    kit.screen.clear();
-    kit.prompt.showCentred(12, kReadinessQuestion);
-    const std::string answer = kit.prompt.readItem();
-    if (isYes(answer)) return;
-    if (isNo(answer)) {
-      exitQuestion(kit);  // returns only when the user stays
-      continue;
-    }
-    kit.screen.beep();
-  }
-}
+void askReadiness(Kit& kit) { askToGoOn(kit, kReadinessQuestion); }
 
 }  // namespace kestran
