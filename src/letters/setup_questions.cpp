@@ -108,38 +108,36 @@ SetupStep askIndexNumber(Kit& kit, LetterSettings& settings) {
   return settings.indexNumber <= 5 ? SetupStep::Q5 : skipStandardPaperQuestions(settings);
 }
 
+namespace {
+
+// Q5 and Q6 differ only in their paper: showing them makes the margins nonstandard until "Y" or "y"
+// settles paper, spacing and margins at once. Returns true for that answer.
+bool askStandardPaper(Kit& kit, LetterSettings& settings, std::string_view firstLine, const char* paper) {
+  kit.screen.clear();
+  kit.prompt.showCentred(12, firstLine);
+  kit.prompt.showCentred(13, kStandardLine2);
+  kit.prompt.showCentred(14, kStandardMarginsHint);
+  settings.marginsWord = "NONSTD";
+  settings.standardAnswer = kit.prompt.readItem();
+  if (!isYes(settings.standardAnswer)) return false;
+  settings.paperSize = paper;
+  settings.spacingAnswer = "Y";
+  settings.marginsWord = "STD";
+  return true;
+}
+
+}  // namespace
+
 SetupStep askStandardLetterPaper(Kit& kit, LetterSettings& settings) {
   for (;;) {
-    kit.screen.clear();
-    kit.prompt.showCentred(12, kStandardLetterLine);
-    kit.prompt.showCentred(13, kStandardLine2);
-    kit.prompt.showCentred(14, kStandardMarginsHint);
-    settings.marginsWord = "NONSTD";
-    settings.standardAnswer = kit.prompt.readItem();
-    if (isYes(settings.standardAnswer)) {
-      settings.paperSize = "LETTER";
-      settings.spacingAnswer = "Y";
-      settings.marginsWord = "STD";
-      return SetupStep::Q13;
-    }
+    if (askStandardPaper(kit, settings, kStandardLetterLine, "LETTER")) return SetupStep::Q13;
     if (isNo(settings.standardAnswer)) return SetupStep::Q6;
     kit.screen.beep();
   }
 }
 
 SetupStep askStandardLegalPaper(Kit& kit, LetterSettings& settings) {
-  kit.screen.clear();
-  kit.prompt.showCentred(12, kStandardLegalLine);
-  kit.prompt.showCentred(13, kStandardLine2);
-  kit.prompt.showCentred(14, kStandardMarginsHint);
-  settings.marginsWord = "NONSTD";
-  settings.standardAnswer = kit.prompt.readItem();
-  if (isYes(settings.standardAnswer)) {
-    settings.paperSize = "LEGAL";
-    settings.spacingAnswer = "Y";
-    settings.marginsWord = "STD";
-    return SetupStep::Q13;
-  }
+  if (askStandardPaper(kit, settings, kStandardLegalLine, "LEGAL")) return SetupStep::Q13;
   if (isNo(settings.standardAnswer)) return SetupStep::Q7;
   // A refused answer goes back to the letter paper question, not to this one.
   kit.screen.beep();
