@@ -267,6 +267,22 @@ TEST_F(MailingListTest, LetterLookupReliesOnTheFileOrder) {
   EXPECT_EQ(letter(6).fatal, kInputPastEnd);
 }
 
+TEST_F(MailingListTest, LetterLookupReadsEveryHeaderAsLineValueDoes) {
+  // The lookup adds up the digits of the usual header itself; every header reads as lineValue has it.
+  const char* const headers[] = {
+      "12*",     "007*",  "16777217*",      "123456789012345*", "1234567890123456*", "99999999999999999999*",
+      "*",       " 8*",   "9 *",            "1E2*",             "4 D1*",             "12a*",
+      "-3*",     "+5*",   ".5*",            "&H10*",            "1E39*",             "1.5*",
+  };
+  for (const char* header : headers) {
+    SCOPED_TRACE(header);
+    write({header, "Name", "-", "Dear Name:"});
+    const Found found = letter(-1e30);
+    const std::string lookedUp = found.fatal.empty() ? valueOrStop([&] { return found.number; }) : found.fatal;
+    EXPECT_EQ(lookedUp, valueOrStop([&] { return lineValue(header); }));
+  }
+}
+
 TEST_F(MailingListTest, BothLookupsTakeTheFirstOfTwoEqualNumbers) {
   write({"2*", "First Two", "-", "Dear First:", "2*", "Second Two", "-", "Dear Second:"});
   EXPECT_EQ(letter(2).addressLines, Lines{"First Two"});

@@ -218,7 +218,8 @@ const Predicate kPredicates[] = {
 };
 
 // Mostly plain CR LF lines, as a list has them, with now and then something the fast path must not
-// take for plain: NUL, a bare LF, a lone CR, LF CR, CR CR, Ctrl-Z, lines around 255 characters.
+// take for plain: NUL, a bare LF, a lone CR, LF CR, CR CR, Ctrl-Z, lines around 255 characters,
+// and ordinary characters that look unusual to it.
 std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ) {
   using namespace std::string_literals;
   std::string bytes;
@@ -232,6 +233,9 @@ std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ
                        : lengthKind == 2 ? number(40, 120)
                                          : number(0, 24);
     for (int i = 0; i < length; ++i) bytes += "ab*1 "[number(0, 4)];
+    // Tabs, other control characters and high bytes are ordinary characters, but the fast path must
+    // look at a block holding them more closely.
+    if (number(0, 30) == 0) bytes += "\t\x1f\x01\xe9\x9d\xff"[number(0, 5)];
     switch (number(0, 40)) {
       case 0:
         bytes += '\0';
@@ -279,8 +283,8 @@ TEST(TextFileTest, FindLineIsTheReadLineLoop) {
 
 TEST(TextFileTest, FindLineIsTheReadLineLoopOnTheMixedBytes) {
   std::mt19937 random(5521);
-  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a'};
-  const int weights[] = {60, 6, 10, 5, 1, 1};
+  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\xe9'};
+  const int weights[] = {60, 6, 10, 5, 1, 1, 1, 1};
   std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
   for (int round = 0; round < 150; ++round) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 1500)(random), ' ');
@@ -322,6 +326,57 @@ TEST(TextFileTest, FindLineIsTheReadLineLoopAtTheReadBufferEdges) {
       for (const Predicate accept : kPredicates) {
         SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
         ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+      }
+    }
+  }
+}
+
+// Whether 64 bytes are a usual block, byte by byte: each control character is a CR with its LF
+// right after it (or after the block, unseen), or the LF of such a CR; when a CR stands before the
+// block, its LF must come first.
+bool usualByTheRule(const char* block, bool lineFeedFirst) {
+  if (lineFeedFirst && block[0] != '\n') return false;
+  for (std::size_t i = 0; i < 64; ++i) {
+    const char c = block[i];
+    if (static_cast<unsigned char>(c) >= 32) continue;
+    const bool pairedCarriageReturn = c == '\r' && (i == 63 || block[i + 1] == '\n');
+    const bool pairedLineFeed = c == '\n' && (i == 0 ? lineFeedFirst : block[i - 1] == '\r');
+    if (!pairedCarriageReturn && !pairedLineFeed) return false;
+  }
+  return true;
+}
+
+TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
+  // The reader uses the first finder; the others stand in on processors without its instructions.
+  std::mt19937 random(9182);
+  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80', '\xe9', '\xff'};
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(alphabet)) - 1);
+  constexpr std::size_t kBlocks = 8;
+  for (int round = 0; round < 4000; ++round) {
+    // Plain CR LF lines with one odd byte or none, so that whole runs of usual blocks come up.
+    std::string bytes;
+    while (bytes.size() < 64 * kBlocks) {
+      bytes += std::string(std::uniform_int_distribution<std::size_t>(0, 40)(random), 'a');
+      bytes += "\r\n";
+    }
+    if (round % 3 == 0) bytes.insert(0, "\n");
+    bytes.resize(64 * kBlocks);
+    if (round % 4 != 0) bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] = alphabet[pick(random)];
+    const bool lineFeedFirst = round % 2 == 0;
+    std::size_t expected = 0;
+    bool lineFeedNext = lineFeedFirst;
+    while (expected < kBlocks && usualByTheRule(bytes.data() + 64 * expected, lineFeedNext)) {
+      lineFeedNext = bytes[64 * expected + 63] == '\r';
+      ++expected;
+    }
+    for (const NamedUsualBlockFinder& finder : usualBlockFinders()) {
+      SCOPED_TRACE(std::string(finder.name) + ", round " + std::to_string(round));
+      std::uint64_t carriageReturns[kBlocks];
+      ASSERT_EQ(finder.find(bytes.data(), kBlocks, lineFeedFirst, carriageReturns), expected);
+      for (std::size_t k = 0; k < expected; ++k) {
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < 64; ++i) mask |= std::uint64_t{bytes[64 * k + i] == '\r'} << i;
+        ASSERT_EQ(carriageReturns[k], mask) << "block " << k;
       }
     }
   }

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "console/fatal.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace kestran {
@@ -52,7 +56,135 @@ const char* findByteThatMatters(const char* from, const char* limit) {
   return from;
 }
 
+// Whether a block with these masks is usual, and the LF it leaves to the next block.
+bool isUsual(std::uint64_t controls, std::uint64_t carriageReturns, std::uint64_t lineFeeds, bool& lineFeedFirst) {
+  const bool usual = controls == (carriageReturns | lineFeeds) &&
+                     lineFeeds == ((carriageReturns << 1) | std::uint64_t{lineFeedFirst});
+  lineFeedFirst = (carriageReturns >> 63) != 0;
+  return usual;
+}
+
+std::size_t findUsualBlocksBytewise(const char* from, std::size_t blocks, bool lineFeedFirst,
+                                    std::uint64_t* carriageReturns) {
+  for (std::size_t k = 0; k < blocks; ++k) {
+    std::uint64_t controls = 0;
+    std::uint64_t lineEnds = 0;
+    std::uint64_t lineFeeds = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+      const auto code = static_cast<unsigned char>(from[64 * k + i]);
+      controls |= std::uint64_t{code < 32} << i;
+      lineEnds |= std::uint64_t{code == kCarriageReturn} << i;
+      lineFeeds |= std::uint64_t{code == kLineFeed} << i;
+    }
+    if (!isUsual(controls, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    carriageReturns[k] = lineEnds;
+  }
+  return blocks;
+}
+
+#if defined(__SSE2__)
+std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineFeedFirst,
+                                std::uint64_t* carriageReturns) {
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
+  for (std::size_t k = 0; k < blocks; ++k) {
+    std::uint64_t lineEnds = 0;
+    std::uint64_t lineFeeds = 0;
+    __m128i odd = _mm_setzero_si128();  // control characters other than CR and LF
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 64 * k + 16 * part));
+      const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+      const __m128i ends = _mm_cmpeq_epi8(bytes, carriageReturn);
+      const __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
+      odd = _mm_or_si128(odd, _mm_andnot_si128(_mm_or_si128(ends, feeds), controls));
+      lineEnds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(ends))} << (16 * part);
+      lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(feeds))} << (16 * part);
+    }
+    const bool noOdd = _mm_movemask_epi8(odd) == 0;
+    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    carriageReturns[k] = lineEnds;
+  }
+  return blocks;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// Not inlined into the SSE2 code around it, so a whole run of blocks is looked at in one call.
+__attribute__((target("avx2"))) std::size_t findUsualBlocksAvx2(const char* from, std::size_t blocks,
+                                                                bool lineFeedFirst,
+                                                                std::uint64_t* carriageReturns) {
+  const __m256i lastControl = _mm256_set1_epi8(31);
+  const __m256i carriageReturn = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i lineFeed = _mm256_set1_epi8(kLineFeed);
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const char* const block = from + 64 * k;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const __m256i lowEnds = _mm256_cmpeq_epi8(low, carriageReturn);
+    const __m256i highEnds = _mm256_cmpeq_epi8(high, carriageReturn);
+    const __m256i lowFeeds = _mm256_cmpeq_epi8(low, lineFeed);
+    const __m256i highFeeds = _mm256_cmpeq_epi8(high, lineFeed);
+    const __m256i lowOdd = _mm256_andnot_si256(_mm256_or_si256(lowEnds, lowFeeds),
+                                               _mm256_cmpeq_epi8(_mm256_min_epu8(low, lastControl), low));
+    const __m256i highOdd = _mm256_andnot_si256(_mm256_or_si256(highEnds, highFeeds),
+                                                _mm256_cmpeq_epi8(_mm256_min_epu8(high, lastControl), high));
+    const std::uint64_t lineEnds = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowEnds))} |
+                                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highEnds))} << 32;
+    const std::uint64_t lineFeeds = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowFeeds))} |
+                                    std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highFeeds))} << 32;
+    const bool noOdd = _mm256_testz_si256(_mm256_or_si256(lowOdd, highOdd), _mm256_or_si256(lowOdd, highOdd));
+    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    carriageReturns[k] = lineEnds;
+  }
+  return blocks;
+}
+#endif
+
+std::vector<NamedUsualBlockFinder> chooseUsualBlockFinders() {
+  std::vector<NamedUsualBlockFinder> finders;
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2")) finders.push_back({"AVX2", findUsualBlocksAvx2});
+#endif
+#if defined(__SSE2__)
+  finders.push_back({"SSE2", findUsualBlocksSse2});
+#endif
+  finders.push_back({"bytewise", findUsualBlocksBytewise});
+  return finders;
+}
+
 }  // namespace
+
+std::span<const NamedUsualBlockFinder> usualBlockFinders() {
+  static const std::vector<NamedUsualBlockFinder> finders = chooseUsualBlockFinders();
+  return finders;
+}
+
+TextFile::BlockMasks TextFile::maskBlock(const char* from) {
+  BlockMasks masks;
+#if defined(__SSE2__)
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const __m128i others =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kNul)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ)));
+    const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLineFeed));
+    const __m128i carriageReturns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCarriageReturn));
+    const int shift = 16 * part;
+    masks.carriageReturns |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(carriageReturns))}
+                             << shift;
+    masks.lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lineFeeds))} << shift;
+    masks.others |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(others))} << shift;
+  }
+#else
+  for (std::size_t i = 0; i < kBlockBytes; ++i) {
+    const char c = from[i];
+    if (c == kCarriageReturn) masks.carriageReturns |= std::uint64_t{1} << i;
+    if (c == kLineFeed) masks.lineFeeds |= std::uint64_t{1} << i;
+    if (c == kNul || c == kCtrlZ) masks.others |= std::uint64_t{1} << i;
+  }
+#endif
+  return masks;
+}
 
 TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)), buffer_(kBufferSize) {}
 

@@ -2,22 +2,34 @@
 // Reading a text file line by line: a line ends at CR (a LF right after it belongs to the line end),
 // NUL bytes are dropped, a read returns at most 255 characters, and the file ends at Ctrl-Z or its
 // physical end. A read after the last line is a fatal "Input past end".
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "console/dos_files.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kestran {
 
 inline constexpr std::size_t kMaxLineLength = 255;
+
+// The usual 64-byte block of a list: its only control characters (codes below 32) are CR LF pairs,
+// each LF right after its CR. A finder looks at `blocks` whole blocks from `from` and returns how
+// many of them in a row are usual, with the CR mask of each (bit i for byte i) in `carriageReturns`.
+// `lineFeedFirst` says the first block starts with the LF of a CR before it; a CR at the last byte
+// of a block has its LF at the start of the next, so the last usual block may leave one unseen.
+using UsualBlockFinder = std::size_t (*)(const char* from, std::size_t blocks, bool lineFeedFirst,
+                                         std::uint64_t* carriageReturns);
+struct NamedUsualBlockFinder {
+  const char* name;
+  UsualBlockFinder find;
+};
+// Every finder this build has, the one the reader uses first; the others are for tests.
+std::span<const NamedUsualBlockFinder> usualBlockFinders();
 
 class TextFile {
  public:
@@ -40,31 +52,7 @@ class TextFile {
     std::uint64_t others = 0;  // NUL and Ctrl-Z
   };
   static constexpr std::size_t kBlockBytes = 64;
-  static BlockMasks maskBlock(const char* from) {
-    BlockMasks masks;
-#if defined(__SSE2__)
-    for (int part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-      const __m128i others =
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1a')));
-      const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-      const __m128i carriageReturns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
-      const int shift = 16 * part;
-      masks.carriageReturns |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(carriageReturns))}
-                               << shift;
-      masks.lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lineFeeds))} << shift;
-      masks.others |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(others))} << shift;
-    }
-#else
-    for (std::size_t i = 0; i < kBlockBytes; ++i) {
-      const char c = from[i];
-      if (c == '\r') masks.carriageReturns |= std::uint64_t{1} << i;
-      if (c == '\n') masks.lineFeeds |= std::uint64_t{1} << i;
-      if (c == '\0' || c == '\x1a') masks.others |= std::uint64_t{1} << i;
-    }
-#endif
-    return masks;
-  }
+  static BlockMasks maskBlock(const char* from);
 
   template <typename Accept>
   bool findPlainLine(Accept& accept, std::string_view& found);
@@ -86,7 +74,7 @@ std::string_view TextFile::findLine(Accept accept) {
   for (;;) {
     std::string_view line;
     if (findPlainLine(accept, line)) return line;
-    // Anything unusual, and the last bytes of each block, go by the general rules one line at a time.
+    // Anything unusual, and the last bytes of each read, go by the general rules one line at a time.
     line = readLine();
     if (accept(line)) return line;
   }
@@ -96,38 +84,53 @@ std::string_view TextFile::findLine(Accept accept) {
 // 255 characters; while no Ctrl-Z has been met and no line end is pending, readLine would return such
 // a line as it stands in the buffer and leave nothing behind but the position after its LF. So these
 // lines are found 64 bytes at a time, from the CRs of each block, and handed to `accept` straight from
-// the buffer. Returns true with the accepted line; false, with the position at the start of the line,
-// as soon as that line is anything else or too near the end of the buffer to be seen whole.
+// the buffer. Runs of usual blocks (see UsualBlockFinder) are taken from their CR masks alone; any
+// other block is looked at byte class by byte class. Returns true with the accepted line; false, with
+// the position at the start of the line, as soon as that line is anything else or too near the end
+// of the buffer to be seen whole.
 template <typename Accept>
 bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
   if (ended_ || lineFeedEndsLine_ || afterBareLineFeed_) return false;
+  // Short runs keep the overshoot small past a line that turns out too long for this path.
+  constexpr std::size_t kRunBlocks = 8;
+  const UsualBlockFinder findUsual = usualBlockFinders()[0].find;
   const char* const data = buffer_.data();
-  for (std::size_t block = begin_; end_ - block >= kBlockBytes; block += kBlockBytes) {
+  // begin_ is the start of the line; the bytes from there to `block` have been seen to be plain.
+  std::size_t block = begin_;
+  while (end_ - block >= kBlockBytes) {
+    const std::size_t blocks = std::min(kRunBlocks, (end_ - block) / kBlockBytes);
+    std::uint64_t carriageReturns[kRunBlocks];
+    const std::size_t usual = findUsual(data + block, blocks, begin_ == block + 1, carriageReturns);
+    for (std::size_t k = 0; k < usual; ++k, block += kBlockBytes) {
+      std::uint64_t rest = carriageReturns[k];
+      // A CR at the very end of the run has its LF still to be seen.
+      constexpr std::uint64_t kLastByte = std::uint64_t{1} << 63;
+      const bool lineEndOpen = k + 1 == usual && (rest & kLastByte) != 0 &&
+                               (block + kBlockBytes == end_ || data[block + kBlockBytes] != '\n');
+      if (lineEndOpen) rest &= ~kLastByte;
+      for (; rest != 0; rest &= rest - 1) {
+        const std::size_t carriageReturn = block + static_cast<std::size_t>(std::countr_zero(rest));
+        if (carriageReturn - begin_ >= kMaxLineLength) return false;
+        const std::string_view line(data + begin_, carriageReturn - begin_);
+        begin_ = carriageReturn + 2;
+        if (accept(line)) {
+          found = line;
+          return true;
+        }
+      }
+      if (lineEndOpen) return false;
+    }
+    if (begin_ < block && block - begin_ >= kMaxLineLength) return false;  // a long line
+    if (usual == blocks) continue;
+
+    // A block with some other control character: its lines are plain up to the first NUL, LF,
+    // Ctrl-Z or odd CR. The line may start just past the block, after a CR LF at its end.
     const BlockMasks masks = maskBlock(data + block);
-    // The line starts at begin_, in this block or (for a line running on) an earlier one whose bytes
-    // have been seen to be plain; it may also start just past this block, after a CR LF at its end.
     while (begin_ < block + kBlockBytes) {
       const std::uint64_t fromStart =
           begin_ > block ? ~std::uint64_t{0} << (begin_ - block) : ~std::uint64_t{0};
       const std::uint64_t lineEnds = masks.carriageReturns & fromStart;
-      const std::uint64_t lineFeeds = masks.lineFeeds & fromStart;
-      const std::uint64_t others = (masks.others & fromStart) | lineFeeds;  // NUL, LF or Ctrl-Z
-      // The usual block: every CR from here on has its LF right after it within the block, there is
-      // no other NUL, LF or Ctrl-Z, and the first line is short; then all its lines are plain.
-      if (lineEnds != 0 && lineFeeds == lineEnds << 1 && (masks.others & fromStart) == 0 &&
-          (lineEnds >> 63) == 0 &&
-          block + static_cast<std::size_t>(std::countr_zero(lineEnds)) - begin_ < kMaxLineLength) {
-        for (std::uint64_t rest = lineEnds; rest != 0; rest &= rest - 1) {
-          const std::size_t carriageReturn = block + static_cast<std::size_t>(std::countr_zero(rest));
-          const std::string_view line(data + begin_, carriageReturn - begin_);
-          begin_ = carriageReturn + 2;
-          if (accept(line)) {
-            found = line;
-            return true;
-          }
-        }
-        break;  // what follows the last LF runs on into the next block, plain so far
-      }
+      const std::uint64_t others = (masks.others | masks.lineFeeds) & fromStart;  // NUL, LF or Ctrl-Z
       if (lineEnds == 0) {
         // The line runs on into the next block: only if it is plain so far and can still be short.
         if (others != 0 || block + kBlockBytes - begin_ >= kMaxLineLength) return false;
@@ -146,6 +149,7 @@ bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
         return true;
       }
     }
+    block += kBlockBytes;
   }
   return false;
 }

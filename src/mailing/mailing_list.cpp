@@ -73,6 +73,25 @@ double lineValue(std::string_view line) {
   return static_cast<float>(static_cast<double>(whole));
 }
 
+namespace {
+
+// The number of a header line (one that ends in "*"). The letter lookup asks it of every header,
+// and nearly all are a few digits and the "*": those need no more than adding up the digits, which
+// is what lineValue makes of them; any other header takes lineValue itself.
+double headerValue(std::string_view line) {
+  const std::size_t digits = line.size() - 1;
+  if (digits == 0 || digits > kPlainDigits) return lineValue(line);
+  std::uint64_t whole = 0;
+  for (std::size_t i = 0; i < digits; ++i) {
+    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+    if (digit > 9) return lineValue(line);
+    whole = whole * 10 + digit;
+  }
+  return static_cast<float>(static_cast<double>(whole));
+}
+
+}  // namespace
+
 MailingList::MailingList(FileSystem& files, std::string fileName)
     : files_(files), fileName_(std::move(fileName)) {}
 
@@ -92,7 +111,7 @@ double MailingList::findEntryAbove(double limit) {
   double number = 0;
   file_->findLine([&](std::string_view line) {
     if (line.empty() || line.back() != '*') return false;
-    number = lineValue(line);
+    number = headerValue(line);
     return number > limit;
   });
   return number;
