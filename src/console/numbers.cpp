@@ -15,30 +15,24 @@ namespace {
 // The largest magnitude a single-precision number of the program can hold.
 constexpr double kLargest = 1.70141173e38;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::size_t skipBlanks(std::string_view text, std::size_t i) {
-  while (i < text.size() && isBlank(text[i])) ++i;
-  return i;
-}
 
 // "&H1F", "&O17", "&17": a 16-bit signed whole number.
 NumberReading readAmpersandForm(std::string_view text, std::size_t i) {
   NumberReading r;
   r.isNumber = true;
-  i = skipBlanks(text, i + 1);
+  i = skipNumberBlanks(text, i + 1);
   int base = 8;
   if (i < text.size() && upper(text[i]) == 'H') {
     base = 16;
-    i = skipBlanks(text, i + 1);
+    i = skipNumberBlanks(text, i + 1);
   } else if (i < text.size() && upper(text[i]) == 'O') {
-    i = skipBlanks(text, i + 1);
+    i = skipNumberBlanks(text, i + 1);
   }
   long value = 0;
   std::size_t used = i;
-  for (; i < text.size(); i = skipBlanks(text, i + 1)) {
+  for (; i < text.size(); i = skipNumberBlanks(text, i + 1)) {
     char c = upper(text[i]);
     int digit = isDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
     if (digit >= base) break;
@@ -55,18 +49,18 @@ NumberReading readAmpersandForm(std::string_view text, std::size_t i) {
 
 NumberReading readLeadingNumber(std::string_view text) {
   NumberReading r;
-  std::size_t i = skipBlanks(text, 0);
+  std::size_t i = skipNumberBlanks(text, 0);
   if (i < text.size() && text[i] == '&') return readAmpersandForm(text, i);
 
   std::string clean;  // the number without blanks, for strtod
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     clean += text[i];
-    i = skipBlanks(text, i + 1);
+    i = skipNumberBlanks(text, i + 1);
   }
   bool point = false;
   bool digits = false;
   std::size_t used = 0;
-  for (; i < text.size(); i = skipBlanks(text, i + 1)) {
+  for (; i < text.size(); i = skipNumberBlanks(text, i + 1)) {
     char c = text[i];
     if (isDigit(c)) {
       digits = true;
@@ -84,14 +78,14 @@ NumberReading readLeadingNumber(std::string_view text) {
   if (i < text.size() && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
     used = i + 1;
     std::string exponent = "e";
-    i = skipBlanks(text, i + 1);
+    i = skipNumberBlanks(text, i + 1);
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
       exponent += text[i];
       used = i + 1;
-      i = skipBlanks(text, i + 1);
+      i = skipNumberBlanks(text, i + 1);
     }
     bool exponentDigits = false;
-    for (; i < text.size() && isDigit(text[i]); i = skipBlanks(text, i + 1)) {
+    for (; i < text.size() && isDigit(text[i]); i = skipNumberBlanks(text, i + 1)) {
       exponent += text[i];
       exponentDigits = true;
       used = i + 1;

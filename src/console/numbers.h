@@ -6,6 +6,14 @@
 
 namespace kestran {
 
+// The blanks the lenient reading passes over anywhere in a number: space, tab and line feed. Fast
+// readers of common forms use these so they pass over exactly what the reading does.
+constexpr bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+constexpr std::size_t skipNumberBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && isNumberBlank(text[i])) ++i;
+  return i;
+}
+
 // The lenient reading of a number at the start of a text, without any fatal stop.
 struct NumberReading {
   double value = 0;       // already rounded to single precision (0 when too small)

@@ -14,18 +14,9 @@ namespace {
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
-
 // Only these can begin a number in the lenient reading: a digit, a sign, a point or the & forms.
 bool canStartNumber(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
-}
-
-std::size_t skipBlanks(std::string_view line, std::size_t i) {
-  while (i < line.size() && isBlank(line[i])) ++i;
-  return i;
 }
 
 bool isDigit(char c) {
@@ -45,7 +36,7 @@ constexpr std::size_t kPlainDigits = 15;
 double lineValue(std::string_view line) {
   // The envelope lookup asks this of every line, and most lines are names and streets.
   const std::size_t size = line.size();
-  std::size_t i = skipBlanks(line, 0);
+  std::size_t i = skipNumberBlanks(line, 0);
   if (i == size || !canStartNumber(line[i])) return 0;
 
   // Short cuts for the common lines; every other form (& forms, a sign or point before digits,
@@ -53,8 +44,8 @@ double lineValue(std::string_view line) {
   if (line[i] == '&') return numberFromText(line);
   if (!isDigit(line[i])) {
     // A sign or point that no digit follows, like the terminator "-", reads as 0.
-    if (line[i] == '+' || line[i] == '-') i = skipBlanks(line, i + 1);
-    if (i < size && line[i] == '.') i = skipBlanks(line, i + 1);
+    if (line[i] == '+' || line[i] == '-') i = skipNumberBlanks(line, i + 1);
+    if (i < size && line[i] == '.') i = skipNumberBlanks(line, i + 1);
     if (i == size || !isDigit(line[i])) return 0;
     return numberFromText(line);
   }
@@ -63,11 +54,11 @@ double lineValue(std::string_view line) {
   const std::size_t first = i;
   std::uint64_t whole = 0;
   while (i < size && isDigit(line[i]) && i - first < kPlainDigits) whole = whole * 10 + (line[i++] - '0');
-  i = skipBlanks(line, i);
+  i = skipNumberBlanks(line, i);
   if (i < size && (isDigit(line[i]) || line[i] == '.')) return numberFromText(line);
   if (i < size && isExponentLetter(line[i])) {
     // "45 Elm Street" is 45, but "45E3" or "45 D-2" has an exponent.
-    i = skipBlanks(line, i + 1);
+    i = skipNumberBlanks(line, i + 1);
     if (i < size && (isDigit(line[i]) || line[i] == '+' || line[i] == '-')) return numberFromText(line);
   }
   return static_cast<float>(static_cast<double>(whole));
