@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   }
 
   installSignalHandlers();
+  // Until the terminal offers its keyboard, SIGINT alone asks for the Break.
+  setBreakPoll(&takeInterrupt);
   std::unique_ptr<PrinterPort> port = printerFromEnvironment();
   port->initialise();
 

@@ -1,5 +1,6 @@
 #include "console/fatal.h"
 
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -9,6 +10,10 @@ namespace kestran {
 
 namespace {
 volatile std::sig_atomic_t gTerminatingSignal = 0;
+BreakPoll gBreakPoll = nullptr;
+
+// The keyboard is looked at when this much time has passed since the last look.
+constexpr auto kBreakPollInterval = std::chrono::milliseconds{25};
 }
 
 void fatalStop(std::string_view message) { throw FatalStop{std::string(message)}; }
@@ -34,6 +39,18 @@ int pendingTerminatingSignal() { return gTerminatingSignal; }
 
 void throwIfTerminated() {
   if (gTerminatingSignal != 0) throw Terminated{gTerminatingSignal};
+}
+
+void setBreakPoll(BreakPoll poll) { gBreakPoll = poll; }
+
+void checkInterruption() {
+  throwIfTerminated();
+  static std::chrono::steady_clock::time_point lastPoll{};
+  if (gBreakPoll == nullptr) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastPoll < kBreakPollInterval) return;
+  lastPoll = now;
+  if (gBreakPoll()) throw Break{};
 }
 
 }  // namespace kestran

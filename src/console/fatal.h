@@ -51,4 +51,14 @@ void noteTerminatingSignal(int signal);
 int pendingTerminatingSignal();
 void throwIfTerminated();
 
+// How the terminal tells that the user asked to stop: true when Ctrl-C was typed (or SIGINT received)
+// since the last call. It must not wait, and must keep any other key typed for the next answer.
+using BreakPoll = bool (*)();
+void setBreakPoll(BreakPoll poll);
+
+// For every loop that can run long (list scans, screen fills, printing): ends the program at once on a
+// terminating signal (Terminated), and on Ctrl-C or SIGINT (Break). Cheap enough to call per line: the
+// keyboard is looked at only every few tens of milliseconds.
+void checkInterruption();
+
 }  // namespace kestran
