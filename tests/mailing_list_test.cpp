@@ -514,8 +514,8 @@ TEST(SampleMailingListTest, DemorollIsAWellFormedList) {
         list.close();
       });
       EXPECT_EQ(lookup.message, "") << numbers[i];
-      EXPECT_EQ(envelope, blocks[i]) << "envelope " << numbers[i] << (withReturnAddress ? " with" : " without")
-                                     << " the return address";
+      EXPECT_EQ(envelope, blocks[i]) << "envelope " << numbers[i]
+                                     << (withReturnAddress ? " with" : " without") << " the return address";
     }
   }
 }

@@ -46,7 +46,7 @@ TEST(ColourMenu, ChoicesSetTheSchemeOthersBeepAndRedraw) {
   struct Case {
     const char* answer;
     int foreground, background, border;
-  } accepted[] = {{"1", 7, 1, 8}, {"01", 7, 1, 8}, {"1.0", 7, 1, 8}, {"+1", 7, 1, 8},
+  } accepted[] = {{"1", 7, 1, 8},  {"01", 7, 1, 8}, {"1.0", 7, 1, 8}, {"+1", 7, 1, 8},
                   {"2", 15, 1, 8}, {"3", 7, 0, 0},  {"4", 15, 0, 0}};
   for (const Case& c : accepted) {
     TestKit kit;
