@@ -11,13 +11,13 @@ Harrow Bend 30211
 Dear Ms. Alvarez:
 2*
 Mr. Tobias Wren
-7 Mill Street
+74 Mill Street
 Oakhurst 30418
 -
 Dear Mr. Wren:
 3*
 Dr. Helen Marsh
-12 Larchmont Way
+112 Larchmont Way
 Fenwick 30502
 -
 Dear Dr. Marsh:
@@ -36,7 +36,7 @@ Harrow Bend 30211
 Dear Ms. Ibsen:
 8*
 Mr. Samuel Okafor
-5 Beacon Terrace
+57 Beacon Terrace
 Northgate 30790
 -
 Dear Mr. Okafor:
@@ -57,7 +57,7 @@ Oakhurst 30418
 Dear Mr. Frey:
 12*
 Mrs. Agnes Pollard
-3 Church Green
+31 Church Green
 Little Sorrel 30877
 -
 Dear Mrs. Pollard:

@@ -463,35 +463,61 @@ TEST(SampleMailingListTest, DemorollIsAWellFormedList) {
 
   // A batch through the whole list: every entry has an address and a salutation.
   std::vector<double> numbers;
-  std::size_t longestBlock = 0;
-  std::vector<double> houseNumbers;
+  std::vector<Lines> blocks;
+  std::vector<double> leadingNumbers;  // of every address and salutation line
   const Outcome batch = runDialog([&] {
     double limit = 0;
     for (;;) {
       list.open();
       limit = list.findEntryAbove(limit);
       numbers.push_back(limit);
-      const std::size_t lines =
-          list.readAddressLines([&](std::string_view line) { houseNumbers.push_back(lineValue(line)); });
-      EXPECT_GE(lines, 3u);
-      longestBlock = std::max(longestBlock, lines);
-      EXPECT_EQ(list.readSalutation().substr(0, 5), "Dear ");
+      Lines block;
+      list.readAddressLines([&](std::string_view line) {
+        block.emplace_back(line);
+        leadingNumbers.push_back(lineValue(line));
+      });
+      blocks.push_back(block);
+      EXPECT_GE(block.size(), 3u);
+      const std::string salutation = list.readSalutation();
+      EXPECT_EQ(salutation.substr(0, 5), "Dear ");
+      leadingNumbers.push_back(lineValue(salutation));
       list.close();
     }
   });
   EXPECT_EQ(batch.message, kInputPastEnd);
   EXPECT_GE(numbers.size(), 10u);
-  EXPECT_GT(longestBlock, 5u);
+  EXPECT_GT(std::ranges::max(blocks, {}, &Lines::size).size(), 5u);
   bool gap = false;
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     EXPECT_GT(numbers[i], numbers[i - 1]);
     gap = gap || numbers[i] > numbers[i - 1] + 1;
   }
   EXPECT_TRUE(gap);
-  // Some street number equals an entry's number, to show where the envelope lookup stops early.
-  EXPECT_TRUE(std::ranges::any_of(houseNumbers, [&](double value) {
-    return value != 0 && std::ranges::find(numbers, value) != numbers.end();
-  }));
+
+  // The sample is where a newcomer starts, so it holds no trap: no line of an entry begins with a
+  // number that is also an entry's number, and every envelope, with the return address or without,
+  // gets exactly the address its letter gets. The trap itself is shown with fixtures of its own above.
+  for (double value : leadingNumbers) {
+    EXPECT_TRUE(value == 0 || std::ranges::find(numbers, value) == numbers.end()) << value;
+  }
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    for (bool withReturnAddress : {false, true}) {
+      Lines envelope;
+      const Outcome lookup = runDialog([&] {
+        list.open();
+        if (withReturnAddress) {
+          list.skipToReturnAddress();
+          list.readAddressLines([](std::string_view) {});
+        }
+        list.findNumberedLine(numbers[i]);
+        list.readAddressLines([&](std::string_view line) { envelope.emplace_back(line); });
+        list.close();
+      });
+      EXPECT_EQ(lookup.message, "") << numbers[i];
+      EXPECT_EQ(envelope, blocks[i]) << "envelope " << numbers[i]
+                                     << (withReturnAddress ? " with" : " without") << " the return address";
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "flow/exit.h"
 #include "support/test_kit.h"
 
@@ -43,7 +46,7 @@ TEST(ColourMenu, ChoicesSetTheSchemeOthersBeepAndRedraw) {
   struct Case {
     const char* answer;
     int foreground, background, border;
-  } accepted[] = {{"1", 7, 1, 8}, {"01", 7, 1, 8}, {"1.0", 7, 1, 8}, {"+1", 7, 1, 8},
+  } accepted[] = {{"1", 7, 1, 8},  {"01", 7, 1, 8}, {"1.0", 7, 1, 8}, {"+1", 7, 1, 8},
                   {"2", 15, 1, 8}, {"3", 7, 0, 0},  {"4", 15, 0, 0}};
   for (const Case& c : accepted) {
     TestKit kit;
@@ -101,6 +104,52 @@ TEST(InformationScreen, AnyAnswerGoesOnButACommaSaysRedo) {
   EXPECT_EQ(kit.answerScreen(2)[22], "?Redo from start");  // scrolled up under the new answer
   EXPECT_EQ(kit.answerScreen(3)[3], std::string(15, ' ') + "If you like this program and find it useful,");
   EXPECT_EQ(kit.answerScreen(3)[20], std::string(19, ' ') + "***** Are you ready to begin? (Y/N) *****");
+}
+
+// The lines that speak for the program's makers: who wrote it, when it was last revised, where a
+// contribution goes and on what terms copies may be passed on. None of them may send a user's money
+// or post anywhere, and the licence they name must be the one that ships.
+TEST(InformationScreen, MakersLinesAreTruthfulAndFitTheirPlaces) {
+  TestKit kit;
+  ProgramState state;
+  kit.terminal.answer("1");
+  kit.terminal.answer("");
+  runProgram(kit, state);
+  struct Line {
+    int index;  // of the screen rows, 0 for row 1
+    int column;
+    const char* text;
+  };
+  // The information screen stands one row higher while its answer is typed.
+  const Line information[] = {
+      {1, 25, "Written by the KESTRAN developers, 2026"},
+      {2, 28, "Last revised December 22, 2026"},
+  };
+  const Line contribution[] = {
+      {5, 22, "the KESTRAN project: its README says where to"},
+      {6, 22, "find it and how to send fixes, reports and ideas"},
+      {7, 22, "(never money by post: there is no postal address)"},
+      {15, 16, "You may pass copies on to anyone, free or for a fee,"},
+      {16, 16, "if the MIT licence in the LICENSE file goes with them."},
+      {18, 45, "Thank you.  The KESTRAN team"},
+  };
+  for (const Line& line : information) {
+    EXPECT_EQ(kit.answerScreen(1)[line.index], std::string(line.column - 1, ' ') + line.text);
+  }
+  for (const Line& line : contribution) {
+    EXPECT_EQ(kit.answerScreen(2)[line.index], std::string(line.column - 1, ' ') + line.text);
+  }
+  // Rows 9 and 10 of the contribution screen stay as they were; nothing runs into them.
+  EXPECT_EQ(kit.answerScreen(2)[8], "");
+  EXPECT_EQ(kit.answerScreen(2)[9], std::string(15, ' ') + "....or your favorite worthy cause.");
+
+  std::ifstream licence(std::string(KESTRAN_SOURCE_DIR) + "/LICENSE");
+  std::string first, blank, copyright;
+  std::getline(licence, first);
+  std::getline(licence, blank);
+  std::getline(licence, copyright);
+  EXPECT_EQ(first, "MIT License");
+  EXPECT_EQ(copyright, "Copyright (c) 2026 The KESTRAN developers");
 }
 
 TEST(ReadyQuestion, OnlyYesGoesOnCapitalNIsSilent) {

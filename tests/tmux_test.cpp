@@ -66,7 +66,8 @@ class TmuxSession {
  public:
   ~TmuxSession() { tmux({"kill-server"}); }
 
-  void start() {
+  // `environment` is put before the program's name on its command line ("LC_ALL=C", say).
+  void start(const std::string& environment = "") {
     // No status line (it would take a row), and a pane that stays after the program has ended so its
     // exit status and last output can be read.
     std::string config = "set -g status off\nset -g remain-on-exit on\n";
@@ -78,12 +79,15 @@ class TmuxSession {
     dir_.write("tmux.conf", config);
     const std::string directory = dir_.path().string();
     // The shell notes the exit status in a file: tmux's own record of it can come late or not at all.
-    const std::string command = "KESTRAN_PRINTER=" + shellQuoted(directory + "/printer.txt") + " " +
-                                shellQuoted(KESTRAN_BINARY) + "; echo $? > " +
+    const std::string command = environment + " KESTRAN_PRINTER=" + shellQuoted(directory + "/printer.txt") +
+                                " " + shellQuoted(KESTRAN_BINARY) + "; echo $? > " +
                                 shellQuoted(directory + "/status");
     tmux({"-f", directory + "/tmux.conf", "new-session", "-d", "-s", target(), "-x", "80", "-y", "25", "-c",
           directory, command});
   }
+
+  // A file in the program's current directory.
+  void write(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
 
   void send(const std::vector<std::string>& keys) {
     std::vector<std::string> args = {"send-keys", "-t", target()};
@@ -257,6 +261,35 @@ TEST(TmuxTest, DecodesKeysSurvivesASmallWindowAndEndsOnCtrlC) {
     return shown;
   })) << tmux.dump();
   EXPECT_NE(tmux.rows()[7].substr(36, 7), "KESTRAN") << tmux.dump();
+}
+
+// In a locale whose character set is plain ASCII the PC's letters and lines are drawn as stand-ins of
+// one column each, so nothing after them on the row moves; typed keys are taken as before.
+TEST(TmuxTest, AsciiLocaleKeepsEveryGlyphInItsColumn) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  tmux.write("LIST.WS", kestran::testing::crlf({"1*", "Jos\x82 Ortiz \xB3 Unit 4",
+                                                "\xDA\xC4\xC4\xBF 9 Elm Row", "-", "Dear Jos\x82:"}));
+  tmux.start("LANG=C LC_ALL=C");
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+  tmux.send({"1", "Enter"});
+  ASSERT_TRUE(tmux.waitForText(1, 27, "KESTRAN--Release 3.1")) << tmux.dump();
+  tmux.send({"Enter"});
+  ASSERT_TRUE(tmux.waitForText(21, 20, "***** Are you ready to begin? (Y/N) *****")) << tmux.dump();
+  // ENV, the list, #10, no return address, CONT, SEL, no change, addressee 1: the preview.
+  for (const char* answer : {"Y", "ENV", "list.ws", "", "N", "CONT", "SEL", "NONE", "1"}) {
+    tmux.send({answer, "Enter"});
+  }
+  ASSERT_TRUE(tmux.waitForText(20, 30, "O.K. TO PRINT? (Y/N)")) << tmux.dump();
+  // The first #10 preview without return address: the addressee block on rows 10 and 11 from column
+  // 36, every character after the stand-ins where the PC would show it.
+  const std::vector<std::string> rows = tmux.rows();
+  EXPECT_EQ(rows[10], std::string(35, ' ') + "Jos? Ortiz | Unit 4" + std::string(26, ' ')) << tmux.dump();
+  EXPECT_EQ(rows[11], std::string(35, ' ') + "+--+ 9 Elm Row" + std::string(31, ' ')) << tmux.dump();
+
+  tmux.send({"N", "Enter", "EXIT", "Enter"});
+  ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
+  EXPECT_EQ(tmux.exitStatus(), 0);
 }
 
 }  // namespace

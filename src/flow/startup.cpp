@@ -32,8 +32,8 @@ struct PlacedLine {
 
 constexpr std::array<PlacedLine, 18> kInformationScreen = {{
     {2, 27, "KESTRAN--Release 3.1"},
-    {3, 25, "Written by Edwin R. Lasko, 1986"},
-    {4, 28, "Last revised May 1988"},
+    {3, 25, "Written by the KESTRAN developers, 2026"},
+    {4, 28, "Last revised December 22, 2026"},
     {5, 12, "A PROGRAM TO: MERGE A FORM LETTER WITH ADDRESSEES FROM"},
     {6, 26, "A MAILING LIST AND ADDRESS ENVELOPES."},
     {8, 12, "The documentation for this and its companion, PORTMARK,"},
@@ -54,16 +54,16 @@ constexpr std::array<PlacedLine, 18> kInformationScreen = {{
 constexpr std::array<PlacedLine, 12> kContributionScreen = {{
     {4, 16, "If you like this program and find it useful,"},
     {5, 16, "please send a contribution to:"},
-    {6, 22, "Edwin R. Lasko"},
-    {7, 22, "418 Fernhill Road"},
-    {8, 22, "Wickham Falls, OH 44999"},
+    {6, 22, "the KESTRAN project: its README says where to"},
+    {7, 22, "find it and how to send fixes, reports and ideas"},
+    {8, 22, "(never money by post: there is no postal address)"},
     {10, 16, "....or your favorite worthy cause."},
     {12, 16, "If you determine that text editors other than"},
     {13, 16, "those listed above work, please let me know so"},
     {14, 16, "they can be added to the list."},
-    {16, 16, "You are welcome to give copies of this program to"},
-    {17, 16, "friends, as long as no charge is made for them."},
-    {19, 45, "Thank you.  E.R.L."},
+    {16, 16, "You may pass copies on to anyone, free or for a fee,"},
+    {17, 16, "if the MIT licence in the LICENSE file goes with them."},
+    {19, 45, "Thank you.  The KESTRAN team"},
 }};
 
 constexpr std::string_view kReadyQuestion = "***** Are you ready to begin? (Y/N) *****";

@@ -1,12 +1,18 @@
 #include "platform/cp437.h"
 
+#include <langinfo.h>
+
 #include <array>
+#include <climits>
+#include <cwchar>
+#include <string_view>
 
 namespace kestran {
 
 namespace {
 
 // The glyphs of the PC's text display, byte by byte.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -35,6 +41,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -49,9 +56,53 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+bool isUtf8Locale() {
+  const std::string_view codeset = nl_langinfo(CODESET);
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
+// Whether the locale's character set holds the glyph as one character of one column, so that the
+// terminal shows it where the PC would.
+bool localeShows(char32_t glyph) {
+  const wchar_t wide = static_cast<wchar_t>(glyph);
+  std::mbstate_t state{};
+  char bytes[MB_LEN_MAX];
+  return std::wcrtomb(bytes, wide, &state) != static_cast<std::size_t>(-1) && wcwidth(wide) == 1;
+}
+
+// An ASCII character that looks enough like the glyph to keep a screen readable.
+char32_t standIn(char32_t glyph) {
+  switch (glyph) {
+    case U'\u00A0':  // the PC's blank that is not a word break
+      return U' ';
+    case U'\u2500':
+    case U'\u2550':
+      return U'-';
+    case U'\u2502':
+    case U'\u2551':
+      return U'|';
+    default:
+      break;
+  }
+  // The other box lines are corners, junctions and crossings.
+  if (glyph >= U'\u2500' && glyph <= U'\u257F') return U'+';
+  return U'?';
+}
+
 }  // namespace
 
-char32_t cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
+std::array<char32_t, 256> cp437GlyphsForLocale() {
+  std::array<char32_t, 256> glyphs = kGlyphs;
+  if (isUtf8Locale()) return glyphs;
+  for (char32_t& glyph : glyphs) {
+    if (glyph >= 0x80 && !localeShows(glyph)) glyph = standIn(glyph);
+  }
+  return glyphs;
+}
+
+char32_t cp437Glyph(unsigned char byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<unsigned char> cp437Byte(char32_t codePoint) {
   if (codePoint >= 32 && codePoint < 127) return static_cast<unsigned char>(codePoint);

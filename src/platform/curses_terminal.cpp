@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -59,6 +60,8 @@ struct CursesTerminal::State {
   bool sixteenColours = false;
   std::map<int, short> pairs;
   short nextPair = 1;
+  // What each screen byte is drawn as in this locale: one column each, whatever its character set.
+  std::array<char32_t, 256> glyphs{};
   // Keys typed while no answer was being read, taken at the start of the next answer.
   std::deque<Key> typedAhead;
   // The Ctrl forms of the editing keys, where the terminal's description names them.
@@ -91,6 +94,7 @@ int extendedKey(const char* name) {
 
 void CursesTerminal::State::start() {
   std::setlocale(LC_ALL, "");
+  glyphs = cp437GlyphsForLocale();
   output = stdout;
   if (!isatty(STDOUT_FILENO)) {
     // Standard output is redirected but the keyboard is a terminal: draw on that terminal.
@@ -221,7 +225,7 @@ bool CursesTerminal::State::draw(const Screen& model) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Screen::Cell& cell = model.cell(row, column);
       Look style = look(cell.foreground, cell.background);
-      const wchar_t glyph[] = {static_cast<wchar_t>(cp437Glyph(cell.ch)), L'\0'};
+      const wchar_t glyph[] = {static_cast<wchar_t>(glyphs[cell.ch]), L'\0'};
       cchar_t shape;
       setcchar(&shape, glyph, style.attributes, style.pair, nullptr);
       // The bottom right corner of the terminal reports an error (the cursor cannot go past it) but

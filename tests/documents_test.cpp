@@ -1,0 +1,154 @@
+// What a user gets besides the program: the installed tree, the manual pages and the printable guide.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/fatal.h"
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KESTRAN_SOURCE_DIR;
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct CommandResult {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+CommandResult runShell(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+// The install step of this build into a staging folder, as a packager runs it: every file lands under
+// DESTDIR followed by the prefix, nothing outside it, and each file is the one of the source tree.
+TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
+  testing::TempDir stage;
+  const fs::path destdir = stage.path() / "stage";
+  const CommandResult install = runShell("DESTDIR=" + quoted(destdir) + " " + quoted(KESTRAN_CMAKE) +
+                                         " --install " + quoted(KESTRAN_BUILD_DIR) + " --prefix /opt/kst");
+  ASSERT_EQ(install.status, 0) << install.output;
+  ASSERT_TRUE(fs::is_directory(destdir / "opt/kst")) << install.output;
+  // Nothing lands beside the prefix.
+  for (const fs::directory_entry& entry : fs::directory_iterator(destdir)) {
+    EXPECT_EQ(entry.path().filename(), "opt") << entry.path();
+  }
+
+  const fs::path root = destdir / "opt/kst";
+  const fs::path program = root / "bin/kestran";
+  ASSERT_TRUE(fs::is_regular_file(program));
+  EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(contents(program), contents(KESTRAN_BINARY));
+
+  struct Installed {
+    const char* at;      // under the prefix
+    const char* source;  // in the source tree
+  } files[] = {
+      {"share/man/man1/kestran.1", "man/kestran.1"},
+      {"share/doc/kestran/README.md", "README.md"},
+      {"share/doc/kestran/LICENSE", "LICENSE"},
+      {"share/doc/kestran/KSTGUIDE.TXT", "examples/KSTGUIDE.TXT"},
+      {"share/doc/kestran/DEMOROLL.WS", "examples/DEMOROLL.WS"},
+      {"share/doc/kestran/DEMOFRM1.WS", "examples/DEMOFRM1.WS"},
+      {"share/doc/kestran/DEMOFRM3.WS", "examples/DEMOFRM3.WS"},
+  };
+  for (const Installed& file : files) {
+    ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;
+    EXPECT_EQ(contents(root / file.at), contents(kSource / file.source)) << file.at;
+  }
+
+  // The installed program runs and answers --help.
+  const CommandResult help = runShell(quoted(program) + " --help");
+  EXPECT_EQ(help.status, 0) << help.output;
+  EXPECT_NE(help.output.find("kestran"), std::string::npos) << help.output;
+}
+
+std::vector<fs::path> manualPages() {
+  std::vector<fs::path> pages;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "man")) {
+    if (entry.path().extension() == ".1") pages.push_back(entry.path());
+  }
+  return pages;
+}
+
+// Every manual page renders without a single warning, and names itself as its file does.
+TEST(ManualPages, RenderWithoutWarnings) {
+  if (runShell("groff --version").status != 0) GTEST_SKIP() << "groff is not installed";
+  const std::vector<fs::path> pages = manualPages();
+  ASSERT_FALSE(pages.empty());
+  for (const fs::path& page : pages) {
+    const CommandResult render = runShell("groff -man -ww -z " + quoted(page));
+    EXPECT_EQ(render.status, 0) << page;
+    EXPECT_EQ(render.output, "") << page;
+
+    std::string name = page.stem().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string text = contents(page);
+    EXPECT_EQ(text.rfind(".TH " + name + " 1 ", 0), 0u) << page;
+  }
+}
+
+// The guide is printed as it stands, on continuous paper or through a sheet printer: plain ASCII
+// lines with CR LF ends, none wider than the 80 columns of the paper, and whole pages of 66 lines so
+// that each page lands on its own sheet.
+TEST(UsersGuide, PrintsAsWholePagesOfEightyColumns) {
+  const std::string guide = contents(kSource / "examples/KSTGUIDE.TXT");
+  ASSERT_FALSE(guide.empty());
+  ASSERT_EQ(guide.substr(guide.size() - 2), "\r\n");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < guide.size();) {
+    const std::size_t end = guide.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " has no CR LF";
+    const std::string line = guide.substr(at, end - at);
+    ++lines;
+    EXPECT_LE(line.size(), 80u) << "line " << lines;
+    for (char c : line) {
+      EXPECT_TRUE(c >= 32 && c <= 126)
+          << "line " << lines << " holds byte " << int(static_cast<unsigned char>(c));
+    }
+    at = end + 2;
+  }
+  EXPECT_EQ(lines % 66, 0u) << lines << " lines";
+}
+
+// Every message the program can stop with has its own entry, at the start of a line, and the fixed
+// place written after it is explained too.
+TEST(UsersGuide, ExplainsEveryMessageTheProgramStopsWith) {
+  const std::string guide = contents(kSource / "examples/KSTGUIDE.TXT");
+  for (std::string_view message :
+       {kFileNotFound, kBadFileNumber, kInputPastEnd, kDiskNotReady, kDiskMediaError, kDeviceTimeout,
+        kDeviceFault, kOutOfPaper, kOverflow, kIllegalFunctionCall, std::string_view("*Break*")}) {
+    EXPECT_NE(guide.find("\r\n" + std::string(message) + " -- "), std::string::npos) << message;
+  }
+  EXPECT_NE(guide.find("What \" at address ...\" is."), std::string::npos);
+  EXPECT_NE(guide.find(std::string(kFaultAddress)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestran
