@@ -531,6 +531,49 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
   }
 }
 
+// The page layout counts sheet lines by ones, which single precision cannot do past 2^24: an answer
+// it would have to count up to from there is refused like the question's other bad answers, and the
+// largest count below it is still taken.
+TEST_F(LetterPathTest, CountsThePageLayoutCannotCountUpToAreRefused) {
+  struct Case {
+    const char* name;
+    Question ask;
+    const char* questionLine;  // shown each time the question is asked
+    std::function<float(const LetterSettings&)> value;
+  };
+  const Case cases[] = {
+      {"IndexNumber", q(askIndexNumber), "***** THIS IS THE INDEX NUMBER *****",
+       [](const LetterSettings& s) { return s.indexNumber; }},
+      {"LineSpaces", q(askLineSpaces), "ENTER THE NUMBER OF LINE SPACES",
+       [](const LetterSettings& s) { return s.pageLength; }},
+      {"TopMargin", q(askTopMargin), "ENTER A VALUE FOR THE TOP MARGIN (NUMERAL/NONE)",
+       [](const LetterSettings& s) { return s.topMargin; }},
+      {"BottomMargin", q(askBottomMargin), "ENTER BOTTOM MARGIN LINE SPACES (NOT LESS THAN 5)",
+       [](const LetterSettings& s) { return s.bottomMargin; }},
+      {"PageOneExtra", q(askPageOneExtra), "HOW MANY EXTRA LINES FOR YOUR TOP MARGIN ON PAGE ONE?",
+       [](const LetterSettings& s) { return s.pageOneExtra; }},
+  };
+  // 16777215.5 reads as 16777216 in single precision.
+  const std::vector<std::string> typed = {"16777216", "1E30", "16777215.5", "16777215"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestKit k;
+    LetterSettings s;
+    RunOptions o;
+    for (const std::string& a : typed) k.terminal.answer(a);
+    const Outcome out = runDialog([&] { c.ask(k.kit, s, o); });
+    ASSERT_EQ(out.kind, Outcome::Kind::Returned);
+    EXPECT_EQ(k.beeps(), 3);
+    ASSERT_EQ(k.terminal.answerScreens.size(), typed.size());
+    for (const ScreenRows& screen : k.terminal.answerScreens) {
+      EXPECT_TRUE(std::any_of(screen.begin(), screen.end(), [&](const std::string& row) {
+        return row.find(c.questionLine) != std::string::npos;
+      }));
+    }
+    EXPECT_EQ(c.value(s), 16777215.0F);
+  }
+}
+
 TEST_F(LetterPathTest, RefusedIndexIsAskedAgainOnAClearedScreen) {
   answers({"word", "4"});
   ASSERT_EQ(runDialog([&] { askIndexNumber(kit.kit, settings); }).kind, Outcome::Kind::Returned);

@@ -102,7 +102,8 @@ SetupStep askIndexNumber(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(13, kNumeralOrNone);
     settings.indexText = kit.prompt.readItem();
     settings.indexNumber = numberFromText(settings.indexText);
-    if (isNoneOrZero(settings.indexText) || settings.indexNumber > 0) break;
+    const bool accepted = isNoneOrZero(settings.indexText) || settings.indexNumber > 0;
+    if (accepted && isCountable(settings.indexNumber)) break;
     kit.screen.beep();
   }
   return settings.indexNumber <= 5 ? SetupStep::StandardLetterPaper : skipStandardPaperQuestions(settings);
@@ -189,7 +190,7 @@ SetupStep askLineSpaces(Kit& kit, LetterSettings& settings) {
     kit.screen.printLine(kLineSpacesHint);
     settings.linesText = kit.prompt.readItem();
     settings.pageLength = numberFromText(settings.linesText);
-    if (settings.pageLength > 32) return SetupStep::MarginKind;
+    if (settings.pageLength > 32 && isCountable(settings.pageLength)) return SetupStep::MarginKind;
     kit.screen.beep();
   }
 }
@@ -227,8 +228,10 @@ SetupStep askTopMargin(Kit& kit, LetterSettings& settings) {
       continue;
     }
     const char first = settings.topMarginText.empty() ? '\0' : settings.topMarginText.front();
-    if (settings.topMargin == 0 && first != 'N' && first != 'n') {
-      // A top margin of nothing is given as NONE, not as a number.
+    const bool zeroAsNumber = settings.topMargin == 0 && first != 'N' && first != 'n';
+    if (zeroAsNumber || !isCountable(settings.topMargin)) {
+      // A top margin of nothing is given as NONE, not as a number; one the top fill cannot count up
+      // to is no margin at all.
       kit.screen.beep();
       clearFirst = true;
       continue;
@@ -243,7 +246,7 @@ SetupStep askBottomMargin(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(12, kBottomMarginQuestion);
     settings.bottomMarginText = kit.prompt.readItem();
     settings.bottomMargin = numberFromText(settings.bottomMarginText);
-    if (settings.bottomMargin > 4) return SetupStep::PageOneExtra;
+    if (settings.bottomMargin > 4 && isCountable(settings.bottomMargin)) return SetupStep::PageOneExtra;
     kit.screen.beep();
   }
 }
@@ -255,7 +258,8 @@ SetupStep askPageOneExtra(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(13, kNumeralOrNone);
     settings.pageOneText = kit.prompt.readItem();
     settings.pageOneExtra = numberFromText(settings.pageOneText);
-    if (isNoneOrZero(settings.pageOneText) || settings.pageOneExtra > 0) return SetupStep::PageNumbering;
+    const bool accepted = isNoneOrZero(settings.pageOneText) || settings.pageOneExtra > 0;
+    if (accepted && isCountable(settings.pageOneExtra)) return SetupStep::PageNumbering;
     kit.screen.beep();
   }
 }
