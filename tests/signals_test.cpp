@@ -61,7 +61,7 @@ TEST(SignalsWhilePrinting, EndWithTheSignalAndLeaveOnlyWholeLines) {
 // The tallest envelope the program takes: its printing pass would put some 16.7 million lines on the
 // printer. SIGTERM part of the way down ends the program there, with whole lines only.
 TEST(SignalsWhilePrinting, EndATallEnvelopeLongBeforeItsLastLine) {
-  constexpr std::size_t kWholePass = (16777215 - 1) * 2;  // empty lines of CR LF, and the address
+  constexpr std::size_t kWholePass = (16777215 - 1) * 2;  // at least: 16777214 lines of CR LF
   TempDir dir;
   dir.write("LIST.TXT", "1*\r\nAnn Able\r\n-\r\nDear Ann\r\n");
   ProgramOptions options{dir.path(), "out.txt", {}};
