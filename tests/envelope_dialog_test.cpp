@@ -245,6 +245,24 @@ TEST_F(EnvelopeDialog, LineSpacesBelowThirteenWarnWithoutClearing) {
   }
 }
 
+// The printing pass counts the envelope's lines by ones, which single precision cannot do past 2^24.
+// Such a number is refused on a cleared screen: the warning about 13 lines would be untrue.
+TEST_F(EnvelopeDialog, LineSpacesThePrintingPassCannotCountUpToAreRefusedWithoutTheWarning) {
+  answers({"LIST.TXT", "NONSTD", "10", "12", "16777216", "1E30", "16777215"});
+  run();
+  EXPECT_EQ(kit.beeps(), 3);
+  EXPECT_EQ(kit.answerScreen(4)[13], centred("ENVELOPES MUST HAVE SPACE FOR AT LEAST 13 LINES OF TYPE."));
+  for (int n : {5, 6}) {
+    const auto& again = kit.answerScreen(n);
+    EXPECT_EQ(again[11], centred(kLineSpacesQuestion)) << n;
+    for (int row : {12, 13, 14, 15})
+      EXPECT_EQ(again[static_cast<std::size_t>(row)], "") << n << " row " << row + 1;
+  }
+  EXPECT_EQ(state.settings.lineSpaces, 16777215);
+  EXPECT_EQ(state.settings.addresseeLine, 8388607);
+  EXPECT_EQ(state.settings.lineSpacesText, " 1.677722E+07");  // seven digits
+}
+
 TEST_F(EnvelopeDialog, ReturnAddressAnswers) {
   struct Case {
     std::string_view answer;

@@ -243,6 +243,21 @@ TEST_F(EnvelopeRunTest, AddresseeNumberQuestion) {
   EXPECT_EQ(kit.port.bytes, "");
 }
 
+// From 2^24 on, adding one leaves single precision where it was: such a number is refused, and a
+// batch that would step onto it ends there, as at the end of the list, instead of printing the
+// same envelope again and again.
+TEST_F(EnvelopeRunTest, NumbersTheRunCannotCountOnFromAreOutOfReach) {
+  kit.dir.write("LIST.TXT", numberedList(16777214, 16777217));
+  answers({"16777216", "1E30", "16777214", "Y"});
+  options("CONT", "BATCH", 3);
+  Outcome outcome = run();
+  EXPECT_EQ(outcome.kind, Outcome::Kind::Fatal);
+  EXPECT_EQ(outcome.message, "Input past end");
+  EXPECT_EQ(kit.beeps(), 2);
+  EXPECT_EQ(questionsAsked(kit), (std::vector<std::string>{"number", "number", "number", "print 16777214"}));
+  EXPECT_EQ(kit.port.bytes, printedEnvelopes({16777214, 16777215}));
+}
+
 TEST_F(EnvelopeRunTest, RefusedConfirmationAsksAgainOverThePreview) {
   answers({"5", "X"});
   run();

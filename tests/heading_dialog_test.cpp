@@ -176,10 +176,21 @@ TEST(HeadingDialog, SelectiveReadingDisplayAndStandardSalutation) {
   EXPECT_EQ(preview[8], "");
   EXPECT_EQ(preview[9], indentedRow("Dear Friend 2,"));
   EXPECT_EQ(preview[19], std::string(14, ' ') + kConfirm);
-  EXPECT_EQ(run.b.heading.previewLineCount, 0);
+  EXPECT_EQ(run.b.heading.previewLineCount, 0U);
   // The list stays open after the salutation: the next read is entry 4's header.
   ASSERT_TRUE(run.list.isOpen());
   EXPECT_EQ(run.list.readLine(), "4*");
+}
+
+// The address lines of an entry are counted past the five the preview shows, for as many as a file
+// can hold: a count already at 2^31 - 1 goes on counting, and nothing lands outside the five.
+TEST(HeadingDialog, AddressLinesAreCountedBeyondTheRangeOfAnInt) {
+  HeadingRun run;
+  run.b.heading.previewLineCount = 2147483647;
+  const Outcome out = run.fromAddressee({"2", "Y"});
+  EXPECT_EQ(out.kind, Outcome::Kind::Break);  // at the confirmation
+  for (const std::string& kept : run.b.heading.previewLines) EXPECT_EQ(kept, "");
+  EXPECT_EQ(run.b.heading.salutation, "Dear Friend 2,");
 }
 
 TEST(HeadingDialog, OwnSalutationIsAWholeLine) {

@@ -529,5 +529,45 @@ TEST(LetterPrinter, FaultsOfTheFiles) {
   }
 }
 
+// A printer that takes only so many lines, so that a fill that would never end fails instead.
+class ShortRollPort : public PrinterPort {
+ public:
+  PortStatus send(std::string_view) override {
+    return ++lines > kRoll ? PortStatus::IoError : PortStatus::Ready;
+  }
+  static constexpr int kRoll = 1000;
+  int lines = 0;
+};
+
+// Each answer is below the count limit, but a top margin and the page-one lines together can reach
+// beyond it, where adding one no longer moves the sheet line: the top fill stops there.
+TEST(LetterPrinter, TopFillEndsWhereTheSheetLineStopsGrowing) {
+  struct Case {
+    const char* name;
+    float index, topMargin, pageOneExtra;
+    int lines;        // printed by the fill
+    float sheetLine;  // afterwards
+  } cases[] = {
+      {"below the limit", 16777200, 16777205, 5, 11, 16777211},
+      {"up to the limit", 16777210, 16777215, 0, 6, 16777216},
+      {"margin and page-one lines beyond it", 16777215, 16777215, 16777215, 1, 16777216},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShortRollPort port;
+    Printer printer(port);
+    LetterSettings settings;
+    settings.indexNumber = c.index;
+    settings.topMargin = c.topMargin;
+    settings.pageOneExtra = c.pageOneExtra;
+    LetterRunState state;
+    state.pageNumber = 1;
+    const Outcome out = runDialog([&] { startPage(printer, state, settings); });
+    ASSERT_EQ(out.kind, Outcome::Kind::Returned) << out.message;
+    EXPECT_EQ(port.lines, c.lines);
+    EXPECT_EQ(state.sheetLine, c.sheetLine);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing

@@ -1,5 +1,5 @@
-// The letter set-up chain: the questions Q1 to Q17, their refusals, the routes through the paper
-// questions and the page geometry settled at the end of the chain.
+// The letter set-up chain: the questions from the mailing list file to the batch size, their refusals, the
+// routes through the paper questions and the page geometry settled at the end of the chain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,71 +48,80 @@ TEST_F(LetterPathTest, EveryQuestionShowsItsLinesAndReadsOnTheRowBelow) {
   };
   const std::string standardHint = "(Standard: Top Margin = 5, Bottom Margin = 5)";
   const Case cases[] = {
-      {"Q1", q(askMailingListFile), {{12, 22, "WHAT IS YOUR MAILING LIST FILE NAME?"}}, 13},
-      {"Q2", q(askLetterFile), {{12, 25, "WHAT IS YOUR LETTER FILE NAME?"}}, 13},
-      {"Q3",
+      {"MailingListFile", q(askMailingListFile), {{12, 22, "WHAT IS YOUR MAILING LIST FILE NAME?"}}, 13},
+      {"LetterFile", q(askLetterFile), {{12, 25, "WHAT IS YOUR LETTER FILE NAME?"}}, 13},
+      {"ReloadingPaper",
        q(askReloadingPaper),
        {{12, 10, "WILL YOU BE RELOADING PAPER AFTER EACH PAGE IS PRINTED? (Y/N)"}},
        13},
-      {"Q4",
+      {"IndexNumber",
        q(askIndexNumber),
        {{11, 17, "ENTER LINES BETWEEN TOP OF PAGE AND PRINT HEAD"},
         {12, 22, "***** THIS IS THE INDEX NUMBER *****"},
         {13, 30, "(Type a NUMERAL/NONE)"}},
        14},
-      {"Q5",
+      {"StandardLetterPaper",
        q(askStandardLetterPaper),
        {{12, 13, "ARE YOU USING STANDARD LETTER SIZE PAPER WITH STANDARD"},
         {13, 20, "LINE SPACING AND STANDARD MARGINS? (Y/N)"},
         {14, 18, standardHint}},
        15},
-      {"Q6",
+      {"StandardLegalPaper",
        q(askStandardLegalPaper),
        {{12, 14, "ARE YOU USING STANDARD LEGAL SIZE PAPER WITH STANDARD"},
         {13, 20, "LINE SPACING AND STANDARD MARGINS? (Y/N)"},
         {14, 18, standardHint}},
        15},
-      {"Q7", q(askPaperSize), {{12, 17, "WHAT IS YOUR PAPER SIZE? (LETTER/LEGAL/NONSTD)"}}, 13},
-      {"Q8", q(askLineSpacing), {{12, 15, "IS YOUR LINE SPACING STANDARD--6 LINES/INCH? (Y/N)"}}, 13},
-      {"Q9",
+      {"PaperSize", q(askPaperSize), {{12, 17, "WHAT IS YOUR PAPER SIZE? (LETTER/LEGAL/NONSTD)"}}, 13},
+      {"LineSpacing",
+       q(askLineSpacing),
+       {{12, 15, "IS YOUR LINE SPACING STANDARD--6 LINES/INCH? (Y/N)"}},
+       13},
+      {"LineSpaces",
        q(askLineSpaces),
        {{11, 25, "ENTER THE NUMBER OF LINE SPACES"},
         {12, 21, "ON YOUR PAPER (TOP EDGE TO BOTTOM EDGE)"},
         {13, 11, "(Not less than 33 line spaces which is half letter size)"}},
        14},
-      {"Q10",
+      {"MarginKind",
        q(askMarginKind),
        {{12, 10, "STANDARD OR NONSTANDARD TOP AND BOTTOM MARGINS? (STD/NONSTD)"}, {13, 18, standardHint}},
        14},
-      {"Q11",
+      {"TopMargin",
        q(askTopMargin),
        {{11, 17, "ENTER A VALUE FOR THE TOP MARGIN (NUMERAL/NONE)"},
         {12, 15, "(DO NOT ENTER A NUMBER LESS THAN THE INDEX NUMBER)"}},
        13},
-      {"Q12", q(askBottomMargin), {{12, 16, "ENTER BOTTOM MARGIN LINE SPACES (NOT LESS THAN 5)"}}, 13},
-      {"Q13",
+      {"BottomMargin",
+       q(askBottomMargin),
+       {{12, 16, "ENTER BOTTOM MARGIN LINE SPACES (NOT LESS THAN 5)"}},
+       13},
+      {"PageOneExtra",
        q(askPageOneExtra),
        {{12, 14, "HOW MANY EXTRA LINES FOR YOUR TOP MARGIN ON PAGE ONE?"}, {13, 30, "(Type a NUMERAL/NONE)"}},
        14},
-      {"Q14", q(askPageNumbering), {{12, 22, "DO YOU WANT THE PAGES NUMBERED? (Y/N)"}}, 13},
-      {"Q15",
+      {"PageNumbering", q(askPageNumbering), {{12, 22, "DO YOU WANT THE PAGES NUMBERED? (Y/N)"}}, 13},
+      {"PauseMode",
        kPauseQuestion,
        {{12, 15, "CONTINUOUS PRINT OR PRINT WITH PAUSE? (CONT/PAUSE)"},
         {14, 1, "*** IF RELOADING PAPER AFTER EACH PAGE IS PRINTED, YOU MUST SELECT `PAUSE') ***"}},
        15},
-      {"Q16", q(askSelectionMode), {{12, 13, "SELECTIVE OR BATCH PRINTING OF ADDRESSEES? (SEL/BATCH)"}}, 13},
-      {"Q17", q(askBatchSize), {{14, 18, "HOW MANY ADDRESSEES TO BE PRINTED PER BATCH?"}}, 15},
+      {"SelectionMode",
+       q(askSelectionMode),
+       {{12, 13, "SELECTIVE OR BATCH PRINTING OF ADDRESSEES? (SEL/BATCH)"}},
+       13},
+      {"BatchSize", q(askBatchSize), {{14, 18, "HOW MANY ADDRESSEES TO BE PRINTED PER BATCH?"}}, 15},
   };
   for (const Case& c : cases) {
     testing::TestKit k;
-    k.screen.printLine("left over");  // every question but Q17 starts on a cleared screen
+    k.screen.printLine("left over");  // every question but BatchSize starts on a cleared screen
     LetterSettings s;
     RunOptions o;
     const Outcome out = runDialog([&] { c.ask(k.kit, s, o); });  // no answer scripted: Break
     ASSERT_EQ(out.kind, Outcome::Kind::Break) << c.name;
     ScreenRows expected = screenOf({});
     for (const ShownLine& l : c.lines) expected[l.row - 1] = std::string(l.column - 1, ' ') + l.text;
-    if (std::string(c.name) == "Q17") expected[0] = "left over";
+    if (std::string(c.name) == "BatchSize") expected[0] = "left over";
     EXPECT_EQ(k.answerScreen(0), expected) << c.name;
     EXPECT_EQ(k.screen.row(), c.answerRow) << c.name;
     EXPECT_EQ(k.screen.column(), 2) << c.name;  // one blank, then the answer
@@ -140,158 +149,164 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
     };
   };
   const Case cases[] = {
-      {"Q3 y",
+      {"ReloadingPaper y",
        q(askReloadingPaper),
        none,
        {"yes", "y"},
        1,
-       SetupStep::Q4,
+       SetupStep::IndexNumber,
        [](auto& s, auto&) { EXPECT_EQ(s.reloadingPaper, 1); }},
-      {"Q3 n",
+      {"ReloadingPaper n",
        q(askReloadingPaper),
        [](auto& s, auto&) { s.reloadingPaper = 1; },
        {"n"},
        0,
-       SetupStep::Q4,
+       SetupStep::IndexNumber,
        [](auto& s, auto&) { EXPECT_EQ(s.reloadingPaper, 0); }},
-      {"Q4 refusals",
+      {"IndexNumber refusals",
        q(askIndexNumber),
        none,
        {"00", "0.0", "-2", "word", "", "3"},
        5,
-       SetupStep::Q5,
+       SetupStep::StandardLetterPaper,
        [](auto& s, auto&) {
          EXPECT_EQ(s.indexText, "3");
          EXPECT_EQ(s.indexNumber, 3);
        }},
-      {"Q4 NONE",
+      {"IndexNumber NONE",
        q(askIndexNumber),
        none,
        {"NONE"},
        0,
-       SetupStep::Q5,
+       SetupStep::StandardLetterPaper,
        [](auto& s, auto&) {
          EXPECT_EQ(s.indexText, "NONE");
          EXPECT_EQ(s.indexNumber, 0);
        }},
-      {"Q4 none",
+      {"IndexNumber none",
        q(askIndexNumber),
        none,
        {"none"},
        0,
-       SetupStep::Q5,
+       SetupStep::StandardLetterPaper,
        [](auto& s, auto&) { EXPECT_EQ(s.indexNumber, 0); }},
-      {"Q4 0",
+      {"IndexNumber 0",
        q(askIndexNumber),
        none,
        {"0"},
        0,
-       SetupStep::Q5,
+       SetupStep::StandardLetterPaper,
        [](auto& s, auto&) { EXPECT_EQ(s.indexText, "0"); }},
-      {"Q4 5", q(askIndexNumber), none, {"5"}, 0, SetupStep::Q5, [](auto&, auto&) {}},
-      {"Q4 5.5",
+      {"IndexNumber 5",
+       q(askIndexNumber),
+       none,
+       {"5"},
+       0,
+       SetupStep::StandardLetterPaper,
+       [](auto&, auto&) {}},
+      {"IndexNumber 5.5",
        q(askIndexNumber),
        none,
        {"5.5"},
        0,
-       SetupStep::Q7,
+       SetupStep::PaperSize,
        [](auto& s, auto&) { EXPECT_EQ(s.indexNumber, 5.5f); }},
-      {"Q4 above 5 clears the standard answer",
+      {"IndexNumber above 5 clears the standard answer",
        q(askIndexNumber),
        [](auto& s, auto&) { s.standardAnswer = "Y"; },
        {"6"},
        0,
-       SetupStep::Q7,
+       SetupStep::PaperSize,
        [](auto& s, auto&) { EXPECT_EQ(s.standardAnswer, ""); }},
-      {"Q4 up to 5 keeps it",
+      {"IndexNumber up to 5 keeps it",
        q(askIndexNumber),
        [](auto& s, auto&) { s.standardAnswer = "Y"; },
        {"2"},
        0,
-       SetupStep::Q5,
+       SetupStep::StandardLetterPaper,
        [](auto& s, auto&) { EXPECT_EQ(s.standardAnswer, "Y"); }},
-      {"Q5 refused",
+      {"StandardLetterPaper refused",
        q(askStandardLetterPaper),
        none,
        {"yes", "y"},
        1,
-       SetupStep::Q13,
+       SetupStep::PageOneExtra,
        [](auto& s, auto&) {
          EXPECT_EQ(s.standardAnswer, "y");
          EXPECT_EQ(s.paperSize, "LETTER");
          EXPECT_EQ(s.spacingAnswer, "Y");
          EXPECT_EQ(s.marginsWord, "STD");
        }},
-      {"Q5 N",
+      {"StandardLetterPaper N",
        q(askStandardLetterPaper),
        [](auto& s, auto&) { s.marginsWord = "STD"; },
        {"N"},
        0,
-       SetupStep::Q6,
+       SetupStep::StandardLegalPaper,
        [](auto& s, auto&) {
          EXPECT_EQ(s.standardAnswer, "N");
          EXPECT_EQ(s.marginsWord, "NONSTD");
        }},
-      {"Q6 refused goes back to Q5",
+      {"StandardLegalPaper refused goes back to StandardLetterPaper",
        q(askStandardLegalPaper),
        none,
        {"x"},
        1,
-       SetupStep::Q5,
+       SetupStep::StandardLetterPaper,
        [](auto&, auto&) {}},
-      {"Q6 Y",
+      {"StandardLegalPaper Y",
        q(askStandardLegalPaper),
        none,
        {"Y"},
        0,
-       SetupStep::Q13,
+       SetupStep::PageOneExtra,
        [](auto& s, auto&) {
          EXPECT_EQ(s.paperSize, "LEGAL");
          EXPECT_EQ(s.marginsWord, "STD");
        }},
-      {"Q6 n",
+      {"StandardLegalPaper n",
        q(askStandardLegalPaper),
        [](auto& s, auto&) { s.marginsWord = "STD"; },
        {"n"},
        0,
-       SetupStep::Q7,
+       SetupStep::PaperSize,
        [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "NONSTD"); }},
-      {"Q7",
+      {"PaperSize",
        q(askPaperSize),
        none,
        {"Letter", "A4", "letter"},
        2,
-       SetupStep::Q8,
+       SetupStep::LineSpacing,
        [](auto& s, auto&) { EXPECT_EQ(s.paperSize, "letter"); }},
-      {"Q7 nonstd",
+      {"PaperSize nonstd",
        q(askPaperSize),
        none,
        {"nonstd"},
        0,
-       SetupStep::Q8,
+       SetupStep::LineSpacing,
        [](auto& s, auto&) { EXPECT_EQ(s.paperSize, "NONSTD"); }},
-      {"Q8 y",
+      {"LineSpacing y",
        q(askLineSpacing),
        [](auto& s, auto&) { s.paperSize = "LEGAL"; },
        {"yes", "y"},
        1,
-       SetupStep::Q11,
+       SetupStep::TopMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.spacingAnswer, "Y"); }},
-      {"Q8 n",
+      {"LineSpacing n",
        q(askLineSpacing),
        [](auto& s, auto&) { s.paperSize = "LETTER"; },
        {"n"},
        0,
-       SetupStep::Q9,
+       SetupStep::LineSpaces,
        [](auto& s, auto&) { EXPECT_EQ(s.spacingAnswer, "n"); }},
-      {"Q8 NONSTD paper",
+      {"LineSpacing NONSTD paper",
        q(askLineSpacing),
        [](auto& s, auto&) { s.paperSize = "NONSTD"; },
        {"Y"},
        0,
-       SetupStep::Q9,
+       SetupStep::LineSpaces,
        [](auto&, auto&) {}},
-      {"Q8 index above 5",
+      {"LineSpacing index above 5",
        q(askLineSpacing),
        [](auto& s, auto&) {
          s.paperSize = "LETTER";
@@ -300,9 +315,9 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
        },
        {"Y"},
        0,
-       SetupStep::Q11,
+       SetupStep::TopMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "NONSTD"); }},
-      {"Q8 index up to 5",
+      {"LineSpacing index up to 5",
        q(askLineSpacing),
        [](auto& s, auto&) {
          s.paperSize = "LETTER";
@@ -311,133 +326,145 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
        },
        {"Y"},
        0,
-       SetupStep::Q11,
+       SetupStep::TopMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "STD"); }},
-      {"Q9 32.5",
+      {"LineSpaces 32.5",
        q(askLineSpaces),
        none,
        {"32", "NONE", "32.5"},
        2,
-       SetupStep::Q10,
+       SetupStep::MarginKind,
        [](auto& s, auto&) {
          EXPECT_EQ(s.linesText, "32.5");
          EXPECT_EQ(s.pageLength, 32.5f);
        }},
-      {"Q9 33",
+      {"LineSpaces 33",
        q(askLineSpaces),
        none,
        {"33"},
        0,
-       SetupStep::Q10,
+       SetupStep::MarginKind,
        [](auto& s, auto&) { EXPECT_EQ(s.pageLength, 33); }},
-      {"Q10 std",
+      {"MarginKind std",
        q(askMarginKind),
        none,
        {"standard", "std"},
        1,
-       SetupStep::Q13,
+       SetupStep::PageOneExtra,
        [](auto& s, auto&) {
          EXPECT_EQ(s.marginsWord, "std");
          EXPECT_EQ(s.topMarginText, "5");
          EXPECT_EQ(s.bottomMarginText, "5");
        }},
-      {"Q10 nonstd",
+      {"MarginKind nonstd",
        q(askMarginKind),
        none,
        {"nonstd"},
        0,
-       SetupStep::Q11,
+       SetupStep::TopMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.marginsWord, "nonstd"); }},
-      {"Q11 0 refused, NONE",
+      {"TopMargin 0 refused, NONE",
        q(askTopMargin),
        index(0, "NONE"),
        {"0", "NONE"},
        1,
-       SetupStep::Q12,
+       SetupStep::BottomMargin,
        [](auto& s, auto&) {
          EXPECT_EQ(s.topMarginText, "NONE");
          EXPECT_EQ(s.topMargin, 0);
        }},
-      {"Q11 none", q(askTopMargin), index(0, "0"), {"none"}, 0, SetupStep::Q12, [](auto&, auto&) {}},
-      {"Q11 a word beginning with n",
+      {"TopMargin none",
+       q(askTopMargin),
+       index(0, "0"),
+       {"none"},
+       0,
+       SetupStep::BottomMargin,
+       [](auto&, auto&) {}},
+      {"TopMargin a word beginning with n",
        q(askTopMargin),
        index(0, "0"),
        {"nil"},
        0,
-       SetupStep::Q12,
+       SetupStep::BottomMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.topMargin, 0); }},
-      {"Q11 ENTER alone",
+      {"TopMargin ENTER alone",
        q(askTopMargin),
        index(0, "0"),
        {"", "2.5"},
        1,
-       SetupStep::Q12,
+       SetupStep::BottomMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.topMargin, 2.5f); }},
-      {"Q11 below the index",
+      {"TopMargin below the index",
        q(askTopMargin),
        index(6, "6"),
        {"5", "NONE", "6"},
        2,
-       SetupStep::Q12,
+       SetupStep::BottomMargin,
        [](auto& s, auto&) { EXPECT_EQ(s.topMargin, 6); }},
-      {"Q12",
+      {"BottomMargin",
        q(askBottomMargin),
        none,
        {"4", "NONE", "4.5"},
        2,
-       SetupStep::Q13,
+       SetupStep::PageOneExtra,
        [](auto& s, auto&) {
          EXPECT_EQ(s.bottomMarginText, "4.5");
          EXPECT_EQ(s.bottomMargin, 4.5f);
        }},
-      {"Q12 5", q(askBottomMargin), none, {"5"}, 0, SetupStep::Q13, [](auto&, auto&) {}},
-      {"Q13 0",
+      {"BottomMargin 5", q(askBottomMargin), none, {"5"}, 0, SetupStep::PageOneExtra, [](auto&, auto&) {}},
+      {"PageOneExtra 0",
        q(askPageOneExtra),
        none,
        {"00", "-1", "", "0"},
        3,
-       SetupStep::Q14,
+       SetupStep::PageNumbering,
        [](auto& s, auto&) {
          EXPECT_EQ(s.pageOneText, "0");
          EXPECT_EQ(s.pageOneExtra, 0);
        }},
-      {"Q13 2",
+      {"PageOneExtra 2",
        q(askPageOneExtra),
        none,
        {"2"},
        0,
-       SetupStep::Q14,
+       SetupStep::PageNumbering,
        [](auto& s, auto&) { EXPECT_EQ(s.pageOneExtra, 2); }},
-      {"Q13 none", q(askPageOneExtra), none, {"none"}, 0, SetupStep::Q14, [](auto&, auto&) {}},
-      {"Q14",
+      {"PageOneExtra none",
+       q(askPageOneExtra),
+       none,
+       {"none"},
+       0,
+       SetupStep::PageNumbering,
+       [](auto&, auto&) {}},
+      {"PageNumbering",
        q(askPageNumbering),
        none,
        {"yes", "", "n"},
        2,
-       SetupStep::Q15,
+       SetupStep::PauseMode,
        [](auto& s, auto&) { EXPECT_EQ(s.numberingAnswer, "n"); }},
-      {"Q15 reloading needs pauses",
+      {"PauseMode reloading needs pauses",
        kPauseQuestion,
        [](auto& s, auto&) { s.reloadingPaper = 1; },
        {"CONT", "cont", "P", "PAUSE"},
        3,
-       SetupStep::Q16,
+       SetupStep::SelectionMode,
        [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "PAUSE"); }},
-      {"Q15 cont",
+      {"PauseMode cont",
        kPauseQuestion,
        none,
        {"Cont", "cont"},
        1,
-       SetupStep::Q16,
+       SetupStep::SelectionMode,
        [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "cont"); }},
-      {"Q15 pause",
+      {"PauseMode pause",
        kPauseQuestion,
        none,
        {"pause"},
        0,
-       SetupStep::Q16,
+       SetupStep::SelectionMode,
        [](auto&, auto& o) { EXPECT_EQ(o.pauseMode, "pause"); }},
-      {"Q16 sel",
+      {"SelectionMode sel",
        q(askSelectionMode),
        [](auto&, auto& o) {
          o.batchText = "4";
@@ -451,14 +478,14 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
          EXPECT_EQ(o.batchText, "4");
          EXPECT_EQ(o.batchSize, 4);
        }},
-      {"Q16 batch",
+      {"SelectionMode batch",
        q(askSelectionMode),
        [](auto&, auto& o) { o.pauseMode = "PAUSE"; },
        {"batch"},
        0,
-       SetupStep::Q17,
+       SetupStep::BatchSize,
        [](auto&, auto& o) { EXPECT_EQ(o.selectionMode, "batch"); }},
-      {"Q17 1 is selective",
+      {"BatchSize 1 is selective",
        q(askBatchSize),
        [](auto&, auto& o) { o.selectionMode = "BATCH"; },
        {"0", "", "x", "1"},
@@ -468,7 +495,7 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
          EXPECT_EQ(o.selectionMode, "SEL");
          EXPECT_EQ(o.batchSize, 1);
        }},
-      {"Q17 2.5",
+      {"BatchSize 2.5",
        q(askBatchSize),
        [](auto&, auto& o) { o.selectionMode = "BATCH"; },
        {"2.5"},
@@ -479,7 +506,7 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
          EXPECT_EQ(o.batchText, "2.5");
          EXPECT_EQ(o.batchSize, 2.5f);
        }},
-      {"Q17 -3",
+      {"BatchSize -3",
        q(askBatchSize),
        none,
        {"-3"},
@@ -501,6 +528,49 @@ TEST_F(LetterPathTest, QuestionsRefuseAndAcceptTheirAnswers) {
     EXPECT_EQ(next, c.next) << c.name;
     SCOPED_TRACE(c.name);
     c.check(s, o);
+  }
+}
+
+// The page layout counts sheet lines by ones, which single precision cannot do past 2^24: an answer
+// it would have to count up to from there is refused like the question's other bad answers, and the
+// largest count below it is still taken.
+TEST_F(LetterPathTest, CountsThePageLayoutCannotCountUpToAreRefused) {
+  struct Case {
+    const char* name;
+    Question ask;
+    const char* questionLine;  // shown each time the question is asked
+    std::function<float(const LetterSettings&)> value;
+  };
+  const Case cases[] = {
+      {"IndexNumber", q(askIndexNumber), "***** THIS IS THE INDEX NUMBER *****",
+       [](const LetterSettings& s) { return s.indexNumber; }},
+      {"LineSpaces", q(askLineSpaces), "ENTER THE NUMBER OF LINE SPACES",
+       [](const LetterSettings& s) { return s.pageLength; }},
+      {"TopMargin", q(askTopMargin), "ENTER A VALUE FOR THE TOP MARGIN (NUMERAL/NONE)",
+       [](const LetterSettings& s) { return s.topMargin; }},
+      {"BottomMargin", q(askBottomMargin), "ENTER BOTTOM MARGIN LINE SPACES (NOT LESS THAN 5)",
+       [](const LetterSettings& s) { return s.bottomMargin; }},
+      {"PageOneExtra", q(askPageOneExtra), "HOW MANY EXTRA LINES FOR YOUR TOP MARGIN ON PAGE ONE?",
+       [](const LetterSettings& s) { return s.pageOneExtra; }},
+  };
+  // 16777215.5 reads as 16777216 in single precision.
+  const std::vector<std::string> typed = {"16777216", "1E30", "16777215.5", "16777215"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestKit k;
+    LetterSettings s;
+    RunOptions o;
+    for (const std::string& a : typed) k.terminal.answer(a);
+    const Outcome out = runDialog([&] { c.ask(k.kit, s, o); });
+    ASSERT_EQ(out.kind, Outcome::Kind::Returned);
+    EXPECT_EQ(k.beeps(), 3);
+    ASSERT_EQ(k.terminal.answerScreens.size(), typed.size());
+    for (const ScreenRows& screen : k.terminal.answerScreens) {
+      EXPECT_TRUE(std::any_of(screen.begin(), screen.end(), [&](const std::string& row) {
+        return row.find(c.questionLine) != std::string::npos;
+      }));
+    }
+    EXPECT_EQ(c.value(s), 16777215.0F);
   }
 }
 
@@ -584,7 +654,7 @@ TEST_F(LetterPathTest, BatchSizeStandsBelowTheSelectionQuestionWhenPausingAndBel
     k.terminal.answer("BATCH");
     k.terminal.answer("0");
     k.terminal.answer("3");
-    SetupStep step = SetupStep::Q16;
+    SetupStep step = SetupStep::SelectionMode;
     ASSERT_EQ(runDialog([&] {
                 step = askSelectionMode(k.kit, o);
                 step = askBatchSize(k.kit, o);
@@ -643,13 +713,13 @@ TEST(SettlePageGeometry, PageLengthAndStandardMargins) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Routes through the paper questions, in a full pass from Q1 to the summary. Every route starts from
-// what an earlier pass left, so the fields a route does not ask must keep their values.
+// Routes through the paper questions, in a full pass from the mailing list file to the summary. Every route
+// starts from what an earlier pass left, so the fields a route does not ask must keep their values.
 
 TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
   struct Case {
     const char* name;
-    std::vector<std::string> paperAnswers;  // from Q4 up to Q13
+    std::vector<std::string> paperAnswers;  // from IndexNumber up to PageOneExtra
     Names paperQuestions;
     const char* paperSize;
     const char* spacing;
@@ -662,11 +732,33 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
     float bottom;
   };
   const Case cases[] = {
-      {"standard letter", {"NONE", "Y"}, {"Q4", "Q5"}, "LETTER", "Y", "Y", "STD", 66, "5", 5, "5", 5},
-      {"standard legal", {"3", "N", "Y"}, {"Q4", "Q5", "Q6"}, "LEGAL", "Y", "Y", "STD", 84, "5", 5, "5", 5},
+      {"standard letter",
+       {"NONE", "Y"},
+       {"IndexNumber", "StandardLetterPaper"},
+       "LETTER",
+       "Y",
+       "Y",
+       "STD",
+       66,
+       "5",
+       5,
+       "5",
+       5},
+      {"standard legal",
+       {"3", "N", "Y"},
+       {"IndexNumber", "StandardLetterPaper", "StandardLegalPaper"},
+       "LEGAL",
+       "Y",
+       "Y",
+       "STD",
+       84,
+       "5",
+       5,
+       "5",
+       5},
       {"legal refused goes back to letter",
        {"3", "N", "x", "y"},
-       {"Q4", "Q5", "Q6", "Q5"},
+       {"IndexNumber", "StandardLetterPaper", "StandardLegalPaper", "StandardLetterPaper"},
        "LETTER",
        "Y",
        "y",
@@ -678,7 +770,8 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
        5},
       {"letter with standard spacing, margins typed",
        {"2", "N", "N", "LETTER", "y", "4", "6"},
-       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q11", "Q12"},
+       {"IndexNumber", "StandardLetterPaper", "StandardLegalPaper", "PaperSize", "LineSpacing", "TopMargin",
+        "BottomMargin"},
        "LETTER",
        "Y",
        "N",
@@ -690,7 +783,7 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
        6},
       {"index above 5 skips the standard questions",
        {"6", "LEGAL", "Y", "5", "8", "5"},
-       {"Q4", "Q7", "Q8", "Q11", "Q11", "Q12"},
+       {"IndexNumber", "PaperSize", "LineSpacing", "TopMargin", "TopMargin", "BottomMargin"},
        "LEGAL",
        "Y",
        "",
@@ -702,7 +795,8 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
        5},
       {"nonstandard paper, standard margins",
        {"2", "N", "N", "nonstd", "Y", "60", "STD"},
-       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10"},
+       {"IndexNumber", "StandardLetterPaper", "StandardLegalPaper", "PaperSize", "LineSpacing", "LineSpaces",
+        "MarginKind"},
        "NONSTD",
        "Y",
        "N",
@@ -714,7 +808,8 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
        5},
       {"nonstandard spacing, margins typed",
        {"1", "N", "N", "LETTER", "N", "70", "NONSTD", "3", "7"},
-       {"Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12"},
+       {"IndexNumber", "StandardLetterPaper", "StandardLegalPaper", "PaperSize", "LineSpacing", "LineSpaces",
+        "MarginKind", "TopMargin", "BottomMargin"},
        "LETTER",
        "N",
        "N",
@@ -726,7 +821,7 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
        7},
       {"index above 5, nonstandard paper, margins typed",
        {"7", "nonstd", "y", "50", "nonstd", "9", "5"},
-       {"Q4", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12"},
+       {"IndexNumber", "PaperSize", "LineSpacing", "LineSpaces", "MarginKind", "TopMargin", "BottomMargin"},
        "NONSTD",
        "Y",
        "",
@@ -738,7 +833,7 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
        5},
       {"index above 5, nonstandard spacing, standard margins",
        {"6", "LETTER", "n", "40", "std"},
-       {"Q4", "Q7", "Q8", "Q9", "Q10"},
+       {"IndexNumber", "PaperSize", "LineSpacing", "LineSpaces", "MarginKind"},
        "LETTER",
        "n",
        "",
@@ -775,9 +870,10 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
 
     const Outcome out = runDialog([&] { askLetterSettings(k.kit, r); });
     ASSERT_EQ(out.kind, Outcome::Kind::Returned) << c.name;
-    Names expected = {"Q1", "Q2", "Q3"};
+    Names expected = {"MailingListFile", "LetterFile", "ReloadingPaper"};
     expected.insert(expected.end(), c.paperQuestions.begin(), c.paperQuestions.end());
-    for (const char* n : {"Q13", "Q14", "Q15", "Q16", "SUMMARY"}) expected.push_back(n);
+    for (const char* n : {"PageOneExtra", "PageNumbering", "PauseMode", "SelectionMode", "SUMMARY"})
+      expected.push_back(n);
     Names got;
     for (const auto& rows : k.terminal.answerScreens) got.push_back(testing::questionOn(rows));
     EXPECT_EQ(got, expected) << c.name;
@@ -792,7 +888,7 @@ TEST_F(LetterPathTest, FullPassTakesEachRouteThroughThePaperQuestions) {
     EXPECT_EQ(s.bottomMarginText, c.bottomText);
     EXPECT_EQ(s.bottomMargin, c.bottom);
     const bool askedLineSpaces =
-        std::find(c.paperQuestions.begin(), c.paperQuestions.end(), "Q9") != c.paperQuestions.end();
+        std::find(c.paperQuestions.begin(), c.paperQuestions.end(), "LineSpaces") != c.paperQuestions.end();
     if (!askedLineSpaces) {
       EXPECT_EQ(s.linesText, "99");
     }
@@ -816,8 +912,8 @@ TEST_F(LetterPathTest, LineCountOfAnEarlierPassStaysAfterAStandardPass) {
   EXPECT_EQ(settings.paperSize, "LETTER");
 }
 
-// The project's choice: a pass that goes from Q4 straight to Q7 forgets the standard answer of an
-// earlier pass, so the margins typed at Q11 and Q12 stand.
+// The project's choice: a pass that goes from IndexNumber straight to PaperSize forgets the standard answer
+// of an earlier pass, so the margins typed at TopMargin and BottomMargin stand.
 TEST_F(LetterPathTest, StandardAnswerOfAnEarlierPassDoesNotOverrideMarginsTypedAfterAHighIndex) {
   answers({"LIST.TXT", "LETTER.TXT", "N",          "3",   "Y", "0",      "Y", "CONT", "SEL",  // standard
                                                                                               // letter paper

@@ -265,19 +265,19 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"1",
        "3",
        {"1", "OTHER.TXT"},
-       {"SUMMARY", "Q1", "SUMMARY"},
+       {"SUMMARY", "MailingListFile", "SUMMARY"},
        0,
        [](auto& s, auto&) { EXPECT_EQ(s.mailingListFile, "OTHER.TXT"); }},
       {"2",
        "3",
        {"2", "other.txt"},
-       {"SUMMARY", "Q2", "SUMMARY"},
+       {"SUMMARY", "LetterFile", "SUMMARY"},
        0,
        [](auto& s, auto&) { EXPECT_EQ(s.letterFile, "other.txt"); }},
       {"3 with index 3",
        "3",
        {"3", "N", "Y", "NONE"},
-       {"SUMMARY", "Q5", "Q6", "Q13", "SUMMARY"},
+       {"SUMMARY", "StandardLetterPaper", "StandardLegalPaper", "PageOneExtra", "SUMMARY"},
        0,
        [](auto& s, auto&) {
          EXPECT_EQ(s.paperSize, "LEGAL");
@@ -289,7 +289,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"3 with index 7",
        "7",
        {"3", "LEGAL", "Y", "9", "5", "0"},
-       {"SUMMARY", "Q7", "Q8", "Q11", "Q12", "Q13", "SUMMARY"},
+       {"SUMMARY", "PaperSize", "LineSpacing", "TopMargin", "BottomMargin", "PageOneExtra", "SUMMARY"},
        0,
        [](auto& s, auto&) {
          EXPECT_EQ(s.pageLength, 84);  // settled
@@ -299,13 +299,13 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"4",
        "3",
        {"4", "n"},
-       {"SUMMARY", "Q14", "SUMMARY"},
+       {"SUMMARY", "PageNumbering", "SUMMARY"},
        0,
        [](auto& s, auto&) { EXPECT_EQ(s.numberingAnswer, "n"); }},
       {"5",
        "3",
        {"5", "PAUSE"},
-       {"SUMMARY", "Q15", "SUMMARY"},
+       {"SUMMARY", "PauseMode", "SUMMARY"},
        0,
        [](auto&, auto& o) {
          EXPECT_EQ(o.pauseMode, "PAUSE");
@@ -314,7 +314,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"6 selective",
        "3",
        {"6", "sel"},
-       {"SUMMARY", "Q16", "SUMMARY"},
+       {"SUMMARY", "SelectionMode", "SUMMARY"},
        0,
        [](auto&, auto& o) {
          EXPECT_EQ(o.selectionMode, "SEL");
@@ -323,7 +323,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"6 batches",
        "3",
        {"6", "batch", "4"},
-       {"SUMMARY", "Q16", "Q17", "SUMMARY"},
+       {"SUMMARY", "SelectionMode", "BatchSize", "SUMMARY"},
        0,
        [](auto&, auto& o) {
          EXPECT_EQ(o.selectionMode, "batch");
@@ -332,7 +332,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"7 reloading",
        "3",
        {"7", "Y", "CONT", "PAUSE"},
-       {"SUMMARY", "Q3", "Q15", "Q15", "SUMMARY"},
+       {"SUMMARY", "ReloadingPaper", "PauseMode", "PauseMode", "SUMMARY"},
        1,
        [](auto& s, auto& o) {
          EXPECT_EQ(s.reloadingPaper, 1);
@@ -341,7 +341,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"7 not reloading",
        "3",
        {"7", "n"},
-       {"SUMMARY", "Q3", "SUMMARY"},
+       {"SUMMARY", "ReloadingPaper", "SUMMARY"},
        0,
        [](auto& s, auto& o) {
          EXPECT_EQ(s.reloadingPaper, 0);
@@ -350,7 +350,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"8 with index 2",
        "3",
        {"8", "2", "4"},
-       {"SUMMARY", "Q4", "Q11", "SUMMARY"},
+       {"SUMMARY", "IndexNumber", "TopMargin", "SUMMARY"},
        0,
        [](auto& s, auto&) {
          EXPECT_EQ(s.indexText, "2");
@@ -360,7 +360,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"8 with index NONE",
        "3",
        {"8", "NONE", "none"},
-       {"SUMMARY", "Q4", "Q11", "SUMMARY"},
+       {"SUMMARY", "IndexNumber", "TopMargin", "SUMMARY"},
        0,
        [](auto& s, auto&) {
          EXPECT_EQ(s.indexNumber, 0);
@@ -369,7 +369,7 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"8 with index 7, margins typed",
        "3",
        {"8", "7", "LETTER", "Y", "8"},
-       {"SUMMARY", "Q4", "Q7", "Q8", "Q11", "SUMMARY"},
+       {"SUMMARY", "IndexNumber", "PaperSize", "LineSpacing", "TopMargin", "SUMMARY"},
        0,
        [](auto& s, auto&) {
          EXPECT_EQ(s.spacingAnswer, "Y");
@@ -380,7 +380,8 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"8 with index 7, standard margins",
        "3",
        {"8", "7", "LETTER", "N", "60", "STD", "2", "Y", "CONT", "SEL"},
-       {"SUMMARY", "Q4", "Q7", "Q8", "Q9", "Q10", "Q13", "Q14", "Q15", "Q16", "SUMMARY"},
+       {"SUMMARY", "IndexNumber", "PaperSize", "LineSpacing", "LineSpaces", "MarginKind", "PageOneExtra",
+        "PageNumbering", "PauseMode", "SelectionMode", "SUMMARY"},
        0,
        [](auto& s, auto&) {
          EXPECT_EQ(s.bottomMargin, 5);  // settled at the end of the chain
@@ -389,8 +390,9 @@ TEST_F(LetterPathTest, EachItemIsAskedAgainAndComesBackToTheSummary) {
       {"ALL",
        "3",
        all,
-       {"SUMMARY", "Q1", "Q2", "Q3", "Q4", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12", "Q13", "Q14", "Q15", "Q16",
-        "Q17", "SUMMARY"},
+       {"SUMMARY", "MailingListFile", "LetterFile", "ReloadingPaper", "IndexNumber", "PaperSize",
+        "LineSpacing", "LineSpaces", "MarginKind", "TopMargin", "BottomMargin", "PageOneExtra",
+        "PageNumbering", "PauseMode", "SelectionMode", "BatchSize", "SUMMARY"},
        0,
        [](auto& s, auto&) { EXPECT_EQ(s.indexText, "7"); }},
   };
@@ -497,8 +499,9 @@ TEST_F(LetterPathTest, LetterPathRunsFromTheFirstQuestionToTheReadinessQuestion)
            "ALL"});
   const Outcome out = runDialog([&] { runLetterPath(kit.kit, records); });
   EXPECT_EQ(out.kind, Outcome::Kind::Break);  // the script ran out at the readiness question
-  EXPECT_EQ(asked(), (Names{"Q1", "Q2", "Q3", "Q4", "Q5", "Q13", "Q14", "Q15", "Q16", "Q17", "SUMMARY",
-                            "READY", "EXIT", "READY", "READY"}));
+  EXPECT_EQ(asked(), (Names{"MailingListFile", "LetterFile", "ReloadingPaper", "IndexNumber",
+                            "StandardLetterPaper", "PageOneExtra", "PageNumbering", "PauseMode",
+                            "SelectionMode", "BatchSize", "SUMMARY", "READY", "EXIT", "READY", "READY"}));
   EXPECT_EQ(kit.beeps(), 1);  // "ALL" is not an answer to the readiness question
   EXPECT_EQ(settings.pageLength, 66);
   EXPECT_EQ(settings.topMargin, 5);

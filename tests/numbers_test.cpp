@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/fatal.h"
 #include "support/test_kit.h"
 
@@ -62,6 +64,18 @@ TEST(TextFromNumber, SignPlaceThenSevenSignificantDigits) {
       {1e-7f, " .0000001"}, {1.5e-7f, " 1.5E-07"}, {25.5f, " 25.5"},    {-0.25f, "-.25"},
       {123456789.0f, " 1.234568E+08"},
   };
+  for (const Case& c : cases) EXPECT_EQ(textFromNumber(c.value), c.text) << c.value;
+}
+
+// Arithmetic on the largest numbers can leave single precision; what such a value shows must not
+// depend on stray bytes.
+TEST(TextFromNumber, ValuesBeyondAnyNumberHaveADefinedText) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float value;
+    const char* text;
+  } cases[] = {{inf, " Inf"}, {-inf, "-Inf"}, {nan, " NaN"}, {-nan, " NaN"}};
   for (const Case& c : cases) EXPECT_EQ(textFromNumber(c.value), c.text) << c.value;
 }
 

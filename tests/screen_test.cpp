@@ -85,6 +85,36 @@ TEST(Screen, LineEndOnRow24ScrollsRowsOneTo24AndKeepsRow25) {
   EXPECT_EQ(kit.screen.row(), 24);
 }
 
+// Scrolling many times over (a tall envelope's preview scrolls millions of times) keeps every row
+// where it belongs: what is written, read and placed after it, the colours of the rows it empties,
+// and row 25.
+TEST(Screen, ManyScrollsKeepEveryRowInPlace) {
+  TestKit kit;
+  kit.screen.clear();
+  kit.screen.locate(25, 1);
+  kit.screen.write("bottom");
+  kit.screen.locate(1, 1);
+  for (int n = 1; n <= 55; ++n) kit.screen.printLine("line " + std::to_string(n));
+  kit.screen.setColours(14, 1, 0);
+  for (int n = 56; n <= 60; ++n) kit.screen.printLine("line " + std::to_string(n));
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(kit.row(r), "line " + std::to_string(37 + r)) << r;
+  EXPECT_EQ(kit.row(24), "");
+  EXPECT_EQ(kit.screen.cell(24, 1), (Screen::Cell{' ', 14, 1}));
+  EXPECT_EQ(kit.screen.cell(23, 1), (Screen::Cell{'l', 14, 1}));
+  EXPECT_EQ(kit.screen.cell(18, 1), (Screen::Cell{'l', 7, 0}));
+  EXPECT_EQ(kit.row(25), "bottom");
+
+  kit.screen.locate(5, 3);
+  kit.screen.write("X");
+  kit.screen.setCell(24, 80, 'Y');
+  EXPECT_EQ(kit.row(5), "liXe 42");
+  EXPECT_EQ(kit.row(24), std::string(79, ' ') + "Y");
+  kit.screen.clear();
+  kit.screen.printLine("after");
+  EXPECT_EQ(kit.row(1), "after");
+  EXPECT_EQ(kit.row(24), "");
+}
+
 TEST(Screen, TabMovesToItsColumnWrappingAtEighty) {
   struct Case {
     double column;

@@ -58,5 +58,38 @@ TEST(SignalsWhilePrinting, EndWithTheSignalAndLeaveOnlyWholeLines) {
   }
 }
 
+// The tallest envelope the program takes: its printing pass would put some 16.7 million lines on the
+// printer. A terminating signal part of the way down ends the program there, and so does SIGINT (the
+// Break), with whole lines only.
+TEST(SignalsWhilePrinting, EndATallEnvelopeLongBeforeItsLastLine) {
+  constexpr std::size_t kWholePass = (16777215 - 1) * 2;  // at least: 16777214 lines of CR LF
+  struct Case {
+    int signal;
+    int status;
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal));
+    TempDir dir;
+    dir.write("LIST.TXT", "1*\r\nAnn Able\r\n-\r\nDear Ann\r\n");
+    ProgramOptions options{dir.path(), "out.txt", {}};
+    options.signal = c.signal;
+    options.signalWhenFile = dir.path() / "out.txt";
+    options.signalAtFileSize = 100000;
+    ProgramRun run =
+        runProgram("1\n\nY\nENV\nLIST.TXT\nNONSTD\n10\n16777215\nN\nCONT\nSEL\nNONE\n1\nY\n", options);
+    EXPECT_EQ(run.status, c.status);
+
+    std::ifstream in(dir.path() / "out.txt", std::ios::binary);
+    std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_GE(printed.size(), options.signalAtFileSize);
+    EXPECT_LT(printed.size(), kWholePass / 10) << "stopped long before the pass would end";
+    // The addressee stands half way down: everything before it is empty lines, each whole.
+    EXPECT_EQ(printed.size() % 2, 0u);
+    for (std::size_t i = 0; i + 1 < printed.size(); i += 2) {
+      ASSERT_EQ(printed.compare(i, 2, "\r\n"), 0) << "at byte " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestran

@@ -66,11 +66,14 @@ class TmuxSession {
  public:
   ~TmuxSession() { tmux({"kill-server"}); }
 
-  // `environment` is put before the program's name on its command line ("LC_ALL=C", say).
-  void start(const std::string& environment = "") {
+  // `environment` is put before the program's name on its command line ("LC_ALL=C", say). With
+  // `keepLastScreen`, the program's last screen stays in the pane after it has ended, instead of the
+  // terminal's own screen coming back.
+  void start(const std::string& environment = "", bool keepLastScreen = false) {
     // No status line (it would take a row), and a pane that stays after the program has ended so its
     // exit status and last output can be read.
     std::string config = "set -g status off\nset -g remain-on-exit on\n";
+    if (keepLastScreen) config += "setw -g alternate-screen off\n";
     // A description with the Ctrl forms of the editing keys, where the system has it.
     if (found({"infocmp", "tmux-256color"})) {
       config += "set -g default-terminal tmux-256color\n";
@@ -87,7 +90,7 @@ class TmuxSession {
   }
 
   // A file in the program's current directory.
-  void write(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
+  void write(const std::string& name, std::string_view bytes) { dir_.write(name, bytes); }
 
   void send(const std::vector<std::string>& keys) {
     std::vector<std::string> args = {"send-keys", "-t", target()};
@@ -290,6 +293,37 @@ TEST(TmuxTest, AsciiLocaleKeepsEveryGlyphInItsColumn) {
   tmux.send({"N", "Enter", "EXIT", "Enter"});
   ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
   EXPECT_EQ(tmux.exitStatus(), 0);
+}
+
+// The preview of the tallest envelope the program takes draws some 8 million empty rows before the
+// addressee. Ctrl-C typed while it runs ends the program there: the screen it leaves never got as far
+// as the addressee or the question after the preview.
+TEST(TmuxTest, CtrlCEndsALongEnvelopePreview) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  tmux.write("LIST.TXT", "1*\r\nAnn Able\r\n-\r\nDear Ann\r\n");
+  tmux.start("", true);
+  ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+  // Start-up, then the envelope settings: NONSTD, a tab of 10 and 16777215 line spaces, no return
+  // address, continuous, selective.
+  for (const char* answer :
+       {"1", "", "Y", "ENV", "LIST.TXT", "NONSTD", "10", "16777215", "N", "CONT", "SEL", "NONE"}) {
+    tmux.send({answer, "Enter"});
+  }
+  ASSERT_TRUE(tmux.waitForText(12, 18, "ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE)")) << tmux.dump();
+  tmux.send({"1"});
+  ASSERT_TRUE(tmux.waitForText(13, 1, " 1 ")) << tmux.dump();
+  tmux.send({"Enter", "C-c"});
+
+  ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
+  EXPECT_EQ(tmux.exitStatus(), 130);
+  bool broke = false;
+  for (const std::string& row : tmux.rows()) {
+    broke = broke || row.rfind("*Break*", 0) == 0;
+    EXPECT_EQ(row.find("Ann Able"), std::string::npos) << tmux.dump();
+    EXPECT_EQ(row.find("O.K. TO PRINT? (Y/N)"), std::string::npos) << tmux.dump();
+  }
+  EXPECT_TRUE(broke) << tmux.dump();
 }
 
 }  // namespace

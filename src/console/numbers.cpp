@@ -119,6 +119,9 @@ int roundToWhole(double value) {
 }
 
 std::string textFromNumber(float value) {
+  // The digits below are taken from the "d.dddddde+XX" form, which these values do not have.
+  if (std::isnan(value)) return " NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : " Inf";
   std::string out = value < 0 ? "-" : " ";
   if (value == 0) return " 0";
   char buffer[32];

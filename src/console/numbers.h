@@ -29,8 +29,17 @@ float numberFromText(std::string_view text);
 // Nearest whole number, halves away from zero; outside -32768..32767 is a fatal "Overflow".
 int roundToWhole(double value);
 
-// Sign place, then up to seven significant digits (or the exponent form).
+// Sign place, then up to seven significant digits (or the exponent form). A value beyond any
+// number (reached only by arithmetic, never typed) reads " Inf", "-Inf" or " NaN".
 std::string textFromNumber(float value);
+
+// Single precision holds every whole number up to 2^24 but cannot count on past it by ones: a count
+// that is raised by one each time never reaches a value from here on, and the loop counting up to
+// it would never end. Answers the program counts up to are kept below it.
+inline constexpr float kCountLimit = 16777216.0F;
+constexpr bool isCountable(double value) {
+  return value < kCountLimit;
+}
 
 // The column at which a centred text of n characters starts: 40 - floor(n / 2).
 int centredColumn(std::string_view text);

@@ -21,7 +21,8 @@ void Printer::lineEnd() {
   column_ = 0;
   send(line_);
   line_.clear();
-  throwIfTerminated();
+  // Every printing loop passes here once a line, so this is where a long pass can be stopped.
+  checkInterruption();
 }
 
 void Printer::send(std::string_view bytes) {

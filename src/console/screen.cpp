@@ -7,11 +7,14 @@
 
 namespace kestran {
 
-Screen::Screen(Speaker* speaker) : speaker_(speaker) {}
+Screen::Screen(Speaker* speaker) : speaker_(speaker) {
+  blankRow_.fill(Cell{});
+}
 
 void Screen::clear() {
   Cell blank{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
   cells_.fill(blank);
+  topRow_ = 0;
   row_ = 1;
   column_ = 1;
 }
@@ -26,6 +29,7 @@ void Screen::setColours(int foreground, int background, int border) {
   foreground_ = foreground;
   background_ = background;
   border_ = border;
+  blankRow_.fill(Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
 }
 
 void Screen::putChar(unsigned char ch) {
@@ -56,9 +60,9 @@ void Screen::advanceRow() {
 }
 
 void Screen::scrollUp() {
-  std::copy(cells_.begin() + kColumns, cells_.begin() + kScrollRows * kColumns, cells_.begin());
-  Cell blank{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
-  std::fill(cells_.begin() + (kScrollRows - 1) * kColumns, cells_.begin() + kScrollRows * kColumns, blank);
+  // The old row 1 becomes the new row 24.
+  topRow_ = (topRow_ + 1) % kScrollRows;
+  std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + index(kScrollRows, 1));
 }
 
 void Screen::setCell(int row, int column, unsigned char ch) {

@@ -61,11 +61,18 @@ class Screen {
   std::string rowText(int row) const;
 
  private:
-  static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
+  // Rows 1 to 24 are kept as a ring that starts at `topRow_`, so a scroll moves no cells: a preview
+  // of a tall envelope scrolls millions of times. Row 25 stays last.
+  int index(int row, int column) const {
+    const int stored = row > kScrollRows ? row - 1 : (row - 1 + topRow_) % kScrollRows;
+    return stored * kColumns + (column - 1);
+  }
   void advanceRow();
   bool fits(std::size_t length) const;
 
   std::array<Cell, kRows * kColumns> cells_{};
+  int topRow_ = 0;                         // where row 1 is stored
+  std::array<Cell, kColumns> blankRow_{};  // a row of blanks in the current colours
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;

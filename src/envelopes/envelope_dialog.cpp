@@ -76,12 +76,18 @@ float askTabSpaces(Kit& kit) {
   }
 }
 
-// A refused number leaves the warning on the screen and asks again above it.
+// A number too small leaves the warning on the screen and asks again above it. A number the
+// printing pass cannot count up to is refused on a cleared screen: the warning would be untrue.
 float askLineSpaces(Kit& kit) {
   kit.screen.clear();
   for (;;) {
     kit.prompt.showCentred(12, kLineSpacesQuestion);
     float lines = kit.prompt.readNumber();
+    if (!isCountable(lines)) {
+      kit.screen.beep();
+      kit.screen.clear();
+      continue;
+    }
     if (lines >= kFewestLines) return lines;
     kit.screen.beep();
     kit.prompt.showCentred(14, kLineSpacesWarning1);

@@ -1,5 +1,6 @@
 #include "envelopes/envelope_printer.h"
 
+#include "console/fatal.h"
 #include "console/printer.h"
 #include "console/screen.h"
 #include "mailing/mailing_list.h"
@@ -29,16 +30,22 @@ void previewEnvelope(Kit& kit, const std::string& mailingListFile, const Envelop
     list.skipToReturnAddress();
     for (int i = 0; i < kPreviewTopRows; ++i) screen.printLine("");
     list.readAddressLines([&](std::string_view line) {
+      checkInterruption();
       screen.printLine(line);
       run.lineCount += 1;
     });
   }
+  // A tall envelope shows millions of rows: the user may stop it at any of them.
   while (run.lineCount < settings.addresseeLine - kPreviewRaise) {
+    checkInterruption();
     screen.printLine("");
     run.lineCount += 1;
   }
   list.findNumberedLine(run.addresseeNumber);
-  list.readAddressLines([&](std::string_view line) { screen.printAtTab(settings.addresseeTab, line); });
+  list.readAddressLines([&](std::string_view line) {
+    checkInterruption();
+    screen.printAtTab(settings.addresseeTab, line);
+  });
   for (int i = 0; i < kPreviewBottomRows; ++i) screen.printLine("");
   list.close();
 }

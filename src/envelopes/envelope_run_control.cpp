@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/fatal.h"
 #include "console/keywords.h"
 #include "console/numbers.h"
 #include "console/screen.h"
@@ -21,7 +22,16 @@ constexpr std::string_view kNextAddressee = "O.K. TO GO TO NEXT ADDRESSEE ON YOU
 
 enum class Step { AskNumber, Preview, NextQuestion, Done };
 
-// False for "NONE"; otherwise run.addresseeNumber holds a number above 0.
+// The next number of the list. Beyond the count limit adding one no longer changes the number, and
+// a batch would print the same envelope for ever; no entry from there on can be asked for, so the
+// list ends there for the run as it does after its last entry.
+void stepToNextAddressee(EnvelopeRun& run) {
+  if (!isCountable(run.addresseeNumber + 1)) fatalStop(kInputPastEnd);
+  run.addresseeNumber += 1;
+}
+
+// False for "NONE"; otherwise run.addresseeNumber holds a number above 0 that the run can count
+// on from.
 bool askAddresseeNumber(Kit& kit, EnvelopeRun& run) {
   for (;;) {
     kit.screen.clear();
@@ -29,7 +39,7 @@ bool askAddresseeNumber(Kit& kit, EnvelopeRun& run) {
     std::string answer = kit.prompt.readItem();
     run.addresseeNumber = numberFromText(answer);
     if (isKeyword(answer, "NONE")) return false;
-    if (run.addresseeNumber > 0) return true;
+    if (run.addresseeNumber > 0 && isCountable(run.addresseeNumber)) return true;
     kit.screen.beep();
   }
 }
@@ -87,7 +97,7 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records) {
     run.batchCount = 0;
     return Step::NextQuestion;
   }
-  run.addresseeNumber += 1;
+  stepToNextAddressee(run);
   run.lineCount = 1;
   return Step::Preview;
 }
@@ -108,7 +118,7 @@ void runEnvelopes(Kit& kit, EnvelopeRecords& records) {
       case Step::NextQuestion:
         run.lineCount = 1;
         if (askNextAddressee(kit)) {
-          run.addresseeNumber += 1;
+          stepToNextAddressee(run);
           step = Step::Preview;
         } else {
           step = Step::AskNumber;

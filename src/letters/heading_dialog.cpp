@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/fatal.h"
 #include "console/formats.h"
 #include "console/keywords.h"
 #include "console/numbers.h"
@@ -91,9 +93,11 @@ void readEntry(Kit& kit, LetterHeading& heading, const LetterRunMode& mode, Mail
   list.open();
   list.findEntryAbove(heading.searchLimit);
   list.readAddressLines([&](std::string_view line) {
+    // An entry may run on for the rest of a huge list.
+    checkInterruption();
     if (!mode.batch) kit.screen.printFormatted(kIndentFormat, line);
     ++heading.previewLineCount;
-    if (heading.previewLineCount <= static_cast<int>(heading.previewLines.size())) {
+    if (heading.previewLineCount <= heading.previewLines.size()) {
       heading.previewLines[heading.previewLineCount - 1] = std::string(line);
     }
   });
@@ -129,8 +133,8 @@ Step previewAndConfirm(Kit& kit, LetterHeading& heading, MailingList& list) {
   kit.screen.clear();
   showDateAndSpacing(kit.screen, heading);
   // A longer entry shows its first five lines; the letter prints them all.
-  int shown = std::min(heading.previewLineCount, static_cast<int>(heading.previewLines.size()));
-  for (int i = 0; i < shown; ++i) kit.screen.printFormatted(kIndentFormat, heading.previewLines[i]);
+  const std::uint64_t shown = std::min<std::uint64_t>(heading.previewLineCount, heading.previewLines.size());
+  for (std::uint64_t i = 0; i < shown; ++i) kit.screen.printFormatted(kIndentFormat, heading.previewLines[i]);
   kit.screen.printLine("");
   kit.screen.printFormatted(kIndentFormat, heading.salutation);
   heading.previewLineCount = 0;

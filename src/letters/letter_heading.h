@@ -1,6 +1,7 @@
 #pragma once
 // The heading of the letters being printed: date, spacing, addressee and salutation.
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace kestran {
@@ -11,7 +12,8 @@ struct LetterHeading {
   float addresseeNumber = 0;   // as typed, above 0
   double searchLimit = 0;      // the letter lookup takes the first header above this
   std::array<std::string, 5> previewLines;
-  int previewLineCount = 0;    // address lines of the entry, counted beyond five too
+  // Address lines of the entry, counted beyond five too; wide enough for the lines of any file.
+  std::uint64_t previewLineCount = 0;
   bool useStandardSalutation = false;
   std::string salutation;
 };

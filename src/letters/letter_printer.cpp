@@ -5,8 +5,10 @@
 
 #include "console/answer_prompt.h"
 #include "console/dos_files.h"
+#include "console/fatal.h"
 #include "console/formats.h"
 #include "console/keywords.h"
+#include "console/numbers.h"
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/text_file.h"
@@ -74,6 +76,13 @@ void printEmptyLine(Printer& printer, LetterRunState& state) {
   printer.printLine("");
 }
 
+// Empty lines while the sheet line is below `line`. Each answer is kept below the count limit, but
+// a top margin and the page-one lines (or the date spacing) can add up beyond it: the fill then
+// stops where the sheet line no longer grows instead of printing empty lines for ever.
+void fillBelow(Printer& printer, LetterRunState& state, float line) {
+  while (state.sheetLine < line && isCountable(state.sheetLine)) printEmptyLine(printer, state);
+}
+
 void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
   LetterRunState& state = records.runState;
   LetterHeading& heading = records.heading;
@@ -81,7 +90,7 @@ void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
 
   ++state.sheetLine;
   printer.printFormatted(kDateFormat, heading.date);
-  while (state.sheetLine < state.topLine + heading.spacing + 2) printEmptyLine(printer, state);
+  fillBelow(printer, state, state.topLine + heading.spacing + 2);
   list.readAddressLines([&](std::string_view line) {
     ++state.sheetLine;
     printer.printFormatted(kIndentFormat, line);
@@ -102,6 +111,8 @@ void printBody(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
   TextFile letter(openDosFile(kit.files, settings.letterFile));
   state.letterLine = 0;
   for (;;) {
+    // Command lines print nothing, so the printer's own check at each line end may not come.
+    checkInterruption();
     std::string_view line = letter.readLine();
     bool pageEnds = false;
     switch (kindOf(line)) {
@@ -139,18 +150,18 @@ void startPage(Printer& printer, LetterRunState& state, const LetterSettings& se
   if (!state.firstPageDone || settings.reloadingPaper == 1) state.sheetLine = settings.indexNumber;
   state.topLine = settings.topMargin;
   if (state.pageNumber == 1) state.topLine = settings.topMargin + settings.pageOneExtra;
-  while (state.sheetLine < state.topLine + 1) printEmptyLine(printer, state);
+  fillBelow(printer, state, state.topLine + 1);
 }
 
 void endPage(Printer& printer, LetterRunState& state, const LetterSettings& settings) {
   if (pagesNumbered(settings)) {
-    while (state.sheetLine < settings.pageLength - 2) printEmptyLine(printer, state);
+    fillBelow(printer, state, settings.pageLength - 2);
     ++state.sheetLine;
     printer.printFormatted(kPageNumberFormat, state.pageNumber);
   }
   state.keepTogether = false;
   ++state.pageNumber;
-  while (state.sheetLine < settings.pageLength + 1) {
+  while (state.sheetLine < settings.pageLength + 1 && isCountable(state.sheetLine)) {
     printEmptyLine(printer, state);
     state.firstPageDone = true;
   }
@@ -160,6 +171,7 @@ void scanLetterFile(FileSystem& files, LetterRunState& state, const LetterSettin
   TextFile letter(openDosFile(files, settings.letterFile));
   float count = 0;
   do {
+    checkInterruption();
     if (kindOf(letter.readLine()) == LineKind::Marker) {
       state.markerLine = count;  // the last marker line wins
     } else {

@@ -84,21 +84,22 @@ SummaryChoice showSummary(Kit& kit, LetterRecords& records) {
 SetupStep itemEntryQuestion(float item, LetterSettings& settings) {
   switch (static_cast<int>(item)) {
     case 1:
-      return SetupStep::Q1;
+      return SetupStep::MailingListFile;
     case 2:
-      return SetupStep::Q2;
+      return SetupStep::LetterFile;
     case 3:
-      return settings.indexNumber <= 5 ? SetupStep::Q5 : skipStandardPaperQuestions(settings);
+      return settings.indexNumber <= 5 ? SetupStep::StandardLetterPaper
+                                       : skipStandardPaperQuestions(settings);
     case 4:
-      return SetupStep::Q14;
+      return SetupStep::PageNumbering;
     case 5:
-      return SetupStep::Q15;
+      return SetupStep::PauseMode;
     case 6:
-      return SetupStep::Q16;
+      return SetupStep::SelectionMode;
     case 7:
-      return SetupStep::Q3;
+      return SetupStep::ReloadingPaper;
     default:
-      return SetupStep::Q4;  // item 8
+      return SetupStep::IndexNumber;  // item 8
   }
 }
 

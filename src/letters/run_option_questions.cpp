@@ -48,7 +48,7 @@ SetupStep askPageNumbering(Kit& kit, LetterSettings& settings) {
     const std::string answer = kit.prompt.readItem();
     if (isYes(answer) || isNo(answer)) {
       settings.numberingAnswer = answer;
-      return SetupStep::Q15;
+      return SetupStep::PauseMode;
     }
     kit.screen.beep();
   }
@@ -60,10 +60,10 @@ SetupStep askPauseMode(Kit& kit, const LetterSettings& settings, RunOptions& opt
     kit.prompt.showCentred(12, kPauseQuestion);
     kit.prompt.showCentred(14, kPauseWarning);
     options.pauseMode = kit.prompt.readItem();
-    if (isPause(options.pauseMode)) return SetupStep::Q16;
+    if (isPause(options.pauseMode)) return SetupStep::SelectionMode;
     // Paper reloaded by hand after each page needs the pauses.
     const bool continuous = isKeyword(options.pauseMode, "CONT");
-    if (continuous && settings.reloadingPaper == 0) return SetupStep::Q16;
+    if (continuous && settings.reloadingPaper == 0) return SetupStep::SelectionMode;
     kit.screen.beep();
   }
 }
@@ -81,7 +81,7 @@ SetupStep askSelectionMode(Kit& kit, RunOptions& options) {
     if (isKeyword(answer, "BATCH")) {
       options.selectionMode = answer;
       if (!isPause(options.pauseMode)) showContinuousCaution(kit);
-      return SetupStep::Q17;
+      return SetupStep::BatchSize;
     }
     kit.screen.beep();
   }

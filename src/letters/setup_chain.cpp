@@ -11,39 +11,39 @@ namespace {
 SetupStep ask(SetupStep step, Kit& kit, LetterRecords& r) {
   LetterSettings& s = r.settings;
   switch (step) {
-    case SetupStep::Q1:
+    case SetupStep::MailingListFile:
       return askMailingListFile(kit, s);
-    case SetupStep::Q2:
+    case SetupStep::LetterFile:
       return askLetterFile(kit, s);
-    case SetupStep::Q3:
+    case SetupStep::ReloadingPaper:
       return askReloadingPaper(kit, s);
-    case SetupStep::Q4:
+    case SetupStep::IndexNumber:
       return askIndexNumber(kit, s);
-    case SetupStep::Q5:
+    case SetupStep::StandardLetterPaper:
       return askStandardLetterPaper(kit, s);
-    case SetupStep::Q6:
+    case SetupStep::StandardLegalPaper:
       return askStandardLegalPaper(kit, s);
-    case SetupStep::Q7:
+    case SetupStep::PaperSize:
       return askPaperSize(kit, s);
-    case SetupStep::Q8:
+    case SetupStep::LineSpacing:
       return askLineSpacing(kit, s);
-    case SetupStep::Q9:
+    case SetupStep::LineSpaces:
       return askLineSpaces(kit, s);
-    case SetupStep::Q10:
+    case SetupStep::MarginKind:
       return askMarginKind(kit, s);
-    case SetupStep::Q11:
+    case SetupStep::TopMargin:
       return askTopMargin(kit, s);
-    case SetupStep::Q12:
+    case SetupStep::BottomMargin:
       return askBottomMargin(kit, s);
-    case SetupStep::Q13:
+    case SetupStep::PageOneExtra:
       return askPageOneExtra(kit, s);
-    case SetupStep::Q14:
+    case SetupStep::PageNumbering:
       return askPageNumbering(kit, s);
-    case SetupStep::Q15:
+    case SetupStep::PauseMode:
       return askPauseMode(kit, s, r.options);
-    case SetupStep::Q16:
+    case SetupStep::SelectionMode:
       return askSelectionMode(kit, r.options);
-    case SetupStep::Q17:
+    case SetupStep::BatchSize:
       return askBatchSize(kit, r.options);
     case SetupStep::Summary:
     case SetupStep::SettleThenSummary:
@@ -61,27 +61,27 @@ bool atSummary(SetupStep step) {
 SetupStep returnPoint(SetupStep asked, SetupStep chainNext, const LetterRecords& records) {
   const float item = records.changeItem;
   switch (asked) {
-    case SetupStep::Q1:
+    case SetupStep::MailingListFile:
       return item == 1 ? SetupStep::Summary : chainNext;
-    case SetupStep::Q2:
+    case SetupStep::LetterFile:
       return item == 2 ? SetupStep::Summary : chainNext;
-    case SetupStep::Q3:
+    case SetupStep::ReloadingPaper:
       // Paper reloaded by hand needs pauses, so the pause question is asked before the summary.
-      if (item == 7) return records.settings.reloadingPaper == 1 ? SetupStep::Q15 : SetupStep::Summary;
+      if (item == 7) return records.settings.reloadingPaper == 1 ? SetupStep::PauseMode : SetupStep::Summary;
       return chainNext;
-    case SetupStep::Q4:
+    case SetupStep::IndexNumber:
       // With an index above 5 the paper questions follow whatever the item.
-      return item == 8 && records.settings.indexNumber <= 5 ? SetupStep::Q11 : chainNext;
-    case SetupStep::Q11:
+      return item == 8 && records.settings.indexNumber <= 5 ? SetupStep::TopMargin : chainNext;
+    case SetupStep::TopMargin:
       return item == 8 ? SetupStep::Summary : chainNext;
-    case SetupStep::Q13:
+    case SetupStep::PageOneExtra:
       return item == 3 ? SetupStep::SettleThenSummary : chainNext;
-    case SetupStep::Q14:
+    case SetupStep::PageNumbering:
       return item == 4 ? SetupStep::Summary : chainNext;
-    case SetupStep::Q15:
+    case SetupStep::PauseMode:
       return item == 5 || item == 7 ? SetupStep::Summary : chainNext;
-    case SetupStep::Q16:
-    case SetupStep::Q17:
+    case SetupStep::SelectionMode:
+    case SetupStep::BatchSize:
       // Item 6 comes back without settling the page geometry.
       return item == 6 && chainNext == SetupStep::SettleThenSummary ? SetupStep::Summary : chainNext;
     default:
@@ -97,14 +97,14 @@ void runSetupChain(Kit& kit, LetterRecords& records, SetupStep from) {
 
 void askLetterSettings(Kit& kit, LetterRecords& records) {
   records.changeItem = 0;
-  SetupStep entry = SetupStep::Q1;
+  SetupStep entry = SetupStep::MailingListFile;
   for (;;) {
     runSetupChain(kit, records, entry);
     switch (showSummary(kit, records)) {
       case SummaryChoice::None:
         return;
       case SummaryChoice::All:
-        entry = SetupStep::Q1;  // changeItem is 0 again
+        entry = SetupStep::MailingListFile;  // changeItem is 0 again
         break;
       case SummaryChoice::Item:
         entry = itemEntryQuestion(records.changeItem, records.settings);

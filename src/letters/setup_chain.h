@@ -14,8 +14,8 @@ SetupStep returnPoint(SetupStep asked, SetupStep chainNext, const LetterRecords&
 // the chain's own end or item 3's return point asks for it.
 void runSetupChain(Kit& kit, LetterRecords& records, SetupStep from);
 
-// The whole chain from Q1 with changeItem 0, then the summary and its change editor, until the user
-// accepts the settings with NONE.
+// The whole chain from the mailing list file with changeItem 0, then the summary and its change
+// editor, until the user accepts the settings with NONE.
 void askLetterSettings(Kit& kit, LetterRecords& records);
 
 }  // namespace kestran

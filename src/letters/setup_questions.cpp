@@ -64,7 +64,7 @@ SetupStep askMailingListFile(Kit& kit, LetterSettings& settings) {
   kit.prompt.showCentred(12, kMailingListQuestion);
   settings.mailingListFile = kit.prompt.readItem();
   tryFile(kit, settings.mailingListFile);
-  return SetupStep::Q2;
+  return SetupStep::LetterFile;
 }
 
 SetupStep askLetterFile(Kit& kit, LetterSettings& settings) {
@@ -72,7 +72,7 @@ SetupStep askLetterFile(Kit& kit, LetterSettings& settings) {
   kit.prompt.showCentred(12, kLetterFileQuestion);
   settings.letterFile = kit.prompt.readItem();
   tryFile(kit, settings.letterFile);
-  return SetupStep::Q3;
+  return SetupStep::ReloadingPaper;
 }
 
 SetupStep askReloadingPaper(Kit& kit, LetterSettings& settings) {
@@ -83,7 +83,7 @@ SetupStep askReloadingPaper(Kit& kit, LetterSettings& settings) {
     const std::string answer = kit.prompt.readItem();
     if (isYes(answer) || isNo(answer)) {
       settings.reloadingPaper = isYes(answer) ? 1 : 0;
-      return SetupStep::Q4;
+      return SetupStep::IndexNumber;
     }
     kit.screen.beep();
   }
@@ -91,7 +91,7 @@ SetupStep askReloadingPaper(Kit& kit, LetterSettings& settings) {
 
 SetupStep skipStandardPaperQuestions(LetterSettings& settings) {
   settings.standardAnswer.clear();
-  return SetupStep::Q7;
+  return SetupStep::PaperSize;
 }
 
 SetupStep askIndexNumber(Kit& kit, LetterSettings& settings) {
@@ -102,16 +102,18 @@ SetupStep askIndexNumber(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(13, kNumeralOrNone);
     settings.indexText = kit.prompt.readItem();
     settings.indexNumber = numberFromText(settings.indexText);
-    if (isNoneOrZero(settings.indexText) || settings.indexNumber > 0) break;
+    const bool accepted = isNoneOrZero(settings.indexText) || settings.indexNumber > 0;
+    if (accepted && isCountable(settings.indexNumber)) break;
     kit.screen.beep();
   }
-  return settings.indexNumber <= 5 ? SetupStep::Q5 : skipStandardPaperQuestions(settings);
+  return settings.indexNumber <= 5 ? SetupStep::StandardLetterPaper : skipStandardPaperQuestions(settings);
 }
 
 namespace {
 
-// Q5 and Q6 differ only in their paper: showing them makes the margins nonstandard until "Y" or "y"
-// settles paper, spacing and margins at once. Returns true for that answer.
+// The two standard paper questions differ only in their paper: showing them makes the margins
+// nonstandard until "Y" or "y" settles paper, spacing and margins at once. Returns true for that
+// answer.
 bool askStandardPaper(Kit& kit, LetterSettings& settings, std::string_view firstLine, const char* paper) {
   kit.screen.clear();
   kit.prompt.showCentred(12, firstLine);
@@ -130,18 +132,18 @@ bool askStandardPaper(Kit& kit, LetterSettings& settings, std::string_view first
 
 SetupStep askStandardLetterPaper(Kit& kit, LetterSettings& settings) {
   for (;;) {
-    if (askStandardPaper(kit, settings, kStandardLetterLine, "LETTER")) return SetupStep::Q13;
-    if (isNo(settings.standardAnswer)) return SetupStep::Q6;
+    if (askStandardPaper(kit, settings, kStandardLetterLine, "LETTER")) return SetupStep::PageOneExtra;
+    if (isNo(settings.standardAnswer)) return SetupStep::StandardLegalPaper;
     kit.screen.beep();
   }
 }
 
 SetupStep askStandardLegalPaper(Kit& kit, LetterSettings& settings) {
-  if (askStandardPaper(kit, settings, kStandardLegalLine, "LEGAL")) return SetupStep::Q13;
-  if (isNo(settings.standardAnswer)) return SetupStep::Q7;
+  if (askStandardPaper(kit, settings, kStandardLegalLine, "LEGAL")) return SetupStep::PageOneExtra;
+  if (isNo(settings.standardAnswer)) return SetupStep::PaperSize;
   // A refused answer goes back to the letter paper question, not to this one.
   kit.screen.beep();
-  return SetupStep::Q5;
+  return SetupStep::StandardLetterPaper;
 }
 
 SetupStep askPaperSize(Kit& kit, LetterSettings& settings) {
@@ -151,11 +153,11 @@ SetupStep askPaperSize(Kit& kit, LetterSettings& settings) {
     const std::string answer = kit.prompt.readItem();
     if (isKeyword(answer, "LETTER") || isKeyword(answer, "LEGAL")) {
       settings.paperSize = answer;
-      return SetupStep::Q8;
+      return SetupStep::LineSpacing;
     }
     if (isKeyword(answer, "NONSTD")) {
       settings.paperSize = "NONSTD";  // stored in capitals either way
-      return SetupStep::Q8;
+      return SetupStep::LineSpacing;
     }
     kit.screen.beep();
   }
@@ -172,11 +174,11 @@ SetupStep askLineSpacing(Kit& kit, LetterSettings& settings) {
     }
     kit.screen.beep();
   }
-  if (settings.paperSize == "NONSTD" || isNo(settings.spacingAnswer)) return SetupStep::Q9;
+  if (settings.paperSize == "NONSTD" || isNo(settings.spacingAnswer)) return SetupStep::LineSpaces;
   // Letter or legal paper with standard spacing: the margins are asked as numbers, and with an
   // index above 5 they cannot be the standard ones.
   if (settings.indexNumber > 5) settings.marginsWord = "NONSTD";
-  return SetupStep::Q11;
+  return SetupStep::TopMargin;
 }
 
 SetupStep askLineSpaces(Kit& kit, LetterSettings& settings) {
@@ -188,7 +190,7 @@ SetupStep askLineSpaces(Kit& kit, LetterSettings& settings) {
     kit.screen.printLine(kLineSpacesHint);
     settings.linesText = kit.prompt.readItem();
     settings.pageLength = numberFromText(settings.linesText);
-    if (settings.pageLength > 32) return SetupStep::Q10;
+    if (settings.pageLength > 32 && isCountable(settings.pageLength)) return SetupStep::MarginKind;
     kit.screen.beep();
   }
 }
@@ -202,9 +204,9 @@ SetupStep askMarginKind(Kit& kit, LetterSettings& settings) {
     if (isKeyword(settings.marginsWord, "STD")) {
       settings.topMarginText = kStandardMarginText;
       settings.bottomMarginText = kStandardMarginText;
-      return SetupStep::Q13;
+      return SetupStep::PageOneExtra;
     }
-    if (isKeyword(settings.marginsWord, "NONSTD")) return SetupStep::Q11;
+    if (isKeyword(settings.marginsWord, "NONSTD")) return SetupStep::TopMargin;
     kit.screen.beep();
   }
 }
@@ -226,13 +228,15 @@ SetupStep askTopMargin(Kit& kit, LetterSettings& settings) {
       continue;
     }
     const char first = settings.topMarginText.empty() ? '\0' : settings.topMarginText.front();
-    if (settings.topMargin == 0 && first != 'N' && first != 'n') {
-      // A top margin of nothing is given as NONE, not as a number.
+    const bool zeroAsNumber = settings.topMargin == 0 && first != 'N' && first != 'n';
+    if (zeroAsNumber || !isCountable(settings.topMargin)) {
+      // A top margin of nothing is given as NONE, not as a number; one the top fill cannot count up
+      // to is no margin at all.
       kit.screen.beep();
       clearFirst = true;
       continue;
     }
-    return SetupStep::Q12;
+    return SetupStep::BottomMargin;
   }
 }
 
@@ -242,7 +246,7 @@ SetupStep askBottomMargin(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(12, kBottomMarginQuestion);
     settings.bottomMarginText = kit.prompt.readItem();
     settings.bottomMargin = numberFromText(settings.bottomMarginText);
-    if (settings.bottomMargin > 4) return SetupStep::Q13;
+    if (settings.bottomMargin > 4 && isCountable(settings.bottomMargin)) return SetupStep::PageOneExtra;
     kit.screen.beep();
   }
 }
@@ -254,7 +258,8 @@ SetupStep askPageOneExtra(Kit& kit, LetterSettings& settings) {
     kit.prompt.showCentred(13, kNumeralOrNone);
     settings.pageOneText = kit.prompt.readItem();
     settings.pageOneExtra = numberFromText(settings.pageOneText);
-    if (isNoneOrZero(settings.pageOneText) || settings.pageOneExtra > 0) return SetupStep::Q14;
+    const bool accepted = isNoneOrZero(settings.pageOneText) || settings.pageOneExtra > 0;
+    if (accepted && isCountable(settings.pageOneExtra)) return SetupStep::PageNumbering;
     kit.screen.beep();
   }
 }

@@ -4,23 +4,23 @@
 namespace kestran {
 
 enum class SetupStep {
-  Q1,                 // mailing list file
-  Q2,                 // letter file
-  Q3,                 // reloading paper
-  Q4,                 // index number
-  Q5,                 // standard letter paper
-  Q6,                 // standard legal paper
-  Q7,                 // paper size
-  Q8,                 // line spacing
-  Q9,                 // line spaces on the sheet
-  Q10,                // standard or typed margins
-  Q11,                // top margin
-  Q12,                // bottom margin
-  Q13,                // extra top lines on page one
-  Q14,                // page numbering
-  Q15,                // continuous or pause
-  Q16,                // selective or batch
-  Q17,                // batch size
+  MailingListFile,
+  LetterFile,
+  ReloadingPaper,       // reloading paper by hand after each page
+  IndexNumber,          // sheet lines above the print head
+  StandardLetterPaper,  // standard letter paper, spacing and margins
+  StandardLegalPaper,   // standard legal paper, spacing and margins
+  PaperSize,
+  LineSpacing,  // 6 lines per inch or not
+  LineSpaces,   // line spaces on the sheet
+  MarginKind,   // standard or typed margins
+  TopMargin,
+  BottomMargin,
+  PageOneExtra,  // extra top lines on page one
+  PageNumbering,
+  PauseMode,      // continuous or pause
+  SelectionMode,  // selective or batch
+  BatchSize,
   Summary,            // back to the summary as the settings stand
   SettleThenSummary,  // settle the page geometry, then the summary
 };
