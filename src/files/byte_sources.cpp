@@ -40,7 +40,7 @@ class HostPathSource : public ByteSource {
 
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes), rest_(bytes_) {}
   std::size_t read(char* buffer, std::size_t size) override {
     const std::size_t taken = std::min(size, rest_.size());
     std::memcpy(buffer, rest_.data(), taken);
@@ -49,6 +49,7 @@ class MemorySource : public ByteSource {
   }
 
  private:
+  std::string bytes_;
   std::string_view rest_;
 };
 

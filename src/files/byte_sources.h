@@ -16,7 +16,7 @@ std::unique_ptr<ByteSource> openHostPath(const std::string& path);
 // The whole file at a host path.
 std::string readHostFile(const std::string& path);
 
-// Bytes held in memory, read like a file.
+// A copy of bytes held in memory, read like a file.
 std::unique_ptr<ByteSource> memorySource(std::string_view bytes);
 
 // How a reader opens its file again from the start.

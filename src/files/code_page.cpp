@@ -1,6 +1,7 @@
 #include "files/code_page.h"
 
 #include <iconv.h>
+#include <locale.h>
 
 #include <cerrno>
 
@@ -66,9 +67,31 @@ std::size_t sequenceLength(unsigned char lead) {
   return 0;
 }
 
+// glibc transliterates by the tables of the character type locale, and the "C" locale a program starts
+// in has almost none ("ł" would become "?"). The conversions run in the C.UTF-8 locale, for this
+// thread only, whatever locale the user has.
+class TransliterationLocale {
+ public:
+  TransliterationLocale() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+    if (locale_ != static_cast<locale_t>(0)) previous_ = ::uselocale(locale_);
+  }
+  TransliterationLocale(const TransliterationLocale&) = delete;
+  TransliterationLocale& operator=(const TransliterationLocale&) = delete;
+  ~TransliterationLocale() {
+    if (locale_ == static_cast<locale_t>(0)) return;
+    ::uselocale(previous_);
+    ::freelocale(locale_);
+  }
+
+ private:
+  locale_t locale_;
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
 }  // namespace
 
 std::string cp437FromUtf8(std::string_view text, const TransliterationNote& note, std::string_view where) {
+  const TransliterationLocale locale;
   Converter strict(kCodePage, kUtf8);
   Converter transliterating(kCodePageTransliterated, kUtf8);
   std::string out;

@@ -43,7 +43,9 @@ constexpr std::string_view kNoSalutationAtEnd = " has no salutation line before 
 constexpr std::string_view kHeaderAsSalutation = " has no salutation: the line after its \"-\" is this header";
 constexpr std::string_view kReturnNotFirst =
     "the RET entry is not the first: with the return address, envelopes cannot reach the ";
-constexpr std::string_view kReturnNotFirstEnd = " entries above it";
+constexpr std::string_view kReturnNotFirstEnd = " above it";
+constexpr std::string_view kOneEntry = " entry";
+constexpr std::string_view kEntries = " entries";
 constexpr std::string_view kSecondReturn = "a second RET entry: the program only uses the first, on line ";
 constexpr std::string_view kNotWhole = "header number is not whole: ";
 constexpr std::string_view kTooLarge = "header number is 2^24 or more, beyond what the program tells apart: ";
@@ -321,7 +323,10 @@ void ListChecker::noteReturnAddress(std::string_view text) {
   if (text == kReturnAddress) {
     if (firstReturnLine_ == 0) {
       firstReturnLine_ = here_;
-      if (entries_ != 0) report(here_, said(kReturnNotFirst, lineText(entries_), kReturnNotFirstEnd));
+      if (entries_ != 0) {
+        report(here_, said(kReturnNotFirst, lineText(entries_), entries_ == 1 ? kOneEntry : kEntries,
+                           kReturnNotFirstEnd));
+      }
     } else {
       report(here_, said(kSecondReturn, lineText(firstReturnLine_)));
     }

@@ -183,9 +183,16 @@ int import(const std::vector<std::string>& arguments) {
   if (files.size() != 1) return usageError("import needs one CSV file", kImportUsage);
 
   const std::string& path = files.front();
+  std::string csv;
+  try {
+    csv = readHostFile(path);
+  } catch (const FilesError& error) {
+    say(error.message);
+    return kUsageError;
+  }
   ImportResult result;
   try {
-    result = importCsv(readHostFile(path), options);
+    result = importCsv(csv, options);
   } catch (const FilesError& error) {
     say(path + ": " + error.message);
     return kUsageError;
