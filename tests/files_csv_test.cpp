@@ -110,18 +110,18 @@ TEST(FilesImport, RoundTripThroughTheProgram) {
   const std::string keys = "1\n\nY\nENV\nroll.txt\n#6\nY\nCONT\nBATCH\n2\nNONE\n1\nY\nN\nNONE\nNONE\nY\n";
   const kestran::testing::ProgramRun run = kestran::testing::runProgram(keys, {dir.path(), "", {}});
   EXPECT_EQ(run.status, 0);
-  const std::string printed = fileBytes(dir.path() / "printer.txt");
-  const std::string tab(21, ' ');
-  const std::string returnAddress = crlf({"Kestrel Hill", "40 Quarry Lane"}) + std::string(8 * 2, ' ').substr(0, 0);
-  for (const std::string& line : {tab + "Zo\x89 \"Zed\" Bront\x89", tab + "Acme, Inc.", tab + "L\xA2" "dz",
-                                  tab + "30211", tab + "Ren\x82 Zola", tab + "5 Rue", tab + "Verte", tab + "75001"}) {
-    EXPECT_NE(printed.find("\r\n" + line + "\r\n"), std::string::npos) << line;
-  }
-  // é is code page 437's byte 0x82 on paper.
-  EXPECT_NE(printed.find("Ren\x82 Zola"), std::string::npos);
-  // Two envelopes, each under the return address.
-  EXPECT_EQ(printed.find(crlf({"Kestrel Hill", "40 Quarry Lane"})), 0u);
-  EXPECT_NE(printed.find(crlf({"Kestrel Hill", "40 Quarry Lane"}), 1), std::string::npos);
+  // Each #6 envelope: the return address on lines 1 and 2, the address from line 11, indented 21
+  // columns, and empty lines to the envelope's 21 lines. é is code page 437's byte 0x82 on paper.
+  const auto envelope = [](const std::vector<std::string>& address) {
+    std::string bytes = crlf({"Kestrel Hill", "40 Quarry Lane"});
+    for (int line = 3; line <= 10; ++line) bytes += "\r\n";
+    for (const std::string& line : address) bytes += std::string(21, ' ') + line + "\r\n";
+    for (std::size_t line = 10 + address.size(); line < 21; ++line) bytes += "\r\n";
+    return bytes;
+  };
+  EXPECT_EQ(fileBytes(dir.path() / "printer.txt"),
+            envelope({"Zo\x89 \"Zed\" Bront\x89", "Acme, Inc.", "12 Mill Rd", "L\xA2" "dz", "30211"}) +
+                envelope({"Ren\x82 Zola", "5 Rue", "Verte", "Paris", "75001"}));
 }
 
 TEST(FilesExport, ExportOfTheImportedListGivesTheCellsBack) {

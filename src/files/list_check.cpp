@@ -178,6 +178,9 @@ struct ReachableHeader {
 // A header as the user writes it: the number and the "*", nothing else. Such a line inside an address
 // is the start of the next entry, not an address line.
 bool looksLikeHeader(std::string_view text) {
+  // Nearly every header is digits and the "*"; only others need the full number reading.
+  const std::string_view number = text.substr(0, text.size() - 1);
+  if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos) return true;
   const NumberReading reading = readLeadingNumber(text.substr(0, text.size() - 1));
   return reading.isNumber && reading.used == text.size() - 1;
 }
@@ -384,7 +387,8 @@ void ListChecker::checkEnvelopeStart(double value) {
 }
 
 void ListChecker::end() {
-  if (longLineLength_ != 0) report(longLineStart_, said(kLongLine, lineText(longLineLength_), kLongLineSplit));
+  // A last line of exactly 255 characters, with nothing after it, is read whole.
+  if (longLineLength_ > kMaxLineLength) report(longLineStart_, said(kLongLine, lineText(longLineLength_), kLongLineSplit));
   if (bareLineFeeds_ != 0) {
     report(firstBareLineFeed_, said(kBareLineFeeds, lineText(bareLineFeeds_), kBareLineFeedsEnd));
   }
