@@ -12,13 +12,13 @@ namespace {
 
 TEST(FilesCommand, HelpForTheProgramAndEachCommand) {
   TempDir dir;
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--help"}, {"check", "--help"}, {"import", "--help"},
-                                             {"export", "--help"}, {"unws", "--help"}}) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"check", "--help"}, {"import", "--help"}, {"export", "--help"}, {"unws", "--help"}}) {
     const FilesRun run = runFiles(arguments, dir.path());
     SCOPED_TRACE(arguments.front());
     EXPECT_EQ(run.status, 0);
-    const std::string usage = arguments.size() == 1 ? "usage: kestran-files COMMAND" : "usage: kestran-files " + arguments.front();
+    const std::string usage =
+        arguments.size() == 1 ? "usage: kestran-files COMMAND" : "usage: kestran-files " + arguments.front();
     EXPECT_EQ(run.output.rfind(usage, 0), 0u) << run.output;
     EXPECT_EQ(run.errors, "");
   }
@@ -33,7 +33,8 @@ TEST(FilesCommand, BadInputExitsWithTwoAndSaysWhy) {
     std::string message;
   };
   const std::vector<Refusal> refusals = {
-      {{"import", "broken.csv"}, "kestran-files: broken.csv: row 3: malformed CSV: a quoted field is not closed\n"},
+      {{"import", "broken.csv"},
+       "kestran-files: broken.csv: row 3: malformed CSV: a quoted field is not closed\n"},
       {{"check", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
       {{"export", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
       {{"unws", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
@@ -68,7 +69,8 @@ TEST(FilesCommand, ImportPrintsTheFindingsOfTheListItWrote) {
   dir.write("c.csv", "Name,Street\r\nAnn,2 Elm\r\nBob,Oak Lane\r\n");
   const FilesRun run = runFiles({"import", "c.csv"}, dir.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.errors.find("<stdout>:3: envelope 2 starts here, not at its header on line 6"), std::string::npos)
+  EXPECT_NE(run.errors.find("<stdout>:3: envelope 2 starts here, not at its header on line 6"),
+            std::string::npos)
       << run.errors;
 }
 

@@ -42,10 +42,27 @@ TEST(FilesImport, ListHoldsTheCellsInCodePage437) {
   options.salutation = "Dear {name}:";
   options.firstNumber = 7;
   const ImportResult result = importCsv(kContacts, options);
-  EXPECT_EQ(result.list, crlf({"RET", "Kestrel Hill", "40 Quarry Lane", "-", "7*", "Zo\x89 \"Zed\" Bront\x89",
-                               "Acme, Inc.", "12 Mill Rd", "L\xA2" "dz", "30211", "-",
-                               "Dear Zo\x89 \"Zed\" Bront\x89:", "8*", "Ren\x82 Zola", "5 Rue", "Verte", "Paris",
-                               "75001", "-", "Dear Ren\x82 Zola:"}));
+  EXPECT_EQ(result.list, crlf({"RET",
+                               "Kestrel Hill",
+                               "40 Quarry Lane",
+                               "-",
+                               "7*",
+                               "Zo\x89 \"Zed\" Bront\x89",
+                               "Acme, Inc.",
+                               "12 Mill Rd",
+                               "L\xA2"
+                               "dz",
+                               "30211",
+                               "-",
+                               "Dear Zo\x89 \"Zed\" Bront\x89:",
+                               "8*",
+                               "Ren\x82 Zola",
+                               "5 Rue",
+                               "Verte",
+                               "Paris",
+                               "75001",
+                               "-",
+                               "Dear Ren\x82 Zola:"}));
   EXPECT_EQ(result.notes, (std::vector<std::string>{
                               "columns taken as address lines: Name, Company, Street, City, Postcode",
                               "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
@@ -58,7 +75,8 @@ TEST(FilesImport, NamedColumnsAndDefaultSalutation) {
   ImportOptions options;
   options.lineColumns = {"street", " Name "};
   const ImportResult result = importCsv("Name,Street\r\nAnn,1 Oak\r\nBob,\r\n", options);
-  EXPECT_EQ(result.list, crlf({"1*", "1 Oak", "Ann", "-", "Dear 1 Oak:", "2*", "Bob", "-", "Dear :"}));
+  // The salutation greets the name column, though it is not the first line.
+  EXPECT_EQ(result.list, crlf({"1*", "1 Oak", "Ann", "-", "Dear Ann:", "2*", "Bob", "-", "Dear Bob:"}));
   EXPECT_TRUE(result.notes.empty());
 }
 
@@ -74,8 +92,14 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
   ImportOptions unknownSalutation;
   unknownSalutation.salutation = "Dear {First}:";
   const std::vector<Refusal> refusals = {
-      {"unclosed quote", "Name\r\nAnn\r\n\"Bob\r\nCy\r\n", {}, "row 3: malformed CSV: a quoted field is not closed"},
-      {"quote after a closing quote", "Name,City\r\n\"Ann\"x,Oslo\r\n", {}, "row 2: malformed CSV: a quote stands"},
+      {"unclosed quote",
+       "Name\r\nAnn\r\n\"Bob\r\nCy\r\n",
+       {},
+       "row 3: malformed CSV: a quoted field is not closed"},
+      {"quote after a closing quote",
+       "Name,City\r\n\"Ann\"x,Oslo\r\n",
+       {},
+       "row 2: malformed CSV: a quote stands"},
       {"quote inside a plain field", "Name\r\nAnn\r\nB\"ob\r\n", {}, "row 3: malformed CSV: a quote stands"},
       {"no header row", "", {}, "the CSV holds no header row"},
       {"no address column", "Phone,Email\r\n1,a@b\r\n", {}, "no column looks like part of an address"},
@@ -120,7 +144,10 @@ TEST(FilesImport, RoundTripThroughTheProgram) {
     return bytes;
   };
   EXPECT_EQ(fileBytes(dir.path() / "printer.txt"),
-            envelope({"Zo\x89 \"Zed\" Bront\x89", "Acme, Inc.", "12 Mill Rd", "L\xA2" "dz", "30211"}) +
+            envelope({"Zo\x89 \"Zed\" Bront\x89", "Acme, Inc.", "12 Mill Rd",
+                      "L\xA2"
+                      "dz",
+                      "30211"}) +
                 envelope({"Ren\x82 Zola", "5 Rue", "Verte", "Paris", "75001"}));
 }
 
@@ -136,11 +163,12 @@ TEST(FilesExport, ExportOfTheImportedListGivesTheCellsBack) {
                                .list;
   SingleFile files([&] { return memorySource(list); });
   const ExportResult exported = exportCsv(files);
-  EXPECT_EQ(exported.csv,
-            "\"number\",\"line 1\",\"line 2\",\"line 3\",\"salutation\"\r\n"
-            "\"RET\",\"Kestrel Hill\",\"40 Quarry Lane\",\"\",\"\"\r\n"
-            "\"1\",\"Zoë \"\"Zed\"\" Brontë\",\"Acme, Inc.\",\"12 Mill Rd\",\"Hello Zoë \"\"Zed\"\" Brontë\"\r\n"
-            "\"2\",\"René Zola\",\"5 Rue Verte\",\"\",\"Hello René Zola\"\r\n");
+  EXPECT_EQ(
+      exported.csv,
+      "\"number\",\"line 1\",\"line 2\",\"line 3\",\"salutation\"\r\n"
+      "\"RET\",\"Kestrel Hill\",\"40 Quarry Lane\",\"\",\"\"\r\n"
+      "\"1\",\"Zoë \"\"Zed\"\" Brontë\",\"Acme, Inc.\",\"12 Mill Rd\",\"Hello Zoë \"\"Zed\"\" Brontë\"\r\n"
+      "\"2\",\"René Zola\",\"5 Rue Verte\",\"\",\"Hello René Zola\"\r\n");
   EXPECT_TRUE(exported.notes.empty());
 }
 

@@ -19,7 +19,8 @@ constexpr std::string_view kReturnAddress = "RET";
 constexpr std::string_view kRow = "row ";
 constexpr std::string_view kMalformed = ": malformed CSV: ";
 constexpr std::string_view kUnclosedQuote = "a quoted field is not closed";
-constexpr std::string_view kMisplacedQuote = "a quote stands inside a field that is not quoted, or text follows a closing quote";
+constexpr std::string_view kMisplacedQuote =
+    "a quote stands inside a field that is not quoted, or text follows a closing quote";
 constexpr std::string_view kNoHeaderRow = "the CSV holds no header row naming its columns";
 constexpr std::string_view kNoSuchColumn = "no column is named ";
 constexpr std::string_view kNoAddressColumns =
@@ -51,9 +52,13 @@ void takeRowEnd(int, void* data) {
 }
 
 // Blanks around a field are part of it in a CSV file.
-int noBlanks(unsigned char) { return 0; }
+int noBlanks(unsigned char) {
+  return 0;
+}
 
-std::string rowName(std::size_t row) { return std::string(kRow) + std::to_string(row); }
+std::string rowName(std::size_t row) {
+  return std::string(kRow) + std::to_string(row);
+}
 
 std::vector<Row> parseCsv(std::string_view csv) {
   if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
@@ -66,8 +71,10 @@ std::vector<Row> parseCsv(std::string_view csv) {
   const bool finished = parsed && csv_fini(&parser, takeField, takeRowEnd, &state) == 0;
   csv_free(&parser);
   // The row at fault is the one being read: the rows before it were complete.
-  if (!parsed) throw FilesError{rowName(state.rows.size() + 1) + std::string(kMalformed) + std::string(kMisplacedQuote)};
-  if (!finished) throw FilesError{rowName(state.rows.size() + 1) + std::string(kMalformed) + std::string(kUnclosedQuote)};
+  if (!parsed)
+    throw FilesError{rowName(state.rows.size() + 1) + std::string(kMalformed) + std::string(kMisplacedQuote)};
+  if (!finished)
+    throw FilesError{rowName(state.rows.size() + 1) + std::string(kMalformed) + std::string(kUnclosedQuote)};
   return std::move(state.rows);
 }
 
@@ -88,6 +95,7 @@ std::string_view trimmed(std::string_view text) {
 // The parts of an address in the order they are written on an envelope, each with the words its
 // column names use. A column takes the first part whose word it holds, with the name looked at last,
 // so that "Company Name" is a company and "Street Name" a street.
+constexpr int kNameOrder = 0;
 struct AddressPart {
   int order;
   std::vector<std::string_view> words;
@@ -100,7 +108,7 @@ const std::array<AddressPart, 7>& addressParts() {
       {4, {"state", "region", "province", "county"}},
       {5, {"postcode", "post code", "postal", "zip"}},
       {6, {"country"}},
-      {0, {"name"}},
+      {kNameOrder, {"name"}},
   }};
   return parts;
 }
@@ -132,7 +140,8 @@ std::vector<std::size_t> defaultColumns(const Row& header, std::vector<std::stri
     if (const int order = addressOrder(header[i]); order >= 0) taken.emplace_back(order, i);
   }
   if (taken.empty()) throw FilesError{std::string(kNoAddressColumns)};
-  std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(taken.begin(), taken.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::size_t> columns;
   std::string said(kColumnsTaken);
   for (const auto& [order, column] : taken) {
@@ -191,7 +200,8 @@ class ListWriter {
     list += cp437FromUtf8(
         utf8,
         [&](const Transliteration& t) {
-          notes_.push_back(where + ": \"" + t.character + "\"" + std::string(kReplacedBy) + "\"" + t.written + "\"");
+          notes_.push_back(where + ": \"" + t.character + "\"" + std::string(kReplacedBy) + "\"" + t.written +
+                           "\"");
         },
         where);
     list += kLineEnd;
@@ -217,11 +227,22 @@ ImportResult importCsv(std::string_view csv, const ImportOptions& options) {
   } else {
     for (const std::string& name : options.lineColumns) columns.push_back(columnNamed(header, name));
   }
-  const std::string salutation =
-      options.salutation ? *options.salutation
-                         : std::string(kDefaultSalutationStart) + "{" + header[columns.front()] + "}" +
-                               std::string(kDefaultSalutationEnd);
-  const std::vector<TemplatePiece> salutationPieces = parseTemplate(salutation, header);
+  std::vector<TemplatePiece> salutationPieces;
+  if (options.salutation) {
+    salutationPieces = parseTemplate(*options.salutation, header);
+  } else {
+    // "Dear" and the first column that holds a name, else the first address line.
+    std::size_t greeted = columns.front();
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (addressOrder(header[i]) == kNameOrder) {
+        greeted = i;
+        break;
+      }
+    }
+    salutationPieces = {{std::string(kDefaultSalutationStart), std::nullopt},
+                        {{}, greeted},
+                        {std::string(kDefaultSalutationEnd), std::nullopt}};
+  }
 
   ListWriter writer(result.notes);
   if (!options.returnAddress.empty()) {
@@ -245,7 +266,8 @@ ImportResult importCsv(std::string_view csv, const ImportOptions& options) {
       greeting += piece.column ? std::string(trimmed(cell(row, *piece.column))) : piece.text;
     }
     // A line break in a salutation cell would start a line of its own in the list.
-    std::replace_if(greeting.begin(), greeting.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        greeting.begin(), greeting.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 
     writer.line(std::to_string(number++) + "*", where);
     for (const std::string& line : lines) writer.line(line, where);

@@ -9,8 +9,8 @@
 namespace kestran::files {
 
 struct ImportOptions {
-  std::vector<std::string> lineColumns;  // the address lines, in order; empty: chosen by their names
-  std::optional<std::string> salutation;  // "{Column}" stands for that row's cell
+  std::vector<std::string> lineColumns;    // the address lines, in order; empty: chosen by their names
+  std::optional<std::string> salutation;   // "{Column}" stands for that row's cell
   std::vector<std::string> returnAddress;  // the RET entry's lines; empty: no RET entry
   int firstNumber = 1;
 };

@@ -43,7 +43,9 @@ class FirstLines {
   static constexpr double kDenseLimit = 16777216.0;  // 2^24: every whole number below is exact
   static constexpr std::size_t kDenseStep = std::size_t{1} << 16;
 
-  static std::uint32_t keyOf(double number) { return std::bit_cast<std::uint32_t>(static_cast<float>(number)); }
+  static std::uint32_t keyOf(double number) {
+    return std::bit_cast<std::uint32_t>(static_cast<float>(number));
+  }
 
   // The dense table's place for a whole number, growing the table when `growing` and the number is
   // not far above the highest so far (one stray large number must not make it huge); else null.

@@ -40,7 +40,8 @@ constexpr std::string_view kNoTerminatorAtEnd = " has no \"-\" before the end of
 constexpr std::string_view kEntry = "entry ";
 constexpr std::string_view kReturnEntry = "the RET entry";
 constexpr std::string_view kNoSalutationAtEnd = " has no salutation line before the end of the file";
-constexpr std::string_view kHeaderAsSalutation = " has no salutation: the line after its \"-\" is this header";
+constexpr std::string_view kHeaderAsSalutation =
+    " has no salutation: the line after its \"-\" is this header";
 constexpr std::string_view kReturnNotFirst =
     "the RET entry is not the first: with the return address, envelopes cannot reach the ";
 constexpr std::string_view kReturnNotFirstEnd = " above it";
@@ -50,11 +51,14 @@ constexpr std::string_view kSecondReturn = "a second RET entry: the program only
 constexpr std::string_view kNotWhole = "header number is not whole: ";
 constexpr std::string_view kTooLarge = "header number is 2^24 or more, beyond what the program tells apart: ";
 constexpr std::string_view kNumberOverflows =
-    "the number at the start of this line overflows: an envelope lookup that reads it stops with \"Overflow\"";
+    "the number at the start of this line overflows: an envelope lookup that reads it stops with "
+    "\"Overflow\"";
 constexpr std::string_view kLongLine = "line of ";
-constexpr std::string_view kLongLineSplit = " characters: the program splits it after 255 and reads the rest as a line of its own";
+constexpr std::string_view kLongLineSplit =
+    " characters: the program splits it after 255 and reads the rest as a line of its own";
 constexpr std::string_view kBareLineFeeds = "bare LF line end (";
-constexpr std::string_view kBareLineFeedsEnd = " in the file): the program reads a bare LF as part of the line, not as its end";
+constexpr std::string_view kBareLineFeedsEnd =
+    " in the file): the program reads a bare LF as part of the line, not as its end";
 constexpr std::string_view kNulBytes = "NUL byte (";
 constexpr std::string_view kNulBytesEnd = " in the file): the program drops NUL bytes";
 constexpr std::string_view kCtrlZ = "Ctrl-Z before the end of the file: the program ignores the ";
@@ -99,15 +103,15 @@ class NotingSource : public ByteSource {
 
   std::size_t read(char* buffer, std::size_t size) override {
     const std::size_t got = source_->read(buffer, size);
-    if (!ctrlZ_) {
+    if (!ctrlZ) {
       std::string_view block(buffer, got);
       if (const std::size_t at = block.find(kCtrlZByte); at != std::string_view::npos) {
-        ctrlZ_ = offset_ + at;
+        ctrlZ = offset_ + at;
         block = block.substr(0, at);
       }
       for (std::size_t at = block.find(kNul); at != std::string_view::npos; at = block.find(kNul, at + 1)) {
-        if (nuls_ == 0) firstNul_ = offset_ + at;
-        ++nuls_;
+        if (nuls == 0) firstNul = offset_ + at;
+        ++nuls;
       }
     }
     offset_ += got;
@@ -121,9 +125,9 @@ class NotingSource : public ByteSource {
     return offset_;
   }
 
-  std::optional<std::uint64_t> ctrlZ_;
-  std::uint64_t firstNul_ = 0;
-  std::uint64_t nuls_ = 0;
+  std::optional<std::uint64_t> ctrlZ;
+  std::uint64_t firstNul = 0;
+  std::uint64_t nuls = 0;
 
  private:
   std::unique_ptr<ByteSource> source_;
@@ -205,8 +209,8 @@ class ListChecker {
   void checkEnvelopeStart(double value);
   void report(std::uint64_t line, std::string message) { findings.push_back({line, std::move(message)}); }
 
-  std::uint64_t here_ = 0;     // the editor line where the current line starts
-  std::uint64_t next_ = 1;     // and where the next one starts
+  std::uint64_t here_ = 0;  // the editor line where the current line starts
+  std::uint64_t next_ = 1;  // and where the next one starts
   Place place_ = Place::BetweenEntries;
   double entryNumber_ = 0;
   std::uint64_t entryLine_ = 0;
@@ -377,7 +381,8 @@ void ListChecker::checkEnvelopeStart(double value) {
     withReturn = withoutReturn > returnEndLine_ ? withoutReturn : firstAfterReturn_.firstLine(value);
   }
   if (withoutReturn == here_ && withReturn == here_) return;
-  const std::string start = said(kEnvelopeStartsHere, numberText(value), kEnvelopeNotAtHeader, lineText(here_));
+  const std::string start =
+      said(kEnvelopeStartsHere, numberText(value), kEnvelopeNotAtHeader, lineText(here_));
   if (withoutReturn != here_ && withReturn == withoutReturn) {
     report(withoutReturn, said(start, returnEndLine_ != 0 ? kWithAndWithoutReturn : kWithoutReturn));
     return;
@@ -388,7 +393,8 @@ void ListChecker::checkEnvelopeStart(double value) {
 
 void ListChecker::end() {
   // A last line of exactly 255 characters, with nothing after it, is read whole.
-  if (longLineLength_ > kMaxLineLength) report(longLineStart_, said(kLongLine, lineText(longLineLength_), kLongLineSplit));
+  if (longLineLength_ > kMaxLineLength)
+    report(longLineStart_, said(kLongLine, lineText(longLineLength_), kLongLineSplit));
   if (bareLineFeeds_ != 0) {
     report(firstBareLineFeed_, said(kBareLineFeeds, lineText(bareLineFeeds_), kBareLineFeedsEnd));
   }
@@ -426,13 +432,14 @@ std::vector<Finding> checkList(const SourceOpener& open) {
   checker.end();
 
   std::vector<Finding> findings = std::move(checker.findings);
-  if (bytes.nuls_ != 0) {
-    const std::uint64_t line = lineAtOffset(*open(), bytes.firstNul_);
-    findings.push_back({line, said(kNulBytes, lineText(bytes.nuls_), kNulBytesEnd)});
+  if (bytes.nuls != 0) {
+    const std::uint64_t line = lineAtOffset(*open(), bytes.firstNul);
+    findings.push_back({line, said(kNulBytes, lineText(bytes.nuls), kNulBytesEnd)});
   }
-  if (bytes.ctrlZ_) {
-    const std::uint64_t after = bytes.size() - *bytes.ctrlZ_ - 1;
-    if (after != 0) findings.push_back({lineAtOffset(*open(), *bytes.ctrlZ_), said(kCtrlZ, lineText(after), kCtrlZEnd)});
+  if (bytes.ctrlZ) {
+    const std::uint64_t after = bytes.size() - *bytes.ctrlZ - 1;
+    if (after != 0)
+      findings.push_back({lineAtOffset(*open(), *bytes.ctrlZ), said(kCtrlZ, lineText(after), kCtrlZEnd)});
   }
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });

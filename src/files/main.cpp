@@ -63,13 +63,13 @@ constexpr const char* kImportUsage =
     "address lines, empty cells left out, then \"-\" and the salutation. Without --lines the columns\n"
     "whose names look like name, company, street or address, city or town, state or region, postcode\n"
     "or zip, and country are taken, in that order. In TEMPLATE, {Column} stands for the row's cell;\n"
-    "the default is \"Dear {C}:\" with C the first address column. --return puts a RET entry with\n"
-    "those lines first. Characters that code page 437 lacks are transliterated, rows without an\n"
-    "address skipped, each with a note on standard error, where the findings of check on the list\n"
-    "written follow.\n"
+    "the default is \"Dear {C}:\", C the first column named like a name, else the first address\n"
+    "column. --return puts a RET entry with those lines first. Characters that code page 437 lacks\n"
+    "are transliterated, rows without an address skipped, each with a note on standard error, where\n"
+    "the findings of check on the list written follow.\n"
     "\n"
     "Exit status: 0 the list was written, 2 a usage error, a file that cannot be read, an unknown\n"
-    "column or a malformed CSV (nothing is written then).\n";
+    "column, text that is not UTF-8 or a malformed CSV (nothing is written then).\n";
 
 constexpr const char* kExportUsage =
     "usage: kestran-files export LIST\n"
@@ -149,7 +149,8 @@ int import(const std::vector<std::string>& arguments) {
     std::string argument = arguments[i];
     std::string value;
     bool hasValue = false;
-    if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
+    if (const std::size_t equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string::npos) {
       value = argument.substr(equals + 1);
       argument.resize(equals);
       hasValue = true;

@@ -12,7 +12,9 @@ constexpr char kSoftHyphen = '\x1f';
 constexpr char kLastControl = '\x1f';
 constexpr std::string_view kLineEnd = "\r\n";
 
-char plain(char byte) { return static_cast<char>(static_cast<unsigned char>(byte) & 0x7F); }
+char plain(char byte) {
+  return static_cast<char>(static_cast<unsigned char>(byte) & 0x7F);
+}
 
 }  // namespace
 
@@ -34,8 +36,8 @@ std::string unws(std::string_view document) {
     }
     if (c == kSoftHyphen) {
       // A word broken at the end of a line keeps its hyphen; elsewhere the hyphen was only a hint.
-      const bool endsLine = i + 1 < document.size() &&
-                            (plain(document[i + 1]) == kCarriageReturn || plain(document[i + 1]) == kLineFeed);
+      const bool endsLine = i + 1 < document.size() && (plain(document[i + 1]) == kCarriageReturn ||
+                                                        plain(document[i + 1]) == kLineFeed);
       if (endsLine) {
         text += '-';
         lineOpen = true;
