@@ -80,6 +80,19 @@ TEST(FilesImport, NamedColumnsAndDefaultSalutation) {
   EXPECT_TRUE(result.notes.empty());
 }
 
+TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
+  // "Company Name" is a company and "Street Name" a street, not a name; an e-mail address is left out.
+  const ImportResult result = importCsv(
+      "Zip,Country,City,Street Name,E-mail Address,Company Name,Phone,Full Name,State\r\n"
+      "30211,Norway,Oslo,Elm Street,a@b,Acme,555,Ann Able,Viken\r\n",
+      {});
+  EXPECT_EQ(result.list, crlf({"1*", "Ann Able", "Acme", "Elm Street", "Oslo", "Viken", "30211", "Norway",
+                               "-", "Dear Ann Able:"}));
+  EXPECT_EQ(result.notes,
+            (std::vector<std::string>{"columns taken as address lines: Full Name, Company Name, "
+                                      "Street Name, City, State, Zip, Country"}));
+}
+
 TEST(FilesImport, RefusesWhatItCannotRead) {
   struct Refusal {
     const char* name;
