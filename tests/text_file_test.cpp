@@ -349,14 +349,19 @@ bool usualByTheRule(const char* block, bool lineFeedFirst) {
 TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
   // The reader uses the first finder; the others stand in on processors without its instructions.
   std::mt19937 random(9182);
-  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80', '\xe9', '\xff'};
+  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80', '\xe9', '\xff',
+                           '+', '9', '&', '0', ',', ':', ')'};
   std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(alphabet)) - 1);
   constexpr std::size_t kBlocks = 8;
   for (int round = 0; round < 4000; ++round) {
     // Plain CR LF lines with one odd byte or none, so that whole runs of usual blocks come up.
     std::string bytes;
     while (bytes.size() < 64 * kBlocks) {
-      bytes += std::string(std::uniform_int_distribution<std::size_t>(0, 40)(random), 'a');
+      // Printable bytes around the edges of the marked ranges below.
+      const std::string_view printable = "a*)+,9:&% -.\x7f\x80\xe9\xea";
+      for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, 40)(random); n != 0; --n) {
+        bytes += printable[std::uniform_int_distribution<std::size_t>(0, printable.size() - 1)(random)];
+      }
       bytes += "\r\n";
     }
     if (round % 3 == 0) bytes.insert(0, "\n");
@@ -369,14 +374,27 @@ TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
       lineFeedNext = bytes[64 * expected + 63] == '\r';
       ++expected;
     }
+    // Marked: a range and two more bytes, among them bytes above 127 and the ends of the range.
+    const MarkedBytes kMarkedCases[] = {{'*', '*', '*', '*'}, {'+', '9', '&', ' '}, {0x80, 0xe9, 'a', '\r'}};
+    const MarkedBytes& marked = kMarkedCases[round % std::size(kMarkedCases)];
+    const auto isMarked = [&](char c) {
+      const auto code = static_cast<unsigned char>(c);
+      return (code >= marked.first && code <= marked.last) || code == marked.other || code == marked.another;
+    };
     for (const NamedUsualBlockFinder& finder : usualBlockFinders()) {
       SCOPED_TRACE(std::string(finder.name) + ", round " + std::to_string(round));
       std::uint64_t carriageReturns[kBlocks];
-      ASSERT_EQ(finder.find(bytes.data(), kBlocks, lineFeedFirst, carriageReturns), expected);
+      std::uint64_t marks[kBlocks];
+      ASSERT_EQ(finder.find(bytes.data(), kBlocks, lineFeedFirst, marked, carriageReturns, marks), expected);
       for (std::size_t k = 0; k < expected; ++k) {
-        std::uint64_t mask = 0;
-        for (std::size_t i = 0; i < 64; ++i) mask |= std::uint64_t{bytes[64 * k + i] == '\r'} << i;
-        ASSERT_EQ(carriageReturns[k], mask) << "block " << k;
+        std::uint64_t lineEnds = 0;
+        std::uint64_t hits = 0;
+        for (std::size_t i = 0; i < 64; ++i) {
+          lineEnds |= std::uint64_t{bytes[64 * k + i] == '\r'} << i;
+          hits |= std::uint64_t{isMarked(bytes[64 * k + i])} << i;
+        }
+        ASSERT_EQ(carriageReturns[k], lineEnds) << "block " << k;
+        ASSERT_EQ(marks[k], hits) << "block " << k;
       }
     }
   }

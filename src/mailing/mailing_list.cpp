@@ -100,7 +100,7 @@ std::string_view MailingList::readLine() {
 double MailingList::findEntryAbove(double limit) {
   if (!file_) fatalStop(kBadFileNumber);
   double number = 0;
-  file_->findLine([&](std::string_view line) {
+  file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
     if (line.empty() || line.back() != '*') return false;
     number = headerValue(line);
     return number > limit;
@@ -110,7 +110,13 @@ double MailingList::findEntryAbove(double limit) {
 
 void MailingList::findNumberedLine(double number) {
   if (!file_) fatalStop(kBadFileNumber);
-  file_->findLine([&](std::string_view line) { return lineValue(line) == number; });
+  const auto matches = [&](std::string_view line) { return lineValue(line) == number; };
+  // Every line that cannot begin a number has the value 0, so only a lookup of 0 needs them all.
+  if (number == 0) {
+    file_->findLine(matches);
+  } else {
+    file_->findLine<LineCandidates::StartsLikeNumber>(matches);
+  }
 }
 
 void MailingList::skipToReturnAddress() {
