@@ -198,10 +198,6 @@ Lines lookUpAll(const std::string& bytes, std::size_t chunk, Predicate accept, c
   return seen;
 }
 
-Lines findAll(const std::string& bytes, std::size_t chunk, Predicate accept) {
-  return lookUpAll(bytes, chunk, accept, [](TextFile& file, Predicate p) { return file.findLine(p); });
-}
-
 Lines readLineLoop(const std::string& bytes, std::size_t chunk, Predicate accept) {
   return lookUpAll(bytes, chunk, accept, [](TextFile& file, Predicate p) {
     for (;;) {
@@ -211,11 +207,60 @@ Lines readLineLoop(const std::string& bytes, std::size_t chunk, Predicate accept
   });
 }
 
-const Predicate kPredicates[] = {
-    [](std::string_view line) { return !line.empty() && line.back() == '*'; },
-    [](std::string_view line) { return line.size() % 5 == 1; },
-    [](std::string_view) { return false; },  // every line is passed over, up to "Input past end"
+bool endsInStar(std::string_view line) {
+  return !line.empty() && line.back() == '*';
+}
+
+// What the lenient number reading passes over (space, tab, LF) and can begin a number with.
+bool startsLikeNumber(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t\n");
+  return first != std::string_view::npos && std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos;
+}
+
+// A lookup: which lines it can accept at all, and which of those it does accept. Each refuses
+// every line outside its candidates, as the lookups of the list do.
+struct Search {
+  const char* what;
+  LineCandidates candidates;
+  Predicate accept;
 };
+
+const Search kSearches[] = {
+    {"any line, a header", LineCandidates::AnyLine, endsInStar},
+    {"any line, by length", LineCandidates::AnyLine, [](std::string_view line) { return line.size() % 5 == 1; }},
+    // Every line is passed over, up to "Input past end".
+    {"any line, none", LineCandidates::AnyLine, [](std::string_view) { return false; }},
+    {"headers, each", LineCandidates::EndsInStar, endsInStar},
+    {"headers, some", LineCandidates::EndsInStar,
+     [](std::string_view line) { return endsInStar(line) && line.size() % 3 == 0; }},
+    {"headers, none", LineCandidates::EndsInStar, [](std::string_view) { return false; }},
+    {"numbers, each", LineCandidates::StartsLikeNumber, startsLikeNumber},
+    {"numbers, some", LineCandidates::StartsLikeNumber,
+     [](std::string_view line) { return startsLikeNumber(line) && line.size() % 4 == 2; }},
+    {"numbers, none", LineCandidates::StartsLikeNumber, [](std::string_view) { return false; }},
+};
+
+Lines findAll(const std::string& bytes, std::size_t chunk, const Search& search) {
+  return lookUpAll(bytes, chunk, search.accept, [&](TextFile& file, Predicate p) {
+    switch (search.candidates) {
+      case LineCandidates::EndsInStar:
+        return file.findLine<LineCandidates::EndsInStar>(p);
+      case LineCandidates::StartsLikeNumber:
+        return file.findLine<LineCandidates::StartsLikeNumber>(p);
+      case LineCandidates::AnyLine:
+        break;
+    }
+    return file.findLine(p);
+  });
+}
+
+// Whether the search of every kind finds what the read loop finds in these bytes, read `chunk` at a time.
+void expectFindLineIsTheReadLineLoop(const std::string& bytes, std::size_t chunk) {
+  for (const Search& search : kSearches) {
+    SCOPED_TRACE(search.what);
+    ASSERT_EQ(findAll(bytes, chunk, search), readLineLoop(bytes, chunk, search.accept));
+  }
+}
 
 // Mostly plain CR LF lines, as a list has them, with now and then something the fast path must not
 // take for plain: NUL, a bare LF, a lone CR, LF CR, CR CR, Ctrl-Z, lines around 255 characters,
@@ -232,7 +277,7 @@ std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ
                        : lengthKind == 1 ? number(252, 257)
                        : lengthKind == 2 ? number(40, 120)
                                          : number(0, 24);
-    for (int i = 0; i < length; ++i) bytes += "ab*1 "[number(0, 4)];
+    for (int i = 0; i < length; ++i) bytes += "ab*1 +-.&9/"[number(0, 10)];
     // Tabs, other control characters and high bytes are ordinary characters, but the fast path must
     // look at a block holding them more closely.
     if (number(0, 30) == 0) bytes += "\t\x1f\x01\xe9\x9d\xff"[number(0, 5)];
@@ -275,24 +320,44 @@ TEST(TextFileTest, FindLineIsTheReadLineLoop) {
     const std::string bytes =
         listLikeBytes(random, std::uniform_int_distribution<std::size_t>(0, 6000)(random), round % 2 == 0);
     const std::size_t chunk = kFindChunks[round % std::size(kFindChunks)];
-    const Predicate accept = kPredicates[round % std::size(kPredicates)];
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+    expectFindLineIsTheReadLineLoop(bytes, chunk);
+    if (HasFatalFailure()) return;
   }
 }
 
 TEST(TextFileTest, FindLineIsTheReadLineLoopOnTheMixedBytes) {
   std::mt19937 random(5521);
-  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\xe9'};
-  const int weights[] = {60, 6, 10, 5, 1, 1, 1, 1};
+  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\xe9', '1', ' ', '+'};
+  const int weights[] = {60, 6, 10, 5, 1, 1, 1, 1, 6, 3, 1};
   std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
   for (int round = 0; round < 150; ++round) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 1500)(random), ' ');
     for (char& c : bytes) c = alphabet[pick(random)];
     const std::size_t chunk = kFindChunks[round % std::size(kFindChunks)];
-    const Predicate accept = kPredicates[round % std::size(kPredicates)];
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+    expectFindLineIsTheReadLineLoop(bytes, chunk);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(TextFileTest, FindLineSeesACandidateWhereverItStandsInABlock) {
+  // Lines of every length up to past two blocks, so that line starts and ends, and the "*" or the
+  // first character before them, stand at every place of a 64-byte block and across its edge.
+  std::string bytes;
+  const std::string_view firsts = "1a -&*9";
+  const std::string_view lasts = "*b1";
+  for (std::size_t length = 0; length < 140; ++length) {
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+      std::string line = xs(length);
+      if (length > 0) line.front() = firsts[(length + kind) % firsts.size()];
+      if (length > 1) line.back() = lasts[(length + 2 * kind) % lasts.size()];
+      bytes += line + "\r\n";
+    }
+  }
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4093}, std::size_t{64}}) {
+    SCOPED_TRACE("reads of " + std::to_string(chunk));
+    expectFindLineIsTheReadLineLoop(bytes, chunk);
   }
 }
 
@@ -323,10 +388,9 @@ TEST(TextFileTest, FindLineIsTheReadLineLoopAtTheReadBufferEdges) {
     bytes += c.atEdge;
     bytes += listLikeBytes(random, kBlock + 5000, false);
     for (const std::size_t chunk : {kBlock, std::size_t{1} << 20, std::size_t{4093}}) {
-      for (const Predicate accept : kPredicates) {
-        SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
-        ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
-      }
+      SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
+      expectFindLineIsTheReadLineLoop(bytes, chunk);
+      if (HasFatalFailure()) return;
     }
   }
 }
