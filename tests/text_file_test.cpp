@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -492,6 +493,55 @@ TEST(TextFileTest, FindLineKeepsTheLineRules) {
       });
       EXPECT_EQ(found, c.lines);
       EXPECT_EQ(end.message, kInputPastEnd);
+    }
+  }
+}
+
+// A list during whose first read a terminating signal arrives, as the handler would note it; it
+// counts its reads in `reads`.
+class SignalledSource : public MemorySource {
+ public:
+  SignalledSource(std::string bytes, int signal, int& reads)
+      : MemorySource(std::move(bytes), 1 << 20), signal_(signal), reads_(reads) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (reads_++ == 0) noteTerminatingSignal(signal_);
+    return MemorySource::read(buffer, size);
+  }
+
+ private:
+  int signal_;
+  int& reads_;
+};
+
+TEST(TextFileTest, AScanEndsAtTheNextReadAfterATerminatingSignal) {
+  // Several reads of plain list lines, none of them accepted: without the signal each lookup would
+  // read to the end and stop with "Input past end".
+  std::string bytes;
+  while (bytes.size() < 3 * 256 * 1024) bytes += "12*\r\nA Street 4\r\n-\r\n";
+  using Scan = std::function<void(TextFile&)>;
+  const std::pair<const char*, Scan> scans[] = {
+      {"line by line", [](TextFile& file) { while (!file.atEnd()) file.readLine(); }},
+      {"any line", [](TextFile& file) { file.findLine([](std::string_view) { return false; }); }},
+      {"headers", [](TextFile& file) { file.findLine<LineCandidates::EndsInStar>([](std::string_view) { return false; }); }},
+      {"numbers",
+       [](TextFile& file) { file.findLine<LineCandidates::StartsLikeNumber>([](std::string_view) { return false; }); }},
+  };
+  for (const auto& [what, scan] : scans) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(what) + ", signal " + std::to_string(signal));
+      int reads = 0;
+      TextFile file(std::make_unique<SignalledSource>(bytes, signal, reads));
+      int ended = 0;
+      try {
+        scan(file);
+      } catch (const Terminated& terminated) {
+        ended = terminated.signal;
+      } catch (const FatalStop& stop) {
+        ADD_FAILURE() << "the scan went on to " << stop.message;
+      }
+      forgetTerminatingSignal();
+      EXPECT_EQ(ended, signal);
+      EXPECT_EQ(reads, 1) << "the scan ends before it reads on";
     }
   }
 }
