@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -224,12 +225,46 @@ TextFile::BlockMasks TextFile::maskBlock(const char* from) {
   return masks;
 }
 
-void TextFile::AlignedFree::operator()(char* buffer) const {
-  ::operator delete[](buffer, kBufferAlignment);
+namespace {
+
+// The read buffers of the program. A reader hands its buffer back when it is done, and the next
+// reader takes it: a batch opens the list twice for every envelope, and a buffer this large would
+// otherwise be mapped afresh, page-faulted in and unmapped each time. No more are kept than were in
+// use at once (the list and the letter file).
+class ReadBuffers {
+ public:
+  ~ReadBuffers() {
+    for (char* buffer : spare_) ::operator delete[](buffer, kBufferAlignment);
+  }
+  char* take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return static_cast<char*>(::operator new[](kBufferSize, kBufferAlignment));
+    char* buffer = spare_.back();
+    spare_.pop_back();
+    return buffer;
+  }
+  void giveBack(char* buffer) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(buffer);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<char*> spare_;
+};
+
+ReadBuffers& readBuffers() {
+  static ReadBuffers buffers;
+  return buffers;
 }
 
-TextFile::TextFile(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(static_cast<char*>(::operator new[](kBufferSize, kBufferAlignment))) {}
+}  // namespace
+
+void TextFile::BufferReturn::operator()(char* buffer) const {
+  readBuffers().giveBack(buffer);
+}
+
+TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)), buffer_(readBuffers().take()) {}
 
 bool TextFile::fill() {
   if (physicalEnd_) return false;

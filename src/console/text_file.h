@@ -84,13 +84,14 @@ class TextFile {
   bool fill();  // reads the next block; false at the physical end
 
   // The read buffer starts on a page: the kernel copies a file into a page-aligned buffer several
-  // times faster than into one a few bytes past a page boundary.
-  struct AlignedFree {
+  // times faster than into one a few bytes past a page boundary. It is the program's, lent to this
+  // reader and handed back for the next.
+  struct BufferReturn {
     void operator()(char* buffer) const;
   };
 
   std::unique_ptr<ByteSource> source_;
-  std::unique_ptr<char[], AlignedFree> buffer_;
+  std::unique_ptr<char[], BufferReturn> buffer_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // end of valid bytes in buffer_
   bool physicalEnd_ = false;
