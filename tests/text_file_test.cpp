@@ -212,9 +212,11 @@ bool endsInStar(std::string_view line) {
   return !line.empty() && line.back() == '*';
 }
 
-// What the lenient number reading passes over (space, tab, LF) and can begin a number with.
+// What the lenient number reading passes over (space, tab, LF) and can begin a number with; a line
+// of one character must be a digit or "&".
 bool startsLikeNumber(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t\n");
+  if (line.size() == 1) return std::string_view("0123456789&").find(line[0]) != std::string_view::npos;
   return first != std::string_view::npos && std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos;
 }
 
@@ -346,7 +348,7 @@ TEST(TextFileTest, FindLineSeesACandidateWhereverItStandsInABlock) {
   // Lines of every length up to past two blocks, so that line starts and ends, and the "*" or the
   // first character before them, stand at every place of a 64-byte block and across its edge.
   std::string bytes;
-  const std::string_view firsts = "1a -&*9";
+  const std::string_view firsts = "1a -&*9+.";
   const std::string_view lasts = "*b1";
   for (std::size_t length = 0; length < 140; ++length) {
     for (std::size_t kind = 0; kind < 3; ++kind) {

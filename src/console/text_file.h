@@ -47,7 +47,9 @@ std::span<const NamedUsualBlockFinder> usualBlockFinders();
 enum class LineCandidates {
   AnyLine,
   EndsInStar,        // the last character is "*" (a header of the list)
-  StartsLikeNumber,  // the first character that is not a blank can begin a number
+  // The first character that is not a blank can begin a number, and a line of one character is a
+  // digit or "&" (a sign, a point or a blank alone is no number).
+  StartsLikeNumber,
 };
 
 class TextFile {
@@ -154,7 +156,12 @@ bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
       } else if constexpr (kCandidates == LineCandidates::StartsLikeNumber) {
         // Each marked line start is carried up to the CR that ends its line: in the complement of
         // the CRs its line is a run of ones, which adding its bit turns into a one at the CR.
-        const std::uint64_t markedStarts = ((lineEnds << 2) | startsCarried) & marks[k];
+        std::uint64_t markedStarts = ((lineEnds << 2) | startsCarried) & marks[k];
+        // A sign, a point or a blank alone on its line is no number; every entry ends in one, "-".
+        for (std::uint64_t alone = markedStarts & (lineEnds >> 1); alone != 0; alone &= alone - 1) {
+          const auto c = static_cast<unsigned char>(data[block + static_cast<std::size_t>(std::countr_zero(alone))]);
+          if ((c < '0' || c > '9') && c != '&') markedStarts &= ~(alone & (~alone + 1));
+        }
         startsCarried = lineEnds >> 62;
         const std::uint64_t others = ~lineEnds;
         const std::uint64_t sum = others + markedStarts;
