@@ -64,8 +64,8 @@ struct ChildResult {
 };
 
 // Runs a program with the given standard input, in a directory, output thrown away.
-ChildResult runChild(const std::vector<std::string>& argv, const std::string& input, const fs::path& directory,
-                     const std::string& printer = "") {
+ChildResult runChild(const std::vector<std::string>& argv, const std::string& input,
+                     const fs::path& directory, const std::string& printer = "") {
   fs::path inputFile = directory / "bench-input.txt";
   std::ofstream(inputFile, std::ios::binary) << input;
   auto start = Clock::now();
@@ -132,8 +132,10 @@ int main(int argc, char** argv) {
 
   constexpr int kEntries = 1'000'000;
   double megabytes = static_cast<double>(writeList(dir / "BENCH.WS", kEntries)) / 1e6;
-  std::ofstream(dir / "BENCH.LET", std::ios::binary) << "Thank you for your letter.\r\n.)\r\nYours truly,\r\n";
-  std::printf("mailing list: %.1f MB, %d entries; cores: %ld\n", megabytes, kEntries, sysconf(_SC_NPROCESSORS_ONLN));
+  std::ofstream(dir / "BENCH.LET", std::ios::binary)
+      << "Thank you for your letter.\r\n.)\r\nYours truly,\r\n";
+  std::printf("mailing list: %.1f MB, %d entries; cores: %ld\n", megabytes, kEntries,
+              sysconf(_SC_NPROCESSORS_ONLN));
 
   // The three scans take turns in every repetition, so a busy moment of the machine falls on all
   // of them alike rather than on one figure.
@@ -186,10 +188,12 @@ int main(int argc, char** argv) {
   double wholeEnvelopeSeconds = median(wholeEnvelopeTimes);
   double wholeWcSeconds = median(wholeWcTimes);
   double grepSeconds = median(grepTimes);
-  std::printf("whole program to the letter heading preview of the last entry: %.1f ms\n", wholeLetterSeconds * 1e3);
-  std::printf("whole program to the envelope preview of the last entry: %.1f ms\n", wholeEnvelopeSeconds * 1e3);
-  std::printf("wc -l as a process: %.1f ms; grep -c -m1 '%s': %.1f ms\n", wholeWcSeconds * 1e3, lastHeader.c_str(),
-              grepSeconds * 1e3);
+  std::printf("whole program to the letter heading preview of the last entry: %.1f ms\n",
+              wholeLetterSeconds * 1e3);
+  std::printf("whole program to the envelope preview of the last entry: %.1f ms\n",
+              wholeEnvelopeSeconds * 1e3);
+  std::printf("wc -l as a process: %.1f ms; grep -c -m1 '%s': %.1f ms\n", wholeWcSeconds * 1e3,
+              lastHeader.c_str(), grepSeconds * 1e3);
   std::printf("whole ratios to wc -l: letter %.2f, envelope %.2f; letter against grep %.2f\n",
               wholeWcSeconds / wholeLetterSeconds, wholeWcSeconds / wholeEnvelopeSeconds,
               grepSeconds / wholeLetterSeconds);
@@ -203,9 +207,11 @@ int main(int argc, char** argv) {
   fs::copy_file(dir / "BENCH.LET", small / "BENCH.LET");
   ChildResult little = runChild({program}, toHeadingPreview(kSmallEntries), small);
   double memoryRatio = static_cast<double>(large.peakKilobytes) / static_cast<double>(little.peakKilobytes);
-  std::printf("peak memory to the heading preview of the last entry: %.1f MB at %.0f MB, %.1f MB at %.1f MB, ratio %.2f\n",
-              static_cast<double>(large.peakKilobytes) / 1024, megabytes,
-              static_cast<double>(little.peakKilobytes) / 1024, smallMegabytes, memoryRatio);
+  std::printf(
+      "peak memory to the heading preview of the last entry: %.1f MB at %.0f MB, %.1f MB at %.1f MB, ratio "
+      "%.2f\n",
+      static_cast<double>(large.peakKilobytes) / 1024, megabytes,
+      static_cast<double>(little.peakKilobytes) / 1024, smallMegabytes, memoryRatio);
 
   fs::path batch = dir / "batch";
   fs::create_directory(batch);

@@ -56,27 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lookUp(files, [&](MailingList& list) {
     double number = list.findEntryAbove(wanted - 1);
     check(number > wanted - 1, "the letter lookup finds a number above its limit");
-    list.readAddressLines([](std::string_view line) { check(line != "-", "the terminator is no address line"); });
+    list.readAddressLines(
+        [](std::string_view line) { check(line != "-", "the terminator is no address line"); });
     list.readSalutation();
   });
   lookUp(files, [&](MailingList& list) {
     list.skipToReturnAddress();
     list.readAddressLines([](std::string_view) {});
     list.findNumberedLine(wanted);
-    list.readAddressLines([](std::string_view line) { check(line.size() <= 255, "lines hold 255 characters"); });
+    list.readAddressLines(
+        [](std::string_view line) { check(line.size() <= 255, "lines hold 255 characters"); });
   });
 
   // The lookups that pass over lines unseen against reading every line and asking lineValue.
-  const std::string letter = endOf(
-      [&](MailingList& list) {
-        return std::to_string(list.findEntryAbove(wanted - 1));
-      },
-      files);
+  const std::string letter =
+      endOf([&](MailingList& list) { return std::to_string(list.findEntryAbove(wanted - 1)); }, files);
   const std::string letterByLines = endOf(
       [&](MailingList& list) {
         for (;;) {
           const std::string_view line = list.readLine();
-          if (!line.empty() && line.back() == '*' && lineValue(line) > wanted - 1) return std::to_string(lineValue(line));
+          if (!line.empty() && line.back() == '*' && lineValue(line) > wanted - 1)
+            return std::to_string(lineValue(line));
         }
       },
       files);

@@ -13,13 +13,16 @@ namespace {
 // What a lookup accepts: a line ending in `wanted`, or (for the number candidates) a line whose first
 // character past the blanks can begin a number and whose length is odd, or a lone digit or "&";
 // each refuses every line outside the candidates it names.
-bool endsIn(std::string_view line, char wanted) { return !line.empty() && line.back() == wanted; }
+bool endsIn(std::string_view line, char wanted) {
+  return !line.empty() && line.back() == wanted;
+}
 
 bool numberLike(std::string_view line) {
   // A line of one character that is no digit and no "&" is none of the number candidates.
   if (line.size() == 1) return std::string_view("0123456789&").find(line[0]) != std::string_view::npos;
   const std::size_t first = line.find_first_not_of(" \t\n");
-  return first != std::string_view::npos && std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos &&
+  return first != std::string_view::npos &&
+         std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos &&
          line.size() % 2 == 1;
 }
 

@@ -270,15 +270,31 @@ TEST_F(MailingListTest, LetterLookupReliesOnTheFileOrder) {
 TEST_F(MailingListTest, LetterLookupReadsEveryHeaderAsLineValueDoes) {
   // The lookup adds up the digits of the usual header itself; every header reads as lineValue has it.
   const char* const headers[] = {
-      "12*",     "007*",  "16777217*",      "123456789012345*", "1234567890123456*", "99999999999999999999*",
-      "*",       " 8*",   "9 *",            "1E2*",             "4 D1*",             "12a*",
-      "-3*",     "+5*",   ".5*",            "&H10*",            "1E39*",             "1.5*",
+      "12*",
+      "007*",
+      "16777217*",
+      "123456789012345*",
+      "1234567890123456*",
+      "99999999999999999999*",
+      "*",
+      " 8*",
+      "9 *",
+      "1E2*",
+      "4 D1*",
+      "12a*",
+      "-3*",
+      "+5*",
+      ".5*",
+      "&H10*",
+      "1E39*",
+      "1.5*",
   };
   for (const char* header : headers) {
     SCOPED_TRACE(header);
     write({header, "Name", "-", "Dear Name:"});
     const Found found = letter(-1e30);
-    const std::string lookedUp = found.fatal.empty() ? valueOrStop([&] { return found.number; }) : found.fatal;
+    const std::string lookedUp =
+        found.fatal.empty() ? valueOrStop([&] { return found.number; }) : found.fatal;
     EXPECT_EQ(lookedUp, valueOrStop([&] { return lineValue(header); }));
   }
 }
@@ -415,32 +431,34 @@ TEST_F(MailingListTest, ReadingPastTheLastLineIsFatalInEveryPhase) {
 // The same lookups made the plain way: every line read and judged by itself.
 Found letterLineByLine(MailingList& list, double wanted) {
   Found found;
-  found.fatal = runDialog([&] {
-                  list.open();
-                  for (;;) {
-                    const std::string_view line = list.readLine();
-                    if (line.ends_with('*') && lineValue(line) > wanted - 1) {
-                      found.number = lineValue(line);
-                      break;
-                    }
-                  }
-                  list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
-                  found.salutation = list.readSalutation();
-                  list.close();
-                }).message;
+  found.fatal =
+      runDialog([&] {
+        list.open();
+        for (;;) {
+          const std::string_view line = list.readLine();
+          if (line.ends_with('*') && lineValue(line) > wanted - 1) {
+            found.number = lineValue(line);
+            break;
+          }
+        }
+        list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
+        found.salutation = list.readSalutation();
+        list.close();
+      }).message;
   return found;
 }
 
 Found envelopeLineByLine(MailingList& list, double wanted) {
   Found found;
-  found.fatal = runDialog([&] {
-                  list.open();
-                  while (lineValue(list.readLine()) != wanted) {
-                  }
-                  found.number = wanted;
-                  list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
-                  list.close();
-                }).message;
+  found.fatal =
+      runDialog([&] {
+        list.open();
+        while (lineValue(list.readLine()) != wanted) {
+        }
+        found.number = wanted;
+        list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
+        list.close();
+      }).message;
   return found;
 }
 
@@ -455,11 +473,13 @@ TEST_F(MailingListTest, LookupsFindWhatJudgingEveryLineFinds) {
   // Lists of entries whose lines are often numbers in the lenient forms, or look like them: a sign,
   // point or blank alone, numbers after blanks or signs, exponents, & forms, a number too large for
   // single precision, and headers that are no plain digits.
-  const char* const oddLines[] = {"-",    "+",     ".",     " ",     "&",     "&H1A",  " 12 Elm", "+7",
-                                  "-3",   ".5",    "7E1",   "1 2*",  "0012*", "1E40",  "x*",      "*",
-                                  "9.99", " -",    "- 5",   "5",     "Ave 5", "2D1",   "&O17",    "12,5"};
+  const char* const oddLines[] = {"-",    "+",  ".",   " ",    "&",     "&H1A", " 12 Elm", "+7",
+                                  "-3",   ".5", "7E1", "1 2*", "0012*", "1E40", "x*",      "*",
+                                  "9.99", " -", "- 5", "5",    "Ave 5", "2D1",  "&O17",    "12,5"};
   std::mt19937 random(6113);
-  const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const auto number = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   for (int round = 0; round < 80; ++round) {
     Lines lines;
     if (round % 3 == 0) lines.insert(lines.end(), {"RET", "A Sender", "-"});

@@ -217,7 +217,8 @@ bool endsInStar(std::string_view line) {
 bool startsLikeNumber(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t\n");
   if (line.size() == 1) return std::string_view("0123456789&").find(line[0]) != std::string_view::npos;
-  return first != std::string_view::npos && std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos;
+  return first != std::string_view::npos &&
+         std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos;
 }
 
 // A lookup: which lines it can accept at all, and which of those it does accept. Each refuses
@@ -230,7 +231,8 @@ struct Search {
 
 const Search kSearches[] = {
     {"any line, a header", LineCandidates::AnyLine, endsInStar},
-    {"any line, by length", LineCandidates::AnyLine, [](std::string_view line) { return line.size() % 5 == 1; }},
+    {"any line, by length", LineCandidates::AnyLine,
+     [](std::string_view line) { return line.size() % 5 == 1; }},
     // Every line is passed over, up to "Input past end".
     {"any line, none", LineCandidates::AnyLine, [](std::string_view) { return false; }},
     {"headers, each", LineCandidates::EndsInStar, endsInStar},
@@ -416,8 +418,8 @@ bool usualByTheRule(const char* block, bool lineFeedFirst) {
 TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
   // The reader uses the first finder; the others stand in on processors without its instructions.
   std::mt19937 random(9182);
-  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80', '\xe9', '\xff',
-                           '+', '9', '&', '0', ',', ':', ')'};
+  const char alphabet[] = {'a',    '*',    '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80',
+                           '\xe9', '\xff', '+',  '9',  '&',  '0',    ',',  ':',    ')'};
   std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(alphabet)) - 1);
   constexpr std::size_t kBlocks = 8;
   for (int round = 0; round < 4000; ++round) {
@@ -433,7 +435,8 @@ TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
     }
     if (round % 3 == 0) bytes.insert(0, "\n");
     bytes.resize(64 * kBlocks);
-    if (round % 4 != 0) bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] = alphabet[pick(random)];
+    if (round % 4 != 0)
+      bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] = alphabet[pick(random)];
     const bool lineFeedFirst = round % 2 == 0;
     std::size_t expected = 0;
     bool lineFeedNext = lineFeedFirst;
@@ -522,11 +525,19 @@ TEST(TextFileTest, AScanEndsAtTheNextReadAfterATerminatingSignal) {
   while (bytes.size() < 3 * 256 * 1024) bytes += "12*\r\nA Street 4\r\n-\r\n";
   using Scan = std::function<void(TextFile&)>;
   const std::pair<const char*, Scan> scans[] = {
-      {"line by line", [](TextFile& file) { while (!file.atEnd()) file.readLine(); }},
+      {"line by line",
+       [](TextFile& file) {
+         while (!file.atEnd()) file.readLine();
+       }},
       {"any line", [](TextFile& file) { file.findLine([](std::string_view) { return false; }); }},
-      {"headers", [](TextFile& file) { file.findLine<LineCandidates::EndsInStar>([](std::string_view) { return false; }); }},
+      {"headers",
+       [](TextFile& file) {
+         file.findLine<LineCandidates::EndsInStar>([](std::string_view) { return false; });
+       }},
       {"numbers",
-       [](TextFile& file) { file.findLine<LineCandidates::StartsLikeNumber>([](std::string_view) { return false; }); }},
+       [](TextFile& file) {
+         file.findLine<LineCandidates::StartsLikeNumber>([](std::string_view) { return false; });
+       }},
   };
   for (const auto& [what, scan] : scans) {
     for (const int signal : {SIGTERM, SIGHUP}) {

@@ -60,7 +60,8 @@ const char* findByteThatMatters(const char* from, const char* limit) {
 }
 
 // Whether a block with these masks is usual, and the LF it leaves to the next block.
-bool isUsual(std::uint64_t controls, std::uint64_t carriageReturns, std::uint64_t lineFeeds, bool& lineFeedFirst) {
+bool isUsual(std::uint64_t controls, std::uint64_t carriageReturns, std::uint64_t lineFeeds,
+             bool& lineFeedFirst) {
   const bool usual = controls == (carriageReturns | lineFeeds) &&
                      lineFeeds == ((carriageReturns << 1) | std::uint64_t{lineFeedFirst});
   lineFeedFirst = (carriageReturns >> 63) != 0;
@@ -99,12 +100,14 @@ __m128i markedSse2(__m128i bytes, const MarkedBytes& marked) {
   const __m128i moved = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.first)));
   const __m128i span = _mm_set1_epi8(static_cast<char>(marked.last - marked.first));
   const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
-  return _mm_or_si128(inRange, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.other))),
-                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.another)))));
+  return _mm_or_si128(inRange,
+                      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.other))),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.another)))));
 }
 
-std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineFeedFirst, const MarkedBytes& marked,
-                                std::uint64_t* carriageReturns, std::uint64_t* marks) {
+std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineFeedFirst,
+                                const MarkedBytes& marked, std::uint64_t* carriageReturns,
+                                std::uint64_t* marks) {
   const __m128i lastControl = _mm_set1_epi8(31);
   const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
   const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
@@ -121,10 +124,12 @@ std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineF
       odd = _mm_or_si128(odd, _mm_andnot_si128(_mm_or_si128(ends, feeds), controls));
       lineEnds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(ends))} << (16 * part);
       lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(feeds))} << (16 * part);
-      hits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(markedSse2(bytes, marked)))} << (16 * part);
+      hits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(markedSse2(bytes, marked)))}
+              << (16 * part);
     }
     const bool noOdd = _mm_movemask_epi8(odd) == 0;
-    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst))
+      return k;
     carriageReturns[k] = lineEnds;
     marks[k] = hits;
   }
@@ -135,11 +140,11 @@ std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineF
 #if defined(__x86_64__) || defined(__i386__)
 // As markedSse2, 32 bytes at a time; `first` to `another` stand for the MarkedBytes, each byte alike.
 __attribute__((target("avx2"))) inline std::uint32_t markedAvx2(__m256i bytes, __m256i first, __m256i span,
-                                                                 __m256i other, __m256i another) {
+                                                                __m256i other, __m256i another) {
   const __m256i moved = _mm256_sub_epi8(bytes, first);
   const __m256i inRange = _mm256_cmpeq_epi8(_mm256_min_epu8(moved, span), moved);
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_or_si256(inRange, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, other), _mm256_cmpeq_epi8(bytes, another)))));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+      inRange, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, other), _mm256_cmpeq_epi8(bytes, another)))));
 }
 
 // Not inlined into the SSE2 code around it, so a whole run of blocks is looked at in one call.
@@ -167,11 +172,14 @@ __attribute__((target("avx2"))) std::size_t findUsualBlocksAvx2(const char* from
     const __m256i highOdd = _mm256_andnot_si256(_mm256_or_si256(highEnds, highFeeds),
                                                 _mm256_cmpeq_epi8(_mm256_min_epu8(high, lastControl), high));
     const std::uint64_t lineEnds = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowEnds))} |
-                                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highEnds))} << 32;
-    const std::uint64_t lineFeeds = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowFeeds))} |
-                                    std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highFeeds))} << 32;
+                                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highEnds))}
+                                       << 32;
+    const std::uint64_t lineFeeds =
+        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowFeeds))} |
+        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highFeeds))} << 32;
     const bool noOdd = _mm256_testz_si256(_mm256_or_si256(lowOdd, highOdd), _mm256_or_si256(lowOdd, highOdd));
-    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst))
+      return k;
     carriageReturns[k] = lineEnds;
     marks[k] = std::uint64_t{markedAvx2(low, first, span, other, another)} |
                std::uint64_t{markedAvx2(high, first, span, other, another)} << 32;
@@ -204,8 +212,8 @@ TextFile::BlockMasks TextFile::maskBlock(const char* from) {
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-    const __m128i others =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kNul)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ)));
+    const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kNul)),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ)));
     const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLineFeed));
     const __m128i carriageReturns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCarriageReturn));
     const int shift = 16 * part;
@@ -264,7 +272,8 @@ void TextFile::BufferReturn::operator()(char* buffer) const {
   readBuffers().giveBack(buffer);
 }
 
-TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)), buffer_(readBuffers().take()) {}
+TextFile::TextFile(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), buffer_(readBuffers().take()) {}
 
 bool TextFile::fill() {
   if (physicalEnd_) return false;

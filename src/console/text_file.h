@@ -46,7 +46,7 @@ std::span<const NamedUsualBlockFinder> usualBlockFinders();
 // must refuse every one of them; it is still asked about each line it is shown.
 enum class LineCandidates {
   AnyLine,
-  EndsInStar,        // the last character is "*" (a header of the list)
+  EndsInStar,  // the last character is "*" (a header of the list)
   // The first character that is not a blank can begin a number, and a line of one character is a
   // digit or "&" (a sign, a point or a blank alone is no number).
   StartsLikeNumber,
@@ -159,7 +159,8 @@ bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
         std::uint64_t markedStarts = ((lineEnds << 2) | startsCarried) & marks[k];
         // A sign, a point or a blank alone on its line is no number; every entry ends in one, "-".
         for (std::uint64_t alone = markedStarts & (lineEnds >> 1); alone != 0; alone &= alone - 1) {
-          const auto c = static_cast<unsigned char>(data[block + static_cast<std::size_t>(std::countr_zero(alone))]);
+          const auto c =
+              static_cast<unsigned char>(data[block + static_cast<std::size_t>(std::countr_zero(alone))]);
           if ((c < '0' || c > '9') && c != '&') markedStarts &= ~(alone & (~alone + 1));
         }
         startsCarried = lineEnds >> 62;

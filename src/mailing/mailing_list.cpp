@@ -69,7 +69,9 @@ namespace {
 
 }  // namespace
 
-double lineValue(std::string_view line) { return leadingValue(line); }
+double lineValue(std::string_view line) {
+  return leadingValue(line);
+}
 
 namespace {
 
