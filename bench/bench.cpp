@@ -1,6 +1,8 @@
-// Measures the mailing list lookups against one plain pass over the same bytes (wc -l), the memory
-// the program needs at two list sizes, and how many letters and envelopes a continuous batch prints
-// per second. Usage: kestran_bench PATH-TO-KESTRAN
+// Measures the mailing list lookups against one plain pass over the same bytes (wc -l): inside one
+// process, and as a user meets them, a fresh program driven to the preview of the last entry, with
+// `wc -l` and `grep -m1` for that entry's header taking turns with it. Then the memory the program
+// needs at two list sizes, and how many letters and envelopes a continuous batch prints per second.
+// Usage: kestran_bench PATH-TO-KESTRAN
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 11;
 
 double seconds(const std::function<void()>& work) {
   auto start = Clock::now();
@@ -62,8 +64,8 @@ struct ChildResult {
 };
 
 // Runs a program with the given standard input, in a directory, output thrown away.
-ChildResult runChild(const std::vector<std::string>& argv, const std::string& input, const fs::path& directory,
-                     const std::string& printer = "") {
+ChildResult runChild(const std::vector<std::string>& argv, const std::string& input,
+                     const fs::path& directory, const std::string& printer = "") {
   fs::path inputFile = directory / "bench-input.txt";
   std::ofstream(inputFile, std::ios::binary) << input;
   auto start = Clock::now();
@@ -99,6 +101,12 @@ std::string toHeadingPreview(int addressee) {
          std::to_string(addressee) + "\nY\n";
 }
 
+// Answers from the colour menu to the envelope preview of one addressee (return address, selective):
+// the input ends at the question that follows the preview.
+std::string toEnvelopePreview(int addressee) {
+  return "1\n\nY\nENV\nBENCH.WS\n\n\nCONT\nSEL\nNONE\n" + std::to_string(addressee) + "\n";
+}
+
 // Answers for one continuous batch of `count` letters from addressee 1.
 std::string letterBatch(int count) {
   return "1\n\nY\nLET\nBENCH.WS\nBENCH.LET\nN\nNONE\nY\n0\nN\nCONT\nBATCH\n" + std::to_string(count) +
@@ -124,8 +132,10 @@ int main(int argc, char** argv) {
 
   constexpr int kEntries = 1'000'000;
   double megabytes = static_cast<double>(writeList(dir / "BENCH.WS", kEntries)) / 1e6;
-  std::ofstream(dir / "BENCH.LET", std::ios::binary) << "Thank you for your letter.\r\n.)\r\nYours truly,\r\n";
-  std::printf("mailing list: %.1f MB, %d entries; cores: %ld\n", megabytes, kEntries, sysconf(_SC_NPROCESSORS_ONLN));
+  std::ofstream(dir / "BENCH.LET", std::ios::binary)
+      << "Thank you for your letter.\r\n.)\r\nYours truly,\r\n";
+  std::printf("mailing list: %.1f MB, %d entries; cores: %ld\n", megabytes, kEntries,
+              sysconf(_SC_NPROCESSORS_ONLN));
 
   // The three scans take turns in every repetition, so a busy moment of the machine falls on all
   // of them alike rather than on one figure.
@@ -158,6 +168,37 @@ int main(int argc, char** argv) {
   std::printf("wc -l over the same file: %.0f MB/s\n", wcRate);
   std::printf("ratios to wc -l: letter %.2f, envelope %.2f\n", letterRate / wcRate, envelopeRate / wcRate);
 
+  // What a user waits for: a fresh program, started, driven to the preview and ended, every time;
+  // the four commands take turns in every repetition, each in a process of its own.
+  const std::string list = (dir / "BENCH.WS").string();
+  const std::string lastHeader = "^" + std::to_string(kEntries) + "\\*";
+  std::vector<double> wholeLetterTimes, wholeEnvelopeTimes, wholeWcTimes, grepTimes;
+  int wholeStatus = 130;
+  for (int i = 0; i < kRepetitions; ++i) {
+    ChildResult letter = runChild({program}, toHeadingPreview(kEntries), dir);
+    ChildResult envelope = runChild({program}, toEnvelopePreview(kEntries), dir);
+    if (letter.status != 130) wholeStatus = letter.status;
+    if (envelope.status != 130) wholeStatus = envelope.status;
+    wholeLetterTimes.push_back(letter.seconds);
+    wholeEnvelopeTimes.push_back(envelope.seconds);
+    wholeWcTimes.push_back(runChild({"wc", "-l", list}, "", dir).seconds);
+    grepTimes.push_back(runChild({"grep", "-c", "-m1", lastHeader, list}, "", dir).seconds);
+  }
+  double wholeLetterSeconds = median(wholeLetterTimes);
+  double wholeEnvelopeSeconds = median(wholeEnvelopeTimes);
+  double wholeWcSeconds = median(wholeWcTimes);
+  double grepSeconds = median(grepTimes);
+  std::printf("whole program to the letter heading preview of the last entry: %.1f ms\n",
+              wholeLetterSeconds * 1e3);
+  std::printf("whole program to the envelope preview of the last entry: %.1f ms\n",
+              wholeEnvelopeSeconds * 1e3);
+  std::printf("wc -l as a process: %.1f ms; grep -c -m1 '%s': %.1f ms\n", wholeWcSeconds * 1e3,
+              lastHeader.c_str(), grepSeconds * 1e3);
+  std::printf("whole ratios to wc -l: letter %.2f, envelope %.2f; letter against grep %.2f\n",
+              wholeWcSeconds / wholeLetterSeconds, wholeWcSeconds / wholeEnvelopeSeconds,
+              grepSeconds / wholeLetterSeconds);
+  if (wholeStatus != 130) std::printf("warning: a preview run ended with status %d\n", wholeStatus);
+
   ChildResult large = runChild({program}, toHeadingPreview(kEntries), dir);
   fs::path small = dir / "small";
   fs::create_directory(small);
@@ -166,9 +207,11 @@ int main(int argc, char** argv) {
   fs::copy_file(dir / "BENCH.LET", small / "BENCH.LET");
   ChildResult little = runChild({program}, toHeadingPreview(kSmallEntries), small);
   double memoryRatio = static_cast<double>(large.peakKilobytes) / static_cast<double>(little.peakKilobytes);
-  std::printf("peak memory to the heading preview of the last entry: %.1f MB at %.0f MB, %.1f MB at %.1f MB, ratio %.2f\n",
-              static_cast<double>(large.peakKilobytes) / 1024, megabytes,
-              static_cast<double>(little.peakKilobytes) / 1024, smallMegabytes, memoryRatio);
+  std::printf(
+      "peak memory to the heading preview of the last entry: %.1f MB at %.0f MB, %.1f MB at %.1f MB, ratio "
+      "%.2f\n",
+      static_cast<double>(large.peakKilobytes) / 1024, megabytes,
+      static_cast<double>(little.peakKilobytes) / 1024, smallMegabytes, memoryRatio);
 
   fs::path batch = dir / "batch";
   fs::create_directory(batch);
@@ -178,13 +221,27 @@ int main(int argc, char** argv) {
   ChildResult envelopes = runChild({program}, envelopeBatch(1000), batch, (batch / "envelopes.prn").string());
   std::printf("continuous batch of 1000 letters: %.0f letters/s\n", 1000 / letters.seconds);
   std::printf("continuous batch of 1000 envelopes: %.0f envelopes/s\n", 1000 / envelopes.seconds);
-  if (large.status != 130 || little.status != 130 || letters.status != 130 || envelopes.status != 130) {
-    std::printf("warning: a program run ended with status %d/%d/%d/%d instead of the end of its input\n",
-                large.status, little.status, letters.status, envelopes.status);
+
+  // Each envelope reads the list up to its entry twice, so this batch costs the sum of 20,000 scans.
+  fs::path longBatch = dir / "long-batch";
+  fs::create_directory(longBatch);
+  constexpr int kLongBatch = 10'000;
+  writeList(longBatch / "BENCH.WS", kLongBatch);
+  ChildResult manyEnvelopes =
+      runChild({program}, envelopeBatch(kLongBatch), longBatch, (longBatch / "envelopes.prn").string());
+  std::printf("continuous batch of %d envelopes from a %d-entry list: %.1f s, %.0f envelopes/s\n", kLongBatch,
+              kLongBatch, manyEnvelopes.seconds, kLongBatch / manyEnvelopes.seconds);
+  if (large.status != 130 || little.status != 130 || letters.status != 130 || envelopes.status != 130 ||
+      manyEnvelopes.status != 130) {
+    std::printf("warning: a program run ended with status %d/%d/%d/%d/%d instead of the end of its input\n",
+                large.status, little.status, letters.status, envelopes.status, manyEnvelopes.status);
   }
 
-  std::printf("lookup_letter_ratio=%.2f lookup_envelope_ratio=%.2f memory_ratio=%.2f\n", letterRate / wcRate,
-              envelopeRate / wcRate, memoryRatio);
+  std::printf(
+      "lookup_letter_ratio=%.2f lookup_envelope_ratio=%.2f memory_ratio=%.2f whole_letter_ratio=%.2f "
+      "whole_envelope_ratio=%.2f whole_letter_vs_grep=%.2f\n",
+      letterRate / wcRate, envelopeRate / wcRate, memoryRatio, wholeWcSeconds / wholeLetterSeconds,
+      wholeWcSeconds / wholeEnvelopeSeconds, grepSeconds / wholeLetterSeconds);
   fs::remove_all(dir);
   return 0;
 }

@@ -1,4 +1,8 @@
-// The mailing list lookups over arbitrary bytes: each ends in a found entry or "Input past end".
+// The mailing list lookups over arbitrary bytes: each ends in a found entry or "Input past end", and
+// each finds what reading the list line by line and judging every line finds.
+#include <functional>
+#include <string>
+
 #include "console/fatal.h"
 #include "fuzz_support.h"
 #include "mailing/mailing_list.h"
@@ -21,6 +25,26 @@ void lookUp(MemoryFiles& files, Lookup&& lookup) {
   }
 }
 
+// Where a lookup leaves the list: the line read right after it, or how the reading ended.
+std::string after(MailingList& list) {
+  try {
+    return "then " + std::string(list.readLine());
+  } catch (const FatalStop& stop) {
+    return stop.message;
+  }
+}
+
+std::string endOf(const std::function<std::string(MailingList&)>& lookup, MemoryFiles& files) {
+  MailingList list(files, "LIST.WS");
+  list.open();
+  try {
+    std::string found = lookup(list);
+    return found + " " + after(list);
+  } catch (const FatalStop& stop) {
+    return stop.message;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,14 +56,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lookUp(files, [&](MailingList& list) {
     double number = list.findEntryAbove(wanted - 1);
     check(number > wanted - 1, "the letter lookup finds a number above its limit");
-    list.readAddressLines([](std::string_view line) { check(line != "-", "the terminator is no address line"); });
+    list.readAddressLines(
+        [](std::string_view line) { check(line != "-", "the terminator is no address line"); });
     list.readSalutation();
   });
   lookUp(files, [&](MailingList& list) {
     list.skipToReturnAddress();
     list.readAddressLines([](std::string_view) {});
     list.findNumberedLine(wanted);
-    list.readAddressLines([](std::string_view line) { check(line.size() <= 255, "lines hold 255 characters"); });
+    list.readAddressLines(
+        [](std::string_view line) { check(line.size() <= 255, "lines hold 255 characters"); });
   });
+
+  // The lookups that pass over lines unseen against reading every line and asking lineValue.
+  const std::string letter =
+      endOf([&](MailingList& list) { return std::to_string(list.findEntryAbove(wanted - 1)); }, files);
+  const std::string letterByLines = endOf(
+      [&](MailingList& list) {
+        for (;;) {
+          const std::string_view line = list.readLine();
+          if (!line.empty() && line.back() == '*' && lineValue(line) > wanted - 1)
+            return std::to_string(lineValue(line));
+        }
+      },
+      files);
+  check(letter == letterByLines, "the letter lookup finds what reading line by line finds");
+  const std::string envelope = endOf(
+      [&](MailingList& list) {
+        list.findNumberedLine(wanted);
+        return std::string("found");
+      },
+      files);
+  const std::string envelopeByLines = endOf(
+      [&](MailingList& list) {
+        while (lineValue(list.readLine()) != wanted) {
+        }
+        return std::string("found");
+      },
+      files);
+  check(envelope == envelopeByLines, "the envelope lookup finds what reading line by line finds");
   return 0;
 }

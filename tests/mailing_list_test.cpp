@@ -270,15 +270,31 @@ TEST_F(MailingListTest, LetterLookupReliesOnTheFileOrder) {
 TEST_F(MailingListTest, LetterLookupReadsEveryHeaderAsLineValueDoes) {
   // The lookup adds up the digits of the usual header itself; every header reads as lineValue has it.
   const char* const headers[] = {
-      "12*",     "007*",  "16777217*",      "123456789012345*", "1234567890123456*", "99999999999999999999*",
-      "*",       " 8*",   "9 *",            "1E2*",             "4 D1*",             "12a*",
-      "-3*",     "+5*",   ".5*",            "&H10*",            "1E39*",             "1.5*",
+      "12*",
+      "007*",
+      "16777217*",
+      "123456789012345*",
+      "1234567890123456*",
+      "99999999999999999999*",
+      "*",
+      " 8*",
+      "9 *",
+      "1E2*",
+      "4 D1*",
+      "12a*",
+      "-3*",
+      "+5*",
+      ".5*",
+      "&H10*",
+      "1E39*",
+      "1.5*",
   };
   for (const char* header : headers) {
     SCOPED_TRACE(header);
     write({header, "Name", "-", "Dear Name:"});
     const Found found = letter(-1e30);
-    const std::string lookedUp = found.fatal.empty() ? valueOrStop([&] { return found.number; }) : found.fatal;
+    const std::string lookedUp =
+        found.fatal.empty() ? valueOrStop([&] { return found.number; }) : found.fatal;
     EXPECT_EQ(lookedUp, valueOrStop([&] { return lineValue(header); }));
   }
 }
@@ -410,6 +426,80 @@ TEST_F(MailingListTest, ReadingPastTheLastLineIsFatalInEveryPhase) {
   EXPECT_EQ(letter(1).salutation, "Dear One:");
   EXPECT_EQ(letter(2).fatal, kInputPastEnd);
   EXPECT_EQ(envelope(2).fatal, kInputPastEnd);
+}
+
+// The same lookups made the plain way: every line read and judged by itself.
+Found letterLineByLine(MailingList& list, double wanted) {
+  Found found;
+  found.fatal =
+      runDialog([&] {
+        list.open();
+        for (;;) {
+          const std::string_view line = list.readLine();
+          if (line.ends_with('*') && lineValue(line) > wanted - 1) {
+            found.number = lineValue(line);
+            break;
+          }
+        }
+        list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
+        found.salutation = list.readSalutation();
+        list.close();
+      }).message;
+  return found;
+}
+
+Found envelopeLineByLine(MailingList& list, double wanted) {
+  Found found;
+  found.fatal =
+      runDialog([&] {
+        list.open();
+        while (lineValue(list.readLine()) != wanted) {
+        }
+        found.number = wanted;
+        list.readAddressLines([&](std::string_view line) { found.addressLines.emplace_back(line); });
+        list.close();
+      }).message;
+  return found;
+}
+
+void expectSameFound(const Found& fast, const Found& plain) {
+  EXPECT_EQ(fast.number, plain.number);
+  EXPECT_EQ(fast.addressLines, plain.addressLines);
+  EXPECT_EQ(fast.salutation, plain.salutation);
+  EXPECT_EQ(fast.fatal, plain.fatal);
+}
+
+TEST_F(MailingListTest, LookupsFindWhatJudgingEveryLineFinds) {
+  // Lists of entries whose lines are often numbers in the lenient forms, or look like them: a sign,
+  // point or blank alone, numbers after blanks or signs, exponents, & forms, a number too large for
+  // single precision, and headers that are no plain digits.
+  const char* const oddLines[] = {"-",    "+",  ".",   " ",    "&",     "&H1A", " 12 Elm", "+7",
+                                  "-3",   ".5", "7E1", "1 2*", "0012*", "1E40", "x*",      "*",
+                                  "9.99", " -", "- 5", "5",    "Ave 5", "2D1",  "&O17",    "12,5"};
+  std::mt19937 random(6113);
+  const auto number = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int round = 0; round < 80; ++round) {
+    Lines lines;
+    if (round % 3 == 0) lines.insert(lines.end(), {"RET", "A Sender", "-"});
+    const int entries = number(1, 400);
+    for (int entry = 1; entry <= entries; ++entry) {
+      lines.push_back(std::to_string(entry + number(0, 2)) + "*");
+      for (int n = number(0, 4); n > 0; --n) {
+        lines.push_back(number(0, 3) == 0 ? oddLines[number(0, std::size(oddLines) - 1)]
+                                          : std::to_string(number(1, 40)) + " Birch Row");
+      }
+      lines.push_back("-");
+      lines.push_back("Dear Friend:");
+    }
+    write(lines);
+    const double wanted = number(0, 60);
+    SCOPED_TRACE("round " + std::to_string(round) + ", addressee " + std::to_string(wanted));
+    expectSameFound(letter(wanted), letterLineByLine(list, wanted));
+    expectSameFound(envelope(wanted), envelopeLineByLine(list, wanted));
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(MailingListTest, EveryLookupSeesTheFileAsItIsNow) {

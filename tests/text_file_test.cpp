@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -198,10 +199,6 @@ Lines lookUpAll(const std::string& bytes, std::size_t chunk, Predicate accept, c
   return seen;
 }
 
-Lines findAll(const std::string& bytes, std::size_t chunk, Predicate accept) {
-  return lookUpAll(bytes, chunk, accept, [](TextFile& file, Predicate p) { return file.findLine(p); });
-}
-
 Lines readLineLoop(const std::string& bytes, std::size_t chunk, Predicate accept) {
   return lookUpAll(bytes, chunk, accept, [](TextFile& file, Predicate p) {
     for (;;) {
@@ -211,11 +208,64 @@ Lines readLineLoop(const std::string& bytes, std::size_t chunk, Predicate accept
   });
 }
 
-const Predicate kPredicates[] = {
-    [](std::string_view line) { return !line.empty() && line.back() == '*'; },
-    [](std::string_view line) { return line.size() % 5 == 1; },
-    [](std::string_view) { return false; },  // every line is passed over, up to "Input past end"
+bool endsInStar(std::string_view line) {
+  return !line.empty() && line.back() == '*';
+}
+
+// What the lenient number reading passes over (space, tab, LF) and can begin a number with; a line
+// of one character must be a digit or "&".
+bool startsLikeNumber(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t\n");
+  if (line.size() == 1) return std::string_view("0123456789&").find(line[0]) != std::string_view::npos;
+  return first != std::string_view::npos &&
+         std::string_view("0123456789+-.&").find(line[first]) != std::string_view::npos;
+}
+
+// A lookup: which lines it can accept at all, and which of those it does accept. Each refuses
+// every line outside its candidates, as the lookups of the list do.
+struct Search {
+  const char* what;
+  LineCandidates candidates;
+  Predicate accept;
 };
+
+const Search kSearches[] = {
+    {"any line, a header", LineCandidates::AnyLine, endsInStar},
+    {"any line, by length", LineCandidates::AnyLine,
+     [](std::string_view line) { return line.size() % 5 == 1; }},
+    // Every line is passed over, up to "Input past end".
+    {"any line, none", LineCandidates::AnyLine, [](std::string_view) { return false; }},
+    {"headers, each", LineCandidates::EndsInStar, endsInStar},
+    {"headers, some", LineCandidates::EndsInStar,
+     [](std::string_view line) { return endsInStar(line) && line.size() % 3 == 0; }},
+    {"headers, none", LineCandidates::EndsInStar, [](std::string_view) { return false; }},
+    {"numbers, each", LineCandidates::StartsLikeNumber, startsLikeNumber},
+    {"numbers, some", LineCandidates::StartsLikeNumber,
+     [](std::string_view line) { return startsLikeNumber(line) && line.size() % 4 == 2; }},
+    {"numbers, none", LineCandidates::StartsLikeNumber, [](std::string_view) { return false; }},
+};
+
+Lines findAll(const std::string& bytes, std::size_t chunk, const Search& search) {
+  return lookUpAll(bytes, chunk, search.accept, [&](TextFile& file, Predicate p) {
+    switch (search.candidates) {
+      case LineCandidates::EndsInStar:
+        return file.findLine<LineCandidates::EndsInStar>(p);
+      case LineCandidates::StartsLikeNumber:
+        return file.findLine<LineCandidates::StartsLikeNumber>(p);
+      case LineCandidates::AnyLine:
+        break;
+    }
+    return file.findLine(p);
+  });
+}
+
+// Whether the search of every kind finds what the read loop finds in these bytes, read `chunk` at a time.
+void expectFindLineIsTheReadLineLoop(const std::string& bytes, std::size_t chunk) {
+  for (const Search& search : kSearches) {
+    SCOPED_TRACE(search.what);
+    ASSERT_EQ(findAll(bytes, chunk, search), readLineLoop(bytes, chunk, search.accept));
+  }
+}
 
 // Mostly plain CR LF lines, as a list has them, with now and then something the fast path must not
 // take for plain: NUL, a bare LF, a lone CR, LF CR, CR CR, Ctrl-Z, lines around 255 characters,
@@ -232,7 +282,7 @@ std::string listLikeBytes(std::mt19937& random, std::size_t size, bool withCtrlZ
                        : lengthKind == 1 ? number(252, 257)
                        : lengthKind == 2 ? number(40, 120)
                                          : number(0, 24);
-    for (int i = 0; i < length; ++i) bytes += "ab*1 "[number(0, 4)];
+    for (int i = 0; i < length; ++i) bytes += "ab*1 +-.&9/"[number(0, 10)];
     // Tabs, other control characters and high bytes are ordinary characters, but the fast path must
     // look at a block holding them more closely.
     if (number(0, 30) == 0) bytes += "\t\x1f\x01\xe9\x9d\xff"[number(0, 5)];
@@ -275,24 +325,44 @@ TEST(TextFileTest, FindLineIsTheReadLineLoop) {
     const std::string bytes =
         listLikeBytes(random, std::uniform_int_distribution<std::size_t>(0, 6000)(random), round % 2 == 0);
     const std::size_t chunk = kFindChunks[round % std::size(kFindChunks)];
-    const Predicate accept = kPredicates[round % std::size(kPredicates)];
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+    expectFindLineIsTheReadLineLoop(bytes, chunk);
+    if (HasFatalFailure()) return;
   }
 }
 
 TEST(TextFileTest, FindLineIsTheReadLineLoopOnTheMixedBytes) {
   std::mt19937 random(5521);
-  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\xe9'};
-  const int weights[] = {60, 6, 10, 5, 1, 1, 1, 1};
+  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\xe9', '1', ' ', '+'};
+  const int weights[] = {60, 6, 10, 5, 1, 1, 1, 1, 6, 3, 1};
   std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
   for (int round = 0; round < 150; ++round) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 1500)(random), ' ');
     for (char& c : bytes) c = alphabet[pick(random)];
     const std::size_t chunk = kFindChunks[round % std::size(kFindChunks)];
-    const Predicate accept = kPredicates[round % std::size(kPredicates)];
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
+    expectFindLineIsTheReadLineLoop(bytes, chunk);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(TextFileTest, FindLineSeesACandidateWhereverItStandsInABlock) {
+  // Lines of every length up to past two blocks, so that line starts and ends, and the "*" or the
+  // first character before them, stand at every place of a 64-byte block and across its edge.
+  std::string bytes;
+  const std::string_view firsts = "1a -&*9+.";
+  const std::string_view lasts = "*b1";
+  for (std::size_t length = 0; length < 140; ++length) {
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+      std::string line = xs(length);
+      if (length > 0) line.front() = firsts[(length + kind) % firsts.size()];
+      if (length > 1) line.back() = lasts[(length + 2 * kind) % lasts.size()];
+      bytes += line + "\r\n";
+    }
+  }
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4093}, std::size_t{64}}) {
+    SCOPED_TRACE("reads of " + std::to_string(chunk));
+    expectFindLineIsTheReadLineLoop(bytes, chunk);
   }
 }
 
@@ -323,10 +393,9 @@ TEST(TextFileTest, FindLineIsTheReadLineLoopAtTheReadBufferEdges) {
     bytes += c.atEdge;
     bytes += listLikeBytes(random, kBlock + 5000, false);
     for (const std::size_t chunk : {kBlock, std::size_t{1} << 20, std::size_t{4093}}) {
-      for (const Predicate accept : kPredicates) {
-        SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
-        ASSERT_EQ(findAll(bytes, chunk, accept), readLineLoop(bytes, chunk, accept));
-      }
+      SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
+      expectFindLineIsTheReadLineLoop(bytes, chunk);
+      if (HasFatalFailure()) return;
     }
   }
 }
@@ -349,19 +418,25 @@ bool usualByTheRule(const char* block, bool lineFeedFirst) {
 TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
   // The reader uses the first finder; the others stand in on processors without its instructions.
   std::mt19937 random(9182);
-  const char alphabet[] = {'a', '*', '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80', '\xe9', '\xff'};
+  const char alphabet[] = {'a',    '*',    '\r', '\n', '\0', '\x1a', '\t', '\x1f', ' ', '\x80',
+                           '\xe9', '\xff', '+',  '9',  '&',  '0',    ',',  ':',    ')'};
   std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(alphabet)) - 1);
   constexpr std::size_t kBlocks = 8;
   for (int round = 0; round < 4000; ++round) {
     // Plain CR LF lines with one odd byte or none, so that whole runs of usual blocks come up.
     std::string bytes;
     while (bytes.size() < 64 * kBlocks) {
-      bytes += std::string(std::uniform_int_distribution<std::size_t>(0, 40)(random), 'a');
+      // Printable bytes around the edges of the marked ranges below.
+      const std::string_view printable = "a*)+,9:&% -.\x7f\x80\xe9\xea";
+      for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, 40)(random); n != 0; --n) {
+        bytes += printable[std::uniform_int_distribution<std::size_t>(0, printable.size() - 1)(random)];
+      }
       bytes += "\r\n";
     }
     if (round % 3 == 0) bytes.insert(0, "\n");
     bytes.resize(64 * kBlocks);
-    if (round % 4 != 0) bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] = alphabet[pick(random)];
+    if (round % 4 != 0)
+      bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] = alphabet[pick(random)];
     const bool lineFeedFirst = round % 2 == 0;
     std::size_t expected = 0;
     bool lineFeedNext = lineFeedFirst;
@@ -369,14 +444,27 @@ TEST(TextFileTest, EveryUsualBlockFinderKeepsTheRule) {
       lineFeedNext = bytes[64 * expected + 63] == '\r';
       ++expected;
     }
+    // Marked: a range and two more bytes, among them bytes above 127 and the ends of the range.
+    const MarkedBytes kMarkedCases[] = {{'*', '*', '*', '*'}, {'+', '9', '&', ' '}, {0x80, 0xe9, 'a', '\r'}};
+    const MarkedBytes& marked = kMarkedCases[round % std::size(kMarkedCases)];
+    const auto isMarked = [&](char c) {
+      const auto code = static_cast<unsigned char>(c);
+      return (code >= marked.first && code <= marked.last) || code == marked.other || code == marked.another;
+    };
     for (const NamedUsualBlockFinder& finder : usualBlockFinders()) {
       SCOPED_TRACE(std::string(finder.name) + ", round " + std::to_string(round));
       std::uint64_t carriageReturns[kBlocks];
-      ASSERT_EQ(finder.find(bytes.data(), kBlocks, lineFeedFirst, carriageReturns), expected);
+      std::uint64_t marks[kBlocks];
+      ASSERT_EQ(finder.find(bytes.data(), kBlocks, lineFeedFirst, marked, carriageReturns, marks), expected);
       for (std::size_t k = 0; k < expected; ++k) {
-        std::uint64_t mask = 0;
-        for (std::size_t i = 0; i < 64; ++i) mask |= std::uint64_t{bytes[64 * k + i] == '\r'} << i;
-        ASSERT_EQ(carriageReturns[k], mask) << "block " << k;
+        std::uint64_t lineEnds = 0;
+        std::uint64_t hits = 0;
+        for (std::size_t i = 0; i < 64; ++i) {
+          lineEnds |= std::uint64_t{bytes[64 * k + i] == '\r'} << i;
+          hits |= std::uint64_t{isMarked(bytes[64 * k + i])} << i;
+        }
+        ASSERT_EQ(carriageReturns[k], lineEnds) << "block " << k;
+        ASSERT_EQ(marks[k], hits) << "block " << k;
       }
     }
   }
@@ -410,6 +498,63 @@ TEST(TextFileTest, FindLineKeepsTheLineRules) {
       });
       EXPECT_EQ(found, c.lines);
       EXPECT_EQ(end.message, kInputPastEnd);
+    }
+  }
+}
+
+// A list during whose first read a terminating signal arrives, as the handler would note it; it
+// counts its reads in `reads`.
+class SignalledSource : public MemorySource {
+ public:
+  SignalledSource(std::string bytes, int signal, int& reads)
+      : MemorySource(std::move(bytes), 1 << 20), signal_(signal), reads_(reads) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (reads_++ == 0) noteTerminatingSignal(signal_);
+    return MemorySource::read(buffer, size);
+  }
+
+ private:
+  int signal_;
+  int& reads_;
+};
+
+TEST(TextFileTest, AScanEndsAtTheNextReadAfterATerminatingSignal) {
+  // Several reads of plain list lines, none of them accepted: without the signal each lookup would
+  // read to the end and stop with "Input past end".
+  std::string bytes;
+  while (bytes.size() < 3 * 256 * 1024) bytes += "12*\r\nA Street 4\r\n-\r\n";
+  using Scan = std::function<void(TextFile&)>;
+  const std::pair<const char*, Scan> scans[] = {
+      {"line by line",
+       [](TextFile& file) {
+         while (!file.atEnd()) file.readLine();
+       }},
+      {"any line", [](TextFile& file) { file.findLine([](std::string_view) { return false; }); }},
+      {"headers",
+       [](TextFile& file) {
+         file.findLine<LineCandidates::EndsInStar>([](std::string_view) { return false; });
+       }},
+      {"numbers",
+       [](TextFile& file) {
+         file.findLine<LineCandidates::StartsLikeNumber>([](std::string_view) { return false; });
+       }},
+  };
+  for (const auto& [what, scan] : scans) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(what) + ", signal " + std::to_string(signal));
+      int reads = 0;
+      TextFile file(std::make_unique<SignalledSource>(bytes, signal, reads));
+      int ended = 0;
+      try {
+        scan(file);
+      } catch (const Terminated& terminated) {
+        ended = terminated.signal;
+      } catch (const FatalStop& stop) {
+        ADD_FAILURE() << "the scan went on to " << stop.message;
+      }
+      forgetTerminatingSignal();
+      EXPECT_EQ(ended, signal);
+      EXPECT_EQ(reads, 1) << "the scan ends before it reads on";
     }
   }
 }

@@ -37,6 +37,8 @@ void noteTerminatingSignal(int signal) { gTerminatingSignal = signal; }
 
 int pendingTerminatingSignal() { return gTerminatingSignal; }
 
+void forgetTerminatingSignal() { gTerminatingSignal = 0; }
+
 void throwIfTerminated() {
   if (gTerminatingSignal != 0) throw Terminated{gTerminatingSignal};
 }

@@ -50,6 +50,8 @@ void showBreak(Screen& screen);
 void noteTerminatingSignal(int signal);
 int pendingTerminatingSignal();
 void throwIfTerminated();
+// Forgets a noted signal, so that tests can go on after one.
+void forgetTerminatingSignal();
 
 // How the terminal tells that the user asked to stop: true when Ctrl-C was typed (or SIGINT received)
 // since the last call. It must not wait, and must keep any other key typed for the next answer.

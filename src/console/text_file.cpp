@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace kestran {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::align_val_t kBufferAlignment{4096};
 
 constexpr char kNul = 0;
 constexpr char kLineFeed = 10;
@@ -57,40 +60,61 @@ const char* findByteThatMatters(const char* from, const char* limit) {
 }
 
 // Whether a block with these masks is usual, and the LF it leaves to the next block.
-bool isUsual(std::uint64_t controls, std::uint64_t carriageReturns, std::uint64_t lineFeeds, bool& lineFeedFirst) {
+bool isUsual(std::uint64_t controls, std::uint64_t carriageReturns, std::uint64_t lineFeeds,
+             bool& lineFeedFirst) {
   const bool usual = controls == (carriageReturns | lineFeeds) &&
                      lineFeeds == ((carriageReturns << 1) | std::uint64_t{lineFeedFirst});
   lineFeedFirst = (carriageReturns >> 63) != 0;
   return usual;
 }
 
+bool isMarked(unsigned char code, const MarkedBytes& marked) {
+  return (code >= marked.first && code <= marked.last) || code == marked.other || code == marked.another;
+}
+
 std::size_t findUsualBlocksBytewise(const char* from, std::size_t blocks, bool lineFeedFirst,
-                                    std::uint64_t* carriageReturns) {
+                                    const MarkedBytes& marked, std::uint64_t* carriageReturns,
+                                    std::uint64_t* marks) {
   for (std::size_t k = 0; k < blocks; ++k) {
     std::uint64_t controls = 0;
     std::uint64_t lineEnds = 0;
     std::uint64_t lineFeeds = 0;
+    std::uint64_t hits = 0;
     for (std::size_t i = 0; i < 64; ++i) {
       const auto code = static_cast<unsigned char>(from[64 * k + i]);
       controls |= std::uint64_t{code < 32} << i;
       lineEnds |= std::uint64_t{code == kCarriageReturn} << i;
       lineFeeds |= std::uint64_t{code == kLineFeed} << i;
+      hits |= std::uint64_t{isMarked(code, marked)} << i;
     }
     if (!isUsual(controls, lineEnds, lineFeeds, lineFeedFirst)) return k;
     carriageReturns[k] = lineEnds;
+    marks[k] = hits;
   }
   return blocks;
 }
 
 #if defined(__SSE2__)
+// Bytes from `first` to `last`: moved down by `first`, they are at most last - first (unsigned).
+__m128i markedSse2(__m128i bytes, const MarkedBytes& marked) {
+  const __m128i moved = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.first)));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(marked.last - marked.first));
+  const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
+  return _mm_or_si128(inRange,
+                      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.other))),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(marked.another)))));
+}
+
 std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineFeedFirst,
-                                std::uint64_t* carriageReturns) {
+                                const MarkedBytes& marked, std::uint64_t* carriageReturns,
+                                std::uint64_t* marks) {
   const __m128i lastControl = _mm_set1_epi8(31);
   const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
   const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
   for (std::size_t k = 0; k < blocks; ++k) {
     std::uint64_t lineEnds = 0;
     std::uint64_t lineFeeds = 0;
+    std::uint64_t hits = 0;
     __m128i odd = _mm_setzero_si128();  // control characters other than CR and LF
     for (int part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 64 * k + 16 * part));
@@ -100,23 +124,41 @@ std::size_t findUsualBlocksSse2(const char* from, std::size_t blocks, bool lineF
       odd = _mm_or_si128(odd, _mm_andnot_si128(_mm_or_si128(ends, feeds), controls));
       lineEnds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(ends))} << (16 * part);
       lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(feeds))} << (16 * part);
+      hits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(markedSse2(bytes, marked)))}
+              << (16 * part);
     }
     const bool noOdd = _mm_movemask_epi8(odd) == 0;
-    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst))
+      return k;
     carriageReturns[k] = lineEnds;
+    marks[k] = hits;
   }
   return blocks;
 }
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
+// As markedSse2, 32 bytes at a time; `first` to `another` stand for the MarkedBytes, each byte alike.
+__attribute__((target("avx2"))) inline std::uint32_t markedAvx2(__m256i bytes, __m256i first, __m256i span,
+                                                                __m256i other, __m256i another) {
+  const __m256i moved = _mm256_sub_epi8(bytes, first);
+  const __m256i inRange = _mm256_cmpeq_epi8(_mm256_min_epu8(moved, span), moved);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+      inRange, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, other), _mm256_cmpeq_epi8(bytes, another)))));
+}
+
 // Not inlined into the SSE2 code around it, so a whole run of blocks is looked at in one call.
 __attribute__((target("avx2"))) std::size_t findUsualBlocksAvx2(const char* from, std::size_t blocks,
-                                                                bool lineFeedFirst,
-                                                                std::uint64_t* carriageReturns) {
+                                                                bool lineFeedFirst, const MarkedBytes& marked,
+                                                                std::uint64_t* carriageReturns,
+                                                                std::uint64_t* marks) {
   const __m256i lastControl = _mm256_set1_epi8(31);
   const __m256i carriageReturn = _mm256_set1_epi8(kCarriageReturn);
   const __m256i lineFeed = _mm256_set1_epi8(kLineFeed);
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(marked.first));
+  const __m256i span = _mm256_set1_epi8(static_cast<char>(marked.last - marked.first));
+  const __m256i other = _mm256_set1_epi8(static_cast<char>(marked.other));
+  const __m256i another = _mm256_set1_epi8(static_cast<char>(marked.another));
   for (std::size_t k = 0; k < blocks; ++k) {
     const char* const block = from + 64 * k;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
@@ -130,12 +172,17 @@ __attribute__((target("avx2"))) std::size_t findUsualBlocksAvx2(const char* from
     const __m256i highOdd = _mm256_andnot_si256(_mm256_or_si256(highEnds, highFeeds),
                                                 _mm256_cmpeq_epi8(_mm256_min_epu8(high, lastControl), high));
     const std::uint64_t lineEnds = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowEnds))} |
-                                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highEnds))} << 32;
-    const std::uint64_t lineFeeds = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowFeeds))} |
-                                    std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highFeeds))} << 32;
+                                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highEnds))}
+                                       << 32;
+    const std::uint64_t lineFeeds =
+        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowFeeds))} |
+        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highFeeds))} << 32;
     const bool noOdd = _mm256_testz_si256(_mm256_or_si256(lowOdd, highOdd), _mm256_or_si256(lowOdd, highOdd));
-    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    if (!isUsual(noOdd ? lineEnds | lineFeeds : ~std::uint64_t{0}, lineEnds, lineFeeds, lineFeedFirst))
+      return k;
     carriageReturns[k] = lineEnds;
+    marks[k] = std::uint64_t{markedAvx2(low, first, span, other, another)} |
+               std::uint64_t{markedAvx2(high, first, span, other, another)} << 32;
   }
   return blocks;
 }
@@ -165,8 +212,8 @@ TextFile::BlockMasks TextFile::maskBlock(const char* from) {
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-    const __m128i others =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kNul)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ)));
+    const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kNul)),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ)));
     const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLineFeed));
     const __m128i carriageReturns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCarriageReturn));
     const int shift = 16 * part;
@@ -186,12 +233,54 @@ TextFile::BlockMasks TextFile::maskBlock(const char* from) {
   return masks;
 }
 
-TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)), buffer_(kBufferSize) {}
+namespace {
+
+// The read buffers of the program. A reader hands its buffer back when it is done, and the next
+// reader takes it: a batch opens the list twice for every envelope, and a buffer this large would
+// otherwise be mapped afresh, page-faulted in and unmapped each time. No more are kept than were in
+// use at once (the list and the letter file).
+class ReadBuffers {
+ public:
+  ~ReadBuffers() {
+    for (char* buffer : spare_) ::operator delete[](buffer, kBufferAlignment);
+  }
+  char* take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return static_cast<char*>(::operator new[](kBufferSize, kBufferAlignment));
+    char* buffer = spare_.back();
+    spare_.pop_back();
+    return buffer;
+  }
+  void giveBack(char* buffer) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(buffer);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<char*> spare_;
+};
+
+ReadBuffers& readBuffers() {
+  static ReadBuffers buffers;
+  return buffers;
+}
+
+}  // namespace
+
+void TextFile::BufferReturn::operator()(char* buffer) const {
+  readBuffers().giveBack(buffer);
+}
+
+TextFile::TextFile(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), buffer_(readBuffers().take()) {}
 
 bool TextFile::fill() {
   if (physicalEnd_) return false;
+  // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them.
+  checkInterruption();
   begin_ = 0;
-  end_ = source_->read(buffer_.data(), buffer_.size());
+  end_ = source_->read(buffer_.get(), kBufferSize);
   if (end_ == 0) physicalEnd_ = true;
   return end_ != 0;
 }
@@ -248,13 +337,13 @@ std::string_view TextFile::readLine() {
         break;
       }
     }
-    const char* from = buffer_.data() + begin_;
+    const char* from = buffer_.get() + begin_;
     if (spanLength == 0) span = from;
     const char* limit = from + std::min(end_ - begin_, kMaxLineLength - length);
     const char* hit = findByteThatMatters(from, limit);
     if (hit != from) afterBareLineFeed_ = false;
     spanLength += static_cast<std::size_t>(hit - from);
-    begin_ = static_cast<std::size_t>(hit - buffer_.data());
+    begin_ = static_cast<std::size_t>(hit - buffer_.get());
     if (hit == limit) continue;
 
     const char c = *hit;

@@ -17,19 +17,40 @@ namespace kestran {
 
 inline constexpr std::size_t kMaxLineLength = 255;
 
+// The bytes a lookup cares about at a line end or a line start: every byte from `first` to `last`,
+// and `other` and `another`. A finder marks them in each usual block (bit i for byte i).
+struct MarkedBytes {
+  unsigned char first;
+  unsigned char last;
+  unsigned char other;
+  unsigned char another;
+};
+
 // The usual 64-byte block of a list: its only control characters (codes below 32) are CR LF pairs,
 // each LF right after its CR. A finder looks at `blocks` whole blocks from `from` and returns how
-// many of them in a row are usual, with the CR mask of each (bit i for byte i) in `carriageReturns`.
-// `lineFeedFirst` says the first block starts with the LF of a CR before it; a CR at the last byte
-// of a block has its LF at the start of the next, so the last usual block may leave one unseen.
+// many of them in a row are usual, with the CR mask of each in `carriageReturns` and the mask of
+// its `marked` bytes in `marks`. `lineFeedFirst` says the first block starts with the LF of a CR
+// before it; a CR at the last byte of a block has its LF at the start of the next, so the last
+// usual block may leave one unseen.
 using UsualBlockFinder = std::size_t (*)(const char* from, std::size_t blocks, bool lineFeedFirst,
-                                         std::uint64_t* carriageReturns);
+                                         const MarkedBytes& marked, std::uint64_t* carriageReturns,
+                                         std::uint64_t* marks);
 struct NamedUsualBlockFinder {
   const char* name;
   UsualBlockFinder find;
 };
 // Every finder this build has, the one the reader uses first; the others are for tests.
 std::span<const NamedUsualBlockFinder> usualBlockFinders();
+
+// The lines a lookup can accept at all. Lines outside them may be passed over unseen, so the lookup
+// must refuse every one of them; it is still asked about each line it is shown.
+enum class LineCandidates {
+  AnyLine,
+  EndsInStar,  // the last character is "*" (a header of the list)
+  // The first character that is not a blank can begin a number, and a line of one character is a
+  // digit or "&" (a sign, a point or a blank alone is no number).
+  StartsLikeNumber,
+};
 
 class TextFile {
  public:
@@ -42,6 +63,12 @@ class TextFile {
   // Reads lines until `accept(line)` is true and returns that line; exactly what calling readLine
   // until a line is accepted does (same lines, same "Input past end"), only faster on long lists.
   template <typename Accept>
+  std::string_view findLine(Accept accept) {
+    return findLine<LineCandidates::AnyLine>(accept);
+  }
+  // The same, for a lookup that refuses every line outside `kCandidates`: the plain lines outside
+  // them are found from the block masks and passed over without being looked at one by one.
+  template <LineCandidates kCandidates, typename Accept>
   std::string_view findLine(Accept accept);
 
  private:
@@ -54,12 +81,19 @@ class TextFile {
   static constexpr std::size_t kBlockBytes = 64;
   static BlockMasks maskBlock(const char* from);
 
-  template <typename Accept>
+  template <LineCandidates kCandidates, typename Accept>
   bool findPlainLine(Accept& accept, std::string_view& found);
   bool fill();  // reads the next block; false at the physical end
 
+  // The read buffer starts on a page: the kernel copies a file into a page-aligned buffer several
+  // times faster than into one a few bytes past a page boundary. It is the program's, lent to this
+  // reader and handed back for the next.
+  struct BufferReturn {
+    void operator()(char* buffer) const;
+  };
+
   std::unique_ptr<ByteSource> source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[], BufferReturn> buffer_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // end of valid bytes in buffer_
   bool physicalEnd_ = false;
@@ -69,11 +103,11 @@ class TextFile {
   char line_[kMaxLineLength];
 };
 
-template <typename Accept>
+template <LineCandidates kCandidates, typename Accept>
 std::string_view TextFile::findLine(Accept accept) {
   for (;;) {
     std::string_view line;
-    if (findPlainLine(accept, line)) return line;
+    if (findPlainLine<kCandidates>(accept, line)) return line;
     // Anything unusual, and the last bytes of each read, go by the general rules one line at a time.
     line = readLine();
     if (accept(line)) return line;
@@ -84,39 +118,84 @@ std::string_view TextFile::findLine(Accept accept) {
 // 255 characters; while no Ctrl-Z has been met and no line end is pending, readLine would return such
 // a line as it stands in the buffer and leave nothing behind but the position after its LF. So these
 // lines are found 64 bytes at a time, from the CRs of each block, and handed to `accept` straight from
-// the buffer. Runs of usual blocks (see UsualBlockFinder) are taken from their CR masks alone; any
-// other block is looked at byte class by byte class. Returns true with the accepted line; false, with
-// the position at the start of the line, as soon as that line is anything else or too near the end
-// of the buffer to be seen whole.
-template <typename Accept>
+// the buffer. Runs of usual blocks (see UsualBlockFinder) are taken from their masks alone, and of
+// their lines only the candidates are handed over; any other block is looked at byte class by byte
+// class, and every line of it is handed over. Returns true with the accepted line; false, with the
+// position at the start of the line, as soon as that line is anything else or too near the end of
+// the buffer to be seen whole.
+template <LineCandidates kCandidates, typename Accept>
 bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
   if (ended_ || lineFeedEndsLine_ || afterBareLineFeed_) return false;
   // Short runs keep the overshoot small past a line that turns out too long for this path.
   constexpr std::size_t kRunBlocks = 8;
+  // A header ends in "*"; a number begins with a digit, a sign, a point or "&", after blanks (in a
+  // usual block only the space is a blank). The range from "+" to "9" holds the digits, the signs
+  // and the point (and "," and "/", which are only looked at needlessly).
+  constexpr MarkedBytes kMarked = kCandidates == LineCandidates::EndsInStar ? MarkedBytes{'*', '*', '*', '*'}
+                                                                            : MarkedBytes{'+', '9', '&', ' '};
   const UsualBlockFinder findUsual = usualBlockFinders()[0].find;
-  const char* const data = buffer_.data();
+  const char* const data = buffer_.get();
   // begin_ is the start of the line; the bytes from there to `block` have been seen to be plain.
   std::size_t block = begin_;
+  // For the number candidates: the line starts at bits 0 and 1 of the block (after a CR at the end
+  // of the block before), and whether the line still open at the start of the block is a candidate.
+  std::uint64_t startsCarried = 1;
+  std::uint64_t openCandidate = 0;
   while (end_ - block >= kBlockBytes) {
     const std::size_t blocks = std::min(kRunBlocks, (end_ - block) / kBlockBytes);
     std::uint64_t carriageReturns[kRunBlocks];
-    const std::size_t usual = findUsual(data + block, blocks, begin_ == block + 1, carriageReturns);
+    std::uint64_t marks[kRunBlocks];
+    const std::size_t usual =
+        findUsual(data + block, blocks, begin_ == block + 1, kMarked, carriageReturns, marks);
     for (std::size_t k = 0; k < usual; ++k, block += kBlockBytes) {
-      std::uint64_t rest = carriageReturns[k];
+      const std::uint64_t lineEnds = carriageReturns[k];
+      std::uint64_t candidates = lineEnds;
+      if constexpr (kCandidates == LineCandidates::EndsInStar) {
+        // A CR right after a "*"; one at the first byte of the block is always looked at.
+        candidates &= (marks[k] << 1) | 1;
+      } else if constexpr (kCandidates == LineCandidates::StartsLikeNumber) {
+        // Each marked line start is carried up to the CR that ends its line: in the complement of
+        // the CRs its line is a run of ones, which adding its bit turns into a one at the CR.
+        std::uint64_t markedStarts = ((lineEnds << 2) | startsCarried) & marks[k];
+        // A sign, a point or a blank alone on its line is no number; every entry ends in one, "-".
+        for (std::uint64_t alone = markedStarts & (lineEnds >> 1); alone != 0; alone &= alone - 1) {
+          const auto c =
+              static_cast<unsigned char>(data[block + static_cast<std::size_t>(std::countr_zero(alone))]);
+          if ((c < '0' || c > '9') && c != '&') markedStarts &= ~(alone & (~alone + 1));
+        }
+        startsCarried = lineEnds >> 62;
+        const std::uint64_t others = ~lineEnds;
+        const std::uint64_t sum = others + markedStarts;
+        const std::uint64_t carried = sum + openCandidate;
+        openCandidate = std::uint64_t{sum < others} | std::uint64_t{carried < sum};
+        candidates &= carried;
+      }
+      std::uint64_t rest = lineEnds;
       // A CR at the very end of the run has its LF still to be seen.
       constexpr std::uint64_t kLastByte = std::uint64_t{1} << 63;
       const bool lineEndOpen = k + 1 == usual && (rest & kLastByte) != 0 &&
                                (block + kBlockBytes == end_ || data[block + kBlockBytes] != '\n');
-      if (lineEndOpen) rest &= ~kLastByte;
-      for (; rest != 0; rest &= rest - 1) {
-        const std::size_t carriageReturn = block + static_cast<std::size_t>(std::countr_zero(rest));
-        if (carriageReturn - begin_ >= kMaxLineLength) return false;
-        const std::string_view line(data + begin_, carriageReturn - begin_);
-        begin_ = carriageReturn + 2;
-        if (accept(line)) {
-          found = line;
-          return true;
+      if (lineEndOpen) {
+        rest &= ~kLastByte;
+        candidates &= ~kLastByte;
+      }
+      if (rest != 0) {
+        // Only the first line ending here can have started long before.
+        if (block + static_cast<std::size_t>(std::countr_zero(rest)) - begin_ >= kMaxLineLength) return false;
+        for (; candidates != 0; candidates &= candidates - 1) {
+          const int bit = std::countr_zero(candidates);
+          const std::uint64_t before = rest & ((std::uint64_t{1} << bit) - 1);
+          const std::size_t start =
+              before != 0 ? block + static_cast<std::size_t>(63 - std::countl_zero(before)) + 2 : begin_;
+          const std::size_t carriageReturn = block + static_cast<std::size_t>(bit);
+          const std::string_view line(data + start, carriageReturn - start);
+          if (accept(line)) {
+            begin_ = carriageReturn + 2;
+            found = line;
+            return true;
+          }
         }
+        begin_ = block + static_cast<std::size_t>(63 - std::countl_zero(rest)) + 2;
       }
       if (lineEndOpen) return false;
     }
@@ -150,6 +229,10 @@ bool TextFile::findPlainLine(Accept& accept, std::string_view& found) {
       }
     }
     block += kBlockBytes;
+    // The next block starts a line (at its bit 0 or 1) or goes on with one begun here, which is
+    // then looked at whatever it begins with.
+    startsCarried = begin_ >= block ? std::uint64_t{1} << (begin_ - block) : 0;
+    openCandidate = begin_ >= block ? 0 : 1;
   }
   return false;
 }

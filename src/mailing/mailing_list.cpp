@@ -33,8 +33,11 @@ constexpr std::size_t kPlainDigits = 15;
 
 }  // namespace
 
-double lineValue(std::string_view line) {
-  // The envelope lookup asks this of every line, and most lines are names and streets.
+namespace {
+
+// lineValue itself, inlined into the envelope lookup, which asks it of every line that can begin
+// a number: headers, streets and terminators.
+[[gnu::always_inline]] inline double leadingValue(std::string_view line) {
   const std::size_t size = line.size();
   std::size_t i = skipNumberBlanks(line, 0);
   if (i == size || !canStartNumber(line[i])) return 0;
@@ -64,12 +67,18 @@ double lineValue(std::string_view line) {
   return static_cast<float>(static_cast<double>(whole));
 }
 
+}  // namespace
+
+double lineValue(std::string_view line) {
+  return leadingValue(line);
+}
+
 namespace {
 
 // The number of a header line (one that ends in "*"). The letter lookup asks it of every header,
 // and nearly all are a few digits and the "*": those need no more than adding up the digits, which
 // is what lineValue makes of them; any other header takes lineValue itself.
-double headerValue(std::string_view line) {
+[[gnu::always_inline]] inline double headerValue(std::string_view line) {
   const std::size_t digits = line.size() - 1;
   if (digits == 0 || digits > kPlainDigits) return lineValue(line);
   std::uint64_t whole = 0;
@@ -100,7 +109,7 @@ std::string_view MailingList::readLine() {
 double MailingList::findEntryAbove(double limit) {
   if (!file_) fatalStop(kBadFileNumber);
   double number = 0;
-  file_->findLine([&](std::string_view line) {
+  file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
     if (line.empty() || line.back() != '*') return false;
     number = headerValue(line);
     return number > limit;
@@ -110,7 +119,13 @@ double MailingList::findEntryAbove(double limit) {
 
 void MailingList::findNumberedLine(double number) {
   if (!file_) fatalStop(kBadFileNumber);
-  file_->findLine([&](std::string_view line) { return lineValue(line) == number; });
+  const auto matches = [&](std::string_view line) { return leadingValue(line) == number; };
+  // Every line that cannot begin a number has the value 0, so only a lookup of 0 needs them all.
+  if (number == 0) {
+    file_->findLine(matches);
+  } else {
+    file_->findLine<LineCandidates::StartsLikeNumber>(matches);
+  }
 }
 
 void MailingList::skipToReturnAddress() {
