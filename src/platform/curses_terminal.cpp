@@ -74,6 +74,7 @@ struct CursesTerminal::State {
   std::optional<Key> takeKeyNow();
   Key decode(int result, wint_t ch);
   Key decodeEscape();
+  bool pollForBreak();
 };
 
 namespace {
@@ -124,9 +125,16 @@ void CursesTerminal::State::start() {
   ctrlDown = extendedKey("kDN5");
   ctrlLeft = extendedKey("kLFT5");
   ctrlRight = extendedKey("kRIT5");
+  polled_ = this;
+  setBreakPoll(&CursesTerminal::breakPoll);
 }
 
 void CursesTerminal::State::finish() {
+  if (polled_ == this) {
+    // Without the keyboard, SIGINT alone asks for the Break again.
+    polled_ = nullptr;
+    setBreakPoll(&takeInterrupt);
+  }
   if (active) {
     endwin();
     active = false;
@@ -370,6 +378,28 @@ std::optional<Key> CursesTerminal::State::takeKeyNow() {
   }
   wtimeout(stdscr, kWaitMilliseconds);
   return key;
+}
+
+// Takes the keys typed while the program is busy, without waiting for any: a Ctrl-C among them (or a
+// SIGINT) asks for the Break, every other key waits in the type-ahead queue for the next answer.
+bool CursesTerminal::State::pollForBreak() {
+  bool breakPressed = takeInterrupt();
+  if (!active) return breakPressed;
+  while (!breakPressed) {
+    std::optional<Key> key = takeKeyNow();
+    if (!key) break;
+    if (key->code == KeyCode::Break) {
+      breakPressed = true;
+    } else {
+      typedAhead.push_back(*key);
+    }
+  }
+  return breakPressed;
+}
+
+bool CursesTerminal::breakPoll() {
+  if (polled_ == nullptr) return takeInterrupt();
+  return polled_->pollForBreak();
 }
 
 CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {

@@ -23,6 +23,9 @@ class CursesTerminal : public Terminal {
   // Everything that touches ncurses lives in the .cpp file, so no other file sees its macros.
   struct State;
   std::unique_ptr<State> state_;
+  // The break poll of the long loops looks at the keyboard of the terminal in use (one at a time).
+  static bool breakPoll();
+  inline static State* polled_ = nullptr;
 };
 
 }  // namespace kestran
