@@ -2,6 +2,7 @@
 
 #include "console/line_editor.h"
 #include "console/numbers.h"
+#include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -11,7 +12,9 @@ namespace {
 
 constexpr std::string_view kOverflowMessage = "Overflow";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 bool onlyBlanks(std::string_view text) {
   for (char c : text) {
@@ -59,6 +62,7 @@ void AnswerPrompt::showCentred(int row, std::string_view text) {
 }
 
 std::string AnswerPrompt::typeAnswer() {
+  if (printer_ != nullptr) printer_->endJob();
   screen_.putChar(' ');
   terminal_.answerStarts(screen_);
   return editAnswer(screen_, terminal_);
@@ -71,7 +75,9 @@ std::string AnswerPrompt::readItem() {
   }
 }
 
-std::string AnswerPrompt::readWholeLine() { return typeAnswer(); }
+std::string AnswerPrompt::readWholeLine() {
+  return typeAnswer();
+}
 
 float AnswerPrompt::readNumber() {
   for (;;) {

@@ -50,11 +50,15 @@ void showBreak(Screen& screen);
 void noteTerminatingSignal(int signal);
 int pendingTerminatingSignal();
 void throwIfTerminated();
+// Once the program is ending on a terminating signal, only a further one cuts its last waits short.
+void forgetTerminatingSignal();
 
 // How the terminal tells that the user asked to stop: true when Ctrl-C was typed (or SIGINT received)
 // since the last call. It must not wait, and must keep any other key typed for the next answer.
 using BreakPoll = bool (*)();
 void setBreakPoll(BreakPoll poll);
+// Asks the break poll now, however recently it was asked (for waits that are woken by the keyboard).
+bool breakRequested();
 
 // For every loop that can run long (list scans, screen fills, printing): ends the program at once on a
 // terminating signal (Terminated), and on Ctrl-C or SIGINT (Break). Cheap enough to call per line: the
