@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::string_view kOverflowMessage = "Overflow";
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool onlyBlanks(std::string_view text) {
   for (char c : text) {
@@ -75,9 +73,7 @@ std::string AnswerPrompt::readItem() {
   }
 }
 
-std::string AnswerPrompt::readWholeLine() {
-  return typeAnswer();
-}
+std::string AnswerPrompt::readWholeLine() { return typeAnswer(); }
 
 float AnswerPrompt::readNumber() {
   for (;;) {

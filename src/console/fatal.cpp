@@ -14,11 +14,9 @@ BreakPoll gBreakPoll = nullptr;
 
 // The keyboard is looked at when this much time has passed since the last look.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds{25};
-}  // namespace
-
-void fatalStop(std::string_view message) {
-  throw FatalStop{std::string(message)};
 }
+
+void fatalStop(std::string_view message) { throw FatalStop{std::string(message)}; }
 
 void showFatal(Screen& screen, std::string_view message) {
   screen.lineEnd();
@@ -35,29 +33,19 @@ void showBreak(Screen& screen) {
   screen.lineEnd();
 }
 
-void noteTerminatingSignal(int signal) {
-  gTerminatingSignal = signal;
-}
+void noteTerminatingSignal(int signal) { gTerminatingSignal = signal; }
 
-int pendingTerminatingSignal() {
-  return gTerminatingSignal;
-}
+int pendingTerminatingSignal() { return gTerminatingSignal; }
 
 void throwIfTerminated() {
   if (gTerminatingSignal != 0) throw Terminated{gTerminatingSignal};
 }
 
-void forgetTerminatingSignal() {
-  gTerminatingSignal = 0;
-}
+void forgetTerminatingSignal() { gTerminatingSignal = 0; }
 
-void setBreakPoll(BreakPoll poll) {
-  gBreakPoll = poll;
-}
+void setBreakPoll(BreakPoll poll) { gBreakPoll = poll; }
 
-bool breakRequested() {
-  return gBreakPoll != nullptr && gBreakPoll();
-}
+bool breakRequested() { return gBreakPoll != nullptr && gBreakPoll(); }
 
 void checkInterruption() {
   throwIfTerminated();

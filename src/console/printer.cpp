@@ -10,14 +10,10 @@ namespace kestran {
 
 std::string_view faultMessage(PortStatus status) {
   switch (status) {
-    case PortStatus::Ready:
-      break;
-    case PortStatus::TimedOut:
-      return kDeviceTimeout;
-    case PortStatus::IoError:
-      return kDeviceFault;
-    case PortStatus::OutOfPaper:
-      return kOutOfPaper;
+    case PortStatus::Ready: break;
+    case PortStatus::TimedOut: return kDeviceTimeout;
+    case PortStatus::IoError: return kDeviceFault;
+    case PortStatus::OutOfPaper: return kOutOfPaper;
   }
   return {};
 }

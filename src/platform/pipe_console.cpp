@@ -53,19 +53,13 @@ Key PipeConsole::readKey(const Screen&) {
     if (lineFeedAfterReturn) continue;
     switch (b) {
       case '\r':
-      case '\n':
-        return Key{KeyCode::Enter, 0};
-      case 3:
-        return Key{KeyCode::Break, 0};
-      case 27:
-        return Key{KeyCode::Escape, 0};
+      case '\n': return Key{KeyCode::Enter, 0};
+      case 3: return Key{KeyCode::Break, 0};
+      case 27: return Key{KeyCode::Escape, 0};
       case 8:
-      case 127:
-        return Key{KeyCode::Backspace, 0};
-      case '\t':
-        return Key{KeyCode::Tab, 0};
-      default:
-        return Key{KeyCode::Character, static_cast<unsigned char>(b)};
+      case 127: return Key{KeyCode::Backspace, 0};
+      case '\t': return Key{KeyCode::Tab, 0};
+      default: return Key{KeyCode::Character, static_cast<unsigned char>(b)};
     }
   }
 }
@@ -89,16 +83,10 @@ void PipeConsole::dump(const Screen& screen) {
   writeAll(output_, out);
 }
 
-void PipeConsole::answerStarts(const Screen& screen) {
-  dump(screen);
-}
+void PipeConsole::answerStarts(const Screen& screen) { dump(screen); }
 
-void PipeConsole::programEnds(const Screen& screen, std::string_view) {
-  dump(screen);
-}
+void PipeConsole::programEnds(const Screen& screen, std::string_view) { dump(screen); }
 
-void PipeConsole::tone(Tone) {
-  writeAll(tones_, "\a");
-}
+void PipeConsole::tone(Tone) { writeAll(tones_, "\a"); }
 
 }  // namespace kestran
