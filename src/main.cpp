@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  unset or empty      the file printer.txt in the current directory (appended)\n"
     "  a file path         that file (appended)\n"
     "  a character device  that printer, e.g. /dev/usb/lp0 or /dev/lp0\n"
-    "  |command            a spooler command fed the printed stream, e.g. '|lp -d office -o raw'\n"
+    "  |command            a print command fed each job on its standard input, e.g. '|lp -d office'\n"
     "KESTRAN_PRINTER_TIMEOUT sets the seconds a printer may go without taking a byte (default 20).\n"
     "\n"
     "When standard input is not a terminal, KESTRAN runs as a pipe console: keys are read\n"
