@@ -46,7 +46,7 @@ void showFatal(Screen& screen, std::string_view message);
 void showBreak(Screen& screen);
 
 // Terminating signals are noted by a handler and acted on at the next safe point: between printed
-// lines and while the keyboard is waited for.
+// lines, in long loops, and while the keyboard or a printer is waited for.
 void noteTerminatingSignal(int signal);
 int pendingTerminatingSignal();
 void throwIfTerminated();
