@@ -33,8 +33,8 @@ constexpr const char* kUsage =
     "  unset or empty      the file printer.txt in the current directory (appended)\n"
     "  a file path         that file (appended)\n"
     "  a character device  that printer, e.g. /dev/usb/lp0 or /dev/lp0\n"
-    "  |command            a spooler command fed the printed stream, e.g. '|lp -d office -o raw'\n"
-    "KESTRAN_PRINTER_TIMEOUT sets the seconds a device may take to accept a byte (default 20).\n"
+    "  |command            a print command fed each job on its standard input, e.g. '|lp -d office'\n"
+    "KESTRAN_PRINTER_TIMEOUT sets the seconds a printer may go without taking a byte (default 20).\n"
     "\n"
     "When standard input is not a terminal, KESTRAN runs as a pipe console: keys are read\n"
     "from standard input, each screen is written to standard output after a form feed line.\n"
@@ -72,8 +72,12 @@ int main(int argc, char** argv) {
   Kit kit{screen, prompt, printer, files};
   auto state = std::make_unique<ProgramState>();
 
+  prompt.endPrintJobsAtAnswers(printer);
+
   int status = 0;
   std::string message;
+  // After a signal or a Break, the last job gets only a short wait for progress.
+  JobEnd lastJob = JobEnd::Patient;
   try {
     startUp(kit, *state);
   } catch (const ProgramEnd&) {
@@ -87,27 +91,50 @@ int main(int argc, char** argv) {
     showBreak(screen);
     message = "*Break*";
     status = 130;
+    lastJob = JobEnd::Hurried;
   } catch (const Terminated& t) {
     status = 128 + t.signal;
+    lastJob = JobEnd::Hurried;
+    forgetTerminatingSignal();
   } catch (const std::exception& e) {
     // Not a fault of the user's files or answers; still leave the terminal as it was found.
     message = std::string("Internal error: ") + e.what();
     status = 70;
   }
-  port->finish();
+
+  // The last job ends here, on every way out; a signal or Ctrl-C during this wait ends it at once,
+  // the job given up as not delivered.
+  PortStatus job = PortStatus::Ready;
+  try {
+    job = port->endJob(lastJob);
+  } catch (const Terminated& t) {
+    status = 128 + t.signal;
+    message.clear();
+  } catch (const Break&) {
+    if (status != 130) {
+      showBreak(screen);
+      message = "*Break*";
+      status = 130;
+    }
+  }
   // A job that the printer did not take whole is a printer fault, even after an orderly end or a
-  // Break (a spooler command that ended without reading its input, say).
-  if ((status == 0 || status == 130) && port->endStatus() != PortStatus::Ready) {
-    std::string_view fault = port->endStatus() == PortStatus::TimedOut     ? kDeviceTimeout
-                             : port->endStatus() == PortStatus::OutOfPaper ? kOutOfPaper
-                                                                           : kDeviceFault;
+  // Break (a print command that failed, say).
+  if ((status == 0 || status == 130) && job != PortStatus::Ready) {
+    std::string_view fault = faultMessage(job);
     showFatal(screen, fault);
     message = std::string(fault) + " at address " + std::string(kFaultAddress);
     status = 1;
   }
+  port->finish();
   terminal->programEnds(screen, message);
   // The full-screen terminal repeats its last message on standard error; the pipe console's screens
   // already carry the fatal and Break messages, but an internal error has no place on them.
   if (status == 70 && !fullScreen) std::fprintf(stderr, "%s\n", message.c_str());
+  // What a failed print command said, now that the terminal is given back.
+  const std::string report = port->failureReport();
+  if (!report.empty()) {
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+  }
   return status;
 }

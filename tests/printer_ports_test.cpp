@@ -6,10 +6,13 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +27,7 @@
 #include "platform/file_port.h"
 #include "platform/printer_setting.h"
 #include "platform/spooler_port.h"
+#include "support/process_group.h"
 #include "support/test_kit.h"
 
 namespace kestran {
@@ -282,20 +286,95 @@ TEST(SpoolerPort, ShellThatCannotBeStartedIsDeviceFault) {
   EXPECT_EQ(run.completed, 0);
 }
 
-TEST(SpoolerPort, CommandThatStallsIsDeviceFaultAtTheTimeOut) {
+// The job's end waits for the command and takes its result: exit status 0 is a delivered job, any
+// other ending a fault, and a command that makes no progress for the time-out is given up, with
+// everything it started.
+TEST(SpoolerPort, JobEndTakesTheCommandsResult) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::chrono::milliseconds timeout;
+    PortStatus result;
+    std::string report;  // what the user is shown of the command's standard error
+  } cases[] = {
+      {"delivered", "cat > job.txt", 5s, PortStatus::Ready, ""},
+      {"non-zero exit", "cat > job.txt; echo 'no queue' >&2; exit 3", 5s, PortStatus::IoError,
+       "printer command: no queue\n"},
+      {"killed by a signal", "cat > job.txt; kill -9 $$", 5s, PortStatus::IoError, ""},
+      {"takes nothing, never ends", "sleep 60", 500ms, PortStatus::TimedOut, ""},
+      {"takes the job, never ends", "cat > job.txt; echo stuck >&2; sleep 60", 500ms, PortStatus::TimedOut,
+       "printer command: stuck\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::path pidFile = dir.path() / "pid";
+    SpoolerPort port("cd '" + dir.path().string() + "' && echo $$ > pid && " + c.command, c.timeout);
+    PrintRun run = printUntilStop(port, 20);
+    ASSERT_EQ(run.outcome.kind, Outcome::Kind::Returned) << c.name;
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(port.endJob(JobEnd::Patient), c.result) << c.name;
+    EXPECT_LT(Clock::now() - start, 20s) << c.name << ": never the whole sleep";
+    EXPECT_EQ(port.failureReport(), c.report) << c.name;
+    if (c.command.starts_with("cat")) {
+      EXPECT_EQ(fileText(dir.path() / "job.txt"), expectedLines(20)) << c.name;
+    }
+    // Nothing of the command's process group is left.
+    EXPECT_FALSE(testing::processGroupLives(std::stoi(fileText(pidFile)))) << c.name;
+    EXPECT_EQ(port.endJob(JobEnd::Patient), PortStatus::Ready) << c.name << ": no job since";
+  }
+}
+
+// Each job's end completes a job; the next printed line starts a new command.
+TEST(SpoolerPort, EveryJobEndStartsANewCommandForTheNextLine) {
   TempDir dir;
-  std::filesystem::path fifo = dir.path() / "release";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // Keeps its input open without reading it until the test opens and closes the FIFO.
-  SpoolerPort port("cat '" + fifo.string() + "' >/dev/null", 300ms);
+  SpoolerPort port("cd '" + dir.path().string() + "' && cat > job$(ls | wc -l).txt", 5s);
+  Printer printer(port);
+  for (const char* page : {"one", "two", "three"}) {
+    EXPECT_EQ(runDialog([&] {
+                printer.printLine(page);
+                printer.endJob();
+              }).kind,
+              Outcome::Kind::Returned);
+  }
+  EXPECT_EQ(fileText(dir.path() / "job0.txt"), "one\r\n");
+  EXPECT_EQ(fileText(dir.path() / "job1.txt"), "two\r\n");
+  EXPECT_EQ(fileText(dir.path() / "job2.txt"), "three\r\n");
+}
+
+TEST(SpoolerPort, CommandThatStallsIsDeviceTimeoutAtTheTimeOut) {
+  // Keeps its input open without ever reading it.
+  SpoolerPort port("sleep 60", 300ms);
   Clock::time_point start = Clock::now();
   PrintRun run = printUntilStop(port, 1'000'000);
   EXPECT_GE(Clock::now() - start, 300ms);
+  EXPECT_LT(Clock::now() - start, 20s);
   EXPECT_EQ(run.outcome.kind, Outcome::Kind::Fatal);
-  EXPECT_EQ(run.outcome.message, kDeviceFault);
+  EXPECT_EQ(run.outcome.message, kDeviceTimeout);
   EXPECT_GT(run.completed, 0);
-  ::close(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
-  port.finish();
+  EXPECT_EQ(port.endJob(JobEnd::Patient), PortStatus::TimedOut) << "the job's end reports it again";
+}
+
+// A full disk, made with a file size limit: the printer file keeps only whole lines.
+TEST(FilePort, FailedWriteLeavesOnlyWholeLines) {
+  TempDir dir;
+  std::filesystem::path path = dir.path() / "printer.txt";
+  constexpr rlim_t kLimit = 1000;  // not a multiple of a line of 72 bytes
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FilePort port(path.string());
+    PrintRun run = printUntilStop(port, 1000);
+    _exit(run.outcome.kind == Outcome::Kind::Fatal && run.outcome.message == kDeviceFault ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "Device Fault";
+  std::string printed = fileText(path);
+  EXPECT_EQ(printed, expectedLines(static_cast<int>(kLimit / 72)));
 }
 
 TEST(PrinterSetting, ChoosesThePortByTheSetting) {
@@ -363,8 +442,11 @@ TEST(PrinterSetting, TimeOutIsReadInSeconds) {
     std::optional<std::string> setting;
     std::chrono::milliseconds timeout;
   } cases[] = {
-      {std::nullopt, 20s}, {"", 20s},   {"5", 5s},     {"0.3", 300ms}, {"2.5", 2500ms},
-      {"0", 20s},          {"-4", 20s}, {"soon", 20s}, {"3s", 20s},    {"1e9", 86400s},
+      {std::nullopt, 20s}, {"", 20s},       {"5", 5s},       {"0.3", 300ms},    {".5", 500ms},
+      {"2.5", 2500ms},     {"1e1", 10s},    {"0", 20s},      {"-4", 20s},       {"-1", 20s},
+      {"soon", 20s},       {"3s", 20s},     {" 5", 20s},     {"0x1", 20s},      {"inf", 20s},
+      {"nan", 20s},        {"1e-400", 20s}, {"1e9", 86400s}, {"1e300", 86400s}, {"1e400", 86400s},
+      {"86400.5", 86400s},
   };
   for (const Case& c : cases) {
     EnvSetting timeout("KESTRAN_PRINTER_TIMEOUT", c.setting);

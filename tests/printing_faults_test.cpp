@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "support/envelope_stream.h"
+#include "support/process_group.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -190,6 +195,160 @@ TEST(PrinterSpoolerEndToEnd, CommandThatEndsAtOnceIsADeviceFault) {
     ProgramRun run = runProgram(c.input, {dir.path(), "|exit 0", {}});
     EXPECT_EQ(run.status, 1) << c.label << ": a fatal stop, not SIGPIPE";
     EXPECT_TRUE(lastScreenHas(run, fatalRow("Device Fault"))) << c.label;
+  }
+}
+
+// A job's result is the print command's: its exit status, its death, or the time-out; what it said
+// on its standard error reaches the user, and nothing it started is left running.
+TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
+  struct Case {
+    const char* label;
+    std::string printer;
+    const char* timeout;
+    std::string fault;    // on the last screen
+    std::string message;  // on standard error
+    bool keepsJob;        // job.txt holds the whole job
+  } cases[] = {
+      {"exit 3 after taking the job", "|cat > job.txt; exit 3", "20", "Device Fault", "", true},
+      {"its message", "|echo message >&2; exit 1", "20", "Device Fault", "printer command: message\n", false},
+      {"killed by a signal", "|cat > job.txt; kill -9 $$", "20", "Device Fault", "", true},
+      {"never ends, takes nothing", "|sleep 60", "1", "Device Timeout", "", false},
+      {"never ends, took the job", "|cat > job.txt; sleep 60", "1", "Device Timeout", "", true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("LIST.TXT", envelopeList(5, kShortAddress));
+    ProgramOptions options{dir.path(), "|echo $$ > pid; " + c.printer.substr(1), {}};
+    options.environment = {{"KESTRAN_PRINTER_TIMEOUT", c.timeout}};
+    ProgramRun run = runProgram(toEnvelopeBatch("3") + kAfterBatchToTheEnd, options);
+    EXPECT_EQ(run.status, 1) << c.label;
+    EXPECT_TRUE(lastScreenHas(run, fatalRow(c.fault))) << c.label;
+    if (!c.message.empty()) {
+      EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.label << ": " << run.errors;
+    }
+    if (c.keepsJob) {
+      EXPECT_EQ(fileBytes(dir.path() / "job.txt"), envelopeStream(1, 3, kShortAddress)) << c.label;
+    }
+    EXPECT_FALSE(testing::processGroupLives(std::stoi(fileBytes(dir.path() / "pid")))) << c.label;
+  }
+}
+
+// A reader far slower than the program never counts as a fault while it keeps reading, however long
+// the whole job takes.
+TEST(PrinterSpoolerEndToEnd, SlowReaderThatKeepsReadingGetsTheWholeJob) {
+  TempDir dir;
+  constexpr int kEnvelopes = 600;
+  dir.write("LIST.TXT", envelopeList(kEnvelopes, kLongAddress));
+  const std::string all = envelopeStream(1, kEnvelopes, kLongAddress);
+  ASSERT_GT(all.size(), 200'000u);
+  // A few KB every 20 ms, until the end of its input.
+  const std::string reader =
+      "|while :; do dd bs=4096 count=1 status=none > chunk; [ -s chunk ] || break; "
+      "cat chunk >> job.txt; sleep 0.02; done";
+  ProgramOptions options{dir.path(), reader, {}};
+  options.environment = {{"KESTRAN_PRINTER_TIMEOUT", "0.5"}};
+  options.timeoutSeconds = 300;
+  ProgramRun run = runProgram(toEnvelopeBatch(std::to_string(kEnvelopes)) + kAfterBatchToTheEnd, options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(fileBytes(dir.path() / "job.txt"), all);
+}
+
+// A job per stretch: with a pause after each page, page 1 is a job of its own, delivered before the
+// page question is asked, and page 2 the next.
+TEST(PrinterSpoolerEndToEnd, EachPauseEndsAJob) {
+  auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
+  auto prepare = [&](TempDir& dir) {
+    for (const char* name : {"DEMOROLL.WS", "DEMOFRM3.WS"}) {
+      std::filesystem::copy_file(samples / name, dir.path() / name);
+    }
+    std::filesystem::create_directory(dir.path() / "jobs");
+  };
+  const std::string toFirstPage =
+      "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM3.WS\nN\nNONE\nY\nNONE\nY\nPAUSE\nSEL\nNONE\nY\n"
+      "June 3, 1991\n\n1\nY\nY\nY\n";
+  const std::string afterFirstPage = "Y\nNONE\nY\n";
+  const std::string pageQuestion = "O.K. TO PRINT NEXT PAGE? (Y/N)";
+
+  // The same letter printed to a file, and the screen at which the page question is asked.
+  TempDir reference;
+  prepare(reference);
+  ProgramRun printed = runProgram(toFirstPage + afterFirstPage, {reference.path(), "out.txt", {}});
+  ASSERT_EQ(printed.status, 0);
+  const std::string letter = fileBytes(reference.path() / "out.txt");
+  auto screens = printed.screens();
+  auto asked = std::find_if(screens.begin(), screens.end(), [&](const std::vector<std::string>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& row) { return row.find(pageQuestion) != std::string::npos; });
+  });
+  ASSERT_NE(asked, screens.end());
+
+  TempDir dir;
+  prepare(dir);
+  auto jobs = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "jobs")) {
+      found.push_back(fileBytes(entry.path()));
+    }
+    return found;
+  };
+  ProgramOptions options{dir.path(), R"(|f=$(mktemp jobs/job.XXXXXX); cat > "$f")", {}};
+  options.holdAfterScreens = static_cast<int>(asked - screens.begin()) + 1;
+  std::vector<std::string> atQuestion;
+  options.atHold = [&] { atQuestion = jobs(); };
+  options.laterInput = afterFirstPage;
+  ProgramRun run = runProgram(toFirstPage, options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(atQuestion.size(), 1u) << "page 1 is delivered when its question is asked";
+  const std::string& page1 = atQuestion.front();
+  EXPECT_EQ(letter.substr(0, page1.size()), page1);
+  EXPECT_NE(page1.find(std::string(38, ' ') + "1\r\n"), std::string::npos) << "up to its page number";
+  EXPECT_EQ(page1.find(std::string(38, ' ') + "2\r\n"), std::string::npos);
+  std::vector<std::string> all = jobs();
+  ASSERT_EQ(all.size(), 2u);
+  const std::string& page2 = all[0] == page1 ? all[1] : all[0];
+  EXPECT_EQ(page1 + page2, letter);
+}
+
+// A FIFO as the printer, its own or the default printer.txt: no open blocks, a FIFO nobody reads is
+// a printer that does not answer, and a signal ends the wait for it at once.
+TEST(PrinterDeviceEndToEnd, FifoPrinterNeverHoldsTheProgram) {
+  struct Case {
+    const char* label;
+    bool named;   // KESTRAN_PRINTER names it; otherwise it is the default printer.txt
+    bool reader;  // a reader holds it open, but never reads
+    int signal;   // 0: the time-out ends the wait
+    int status;
+  } cases[] = {
+      {"default, nobody reads, time-out", false, false, 0, 1},
+      {"default, a reader that never reads, time-out", false, true, 0, 1},
+      {"named, a reader that never reads, SIGTERM", true, true, SIGTERM, 143},
+      {"default, a reader that never reads, SIGTERM", false, true, SIGTERM, 143},
+      {"named, nobody reads, SIGHUP", true, false, SIGHUP, 129},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("LIST.TXT", envelopeList(1000, kLongAddress));
+    std::filesystem::path fifo = dir.path() / (c.named ? "lp.fifo" : "printer.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    ProgramOptions options{dir.path(), c.named ? fifo.string() : "", {}};
+    // A time-out that only a signal can cut short, or a short one.
+    options.environment = {{"KESTRAN_PRINTER_TIMEOUT", c.signal != 0 ? "3600" : "0.5"}};
+    options.signal = c.signal;
+    auto started = std::chrono::steady_clock::now();
+    options.signalWhen = [&] {
+      // Once the FIFO is about full (whole lines fill it to a little less than its 64 KiB), when
+      // someone holds it; else once the batch is surely waiting.
+      int waiting = 0;
+      if (reader >= 0) return ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 60000;
+      return std::chrono::steady_clock::now() - started > std::chrono::seconds(2);
+    };
+    ProgramRun run = runProgram(toEnvelopeBatch("-1"), options);
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(run.status, c.status) << c.label;
+    if (c.signal == 0) {
+      EXPECT_TRUE(lastScreenHas(run, fatalRow("Device Timeout"))) << c.label;
+    }
   }
 }
 

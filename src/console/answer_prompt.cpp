@@ -2,6 +2,7 @@
 
 #include "console/line_editor.h"
 #include "console/numbers.h"
+#include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -59,6 +60,7 @@ void AnswerPrompt::showCentred(int row, std::string_view text) {
 }
 
 std::string AnswerPrompt::typeAnswer() {
+  if (printer_ != nullptr) printer_->endJob();
   screen_.putChar(' ');
   terminal_.answerStarts(screen_);
   return editAnswer(screen_, terminal_);

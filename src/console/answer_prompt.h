@@ -7,6 +7,7 @@
 
 namespace kestran {
 
+class Printer;
 class Screen;
 class Terminal;
 
@@ -35,12 +36,17 @@ class AnswerPrompt {
 
   Screen& screen() { return screen_; }
 
+  // From now on, the print job ends each time an answer is about to be read, so that everything
+  // printed before a question is on its way to the printer while the question waits.
+  void endPrintJobsAtAnswers(Printer& printer) { printer_ = &printer; }
+
  private:
   // One blank, then the line editor; returns the typed characters.
   std::string typeAnswer();
 
   Screen& screen_;
   Terminal& terminal_;
+  Printer* printer_ = nullptr;
 };
 
 }  // namespace kestran

@@ -45,6 +45,8 @@ void throwIfTerminated() {
 
 void setBreakPoll(BreakPoll poll) { gBreakPoll = poll; }
 
+bool breakRequested() { return gBreakPoll != nullptr && gBreakPoll(); }
+
 void checkInterruption() {
   throwIfTerminated();
   static std::chrono::steady_clock::time_point lastPoll{};

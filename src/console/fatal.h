@@ -46,17 +46,20 @@ void showFatal(Screen& screen, std::string_view message);
 void showBreak(Screen& screen);
 
 // Terminating signals are noted by a handler and acted on at the next safe point: between printed
-// lines and while the keyboard is waited for.
+// lines, in long loops, and while the keyboard or a printer is waited for.
 void noteTerminatingSignal(int signal);
 int pendingTerminatingSignal();
 void throwIfTerminated();
-// Forgets a noted signal, so that tests can go on after one.
+// Forgets a noted signal: once the program is ending on one, only a further one cuts its last waits
+// short; and tests go on after one.
 void forgetTerminatingSignal();
 
 // How the terminal tells that the user asked to stop: true when Ctrl-C was typed (or SIGINT received)
 // since the last call. It must not wait, and must keep any other key typed for the next answer.
 using BreakPoll = bool (*)();
 void setBreakPoll(BreakPoll poll);
+// Asks the break poll now, however recently it was asked (for waits that are woken by the keyboard).
+bool breakRequested();
 
 // For every loop that can run long (list scans, screen fills, printing): ends the program at once on a
 // terminating signal (Terminated), and on Ctrl-C or SIGINT (Break). Cheap enough to call per line: the

@@ -8,6 +8,16 @@
 
 namespace kestran {
 
+std::string_view faultMessage(PortStatus status) {
+  switch (status) {
+    case PortStatus::Ready: break;
+    case PortStatus::TimedOut: return kDeviceTimeout;
+    case PortStatus::IoError: return kDeviceFault;
+    case PortStatus::OutOfPaper: return kOutOfPaper;
+  }
+  return {};
+}
+
 Printer::Printer(PrinterPort& port) : port_(port) {}
 
 void Printer::put(unsigned char ch) {
@@ -26,12 +36,13 @@ void Printer::lineEnd() {
 }
 
 void Printer::send(std::string_view bytes) {
-  switch (port_.send(bytes)) {
-    case PortStatus::Ready: return;
-    case PortStatus::TimedOut: fatalStop(kDeviceTimeout);
-    case PortStatus::IoError: fatalStop(kDeviceFault);
-    case PortStatus::OutOfPaper: fatalStop(kOutOfPaper);
-  }
+  PortStatus status = port_.send(bytes);
+  if (status != PortStatus::Ready) fatalStop(faultMessage(status));
+}
+
+void Printer::endJob() {
+  PortStatus status = port_.endJob(JobEnd::Patient);
+  if (status != PortStatus::Ready) fatalStop(faultMessage(status));
 }
 
 void Printer::printLine(std::string_view text) {

@@ -9,6 +9,11 @@
 namespace kestran {
 
 class PrinterPort;
+enum class PortStatus;
+
+// The fatal message of a printer that did not take its job: Device Timeout, Device Fault or Out of
+// Paper; empty for a printer that is ready.
+std::string_view faultMessage(PortStatus status);
 
 class Printer {
  public:
@@ -20,6 +25,10 @@ class Printer {
   void printFormatted(const Format& format, std::string_view text);
   void printFormatted(const Format& format, double value);
   void printAtTab(double column, std::string_view text);
+
+  // Ends the print job before the program waits for an answer: a job that was not delivered is the
+  // printer's fatal stop.
+  void endJob();
 
   // Number of printable characters already sent on the current line (0 to 80).
   int column() const { return column_; }

@@ -99,7 +99,7 @@ void CursesTerminal::State::start() {
   output = stdout;
   if (!isatty(STDOUT_FILENO)) {
     // Standard output is redirected but the keyboard is a terminal: draw on that terminal.
-    output = std::fopen("/dev/tty", "w");
+    output = std::fopen("/dev/tty", "we");
     ownsOutput = output != nullptr;
     if (output == nullptr) output = stdout;
   }
@@ -131,6 +131,7 @@ void CursesTerminal::State::start() {
   ctrlRight = extendedKey("kRIT5");
   polled_ = this;
   setBreakPoll(&CursesTerminal::breakPoll);
+  watchKeyboard(STDIN_FILENO);
 }
 
 void CursesTerminal::State::finish() {
@@ -138,6 +139,7 @@ void CursesTerminal::State::finish() {
     // Without the keyboard, SIGINT alone asks for the Break again.
     polled_ = nullptr;
     setBreakPoll(&takeInterrupt);
+    watchKeyboard(-1);
   }
   if (active) {
     endwin();

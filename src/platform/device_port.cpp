@@ -8,23 +8,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
+
+#include "console/fatal.h"
+#include "platform/printer_wait.h"
 
 namespace kestran {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PrinterClock;
 
 // A wait is cut into slices so that a device that cannot say when it is ready (the parallel port
 // driver has no poll) is asked again now and then instead of in a busy loop.
 constexpr std::chrono::milliseconds kSlice{200};
 constexpr std::chrono::milliseconds kPause{20};
-
-std::chrono::milliseconds until(Clock::time_point deadline) {
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return std::max(left, std::chrono::milliseconds{0});
-}
 
 }  // namespace
 
@@ -67,16 +64,16 @@ PortStatus DevicePort::reportedFault() const {
   return faultFromStatus(status);
 }
 
-// Each wait for the device lasts at most the time-out from the last byte it accepted. A SIGTERM or
-// SIGHUP that arrives meanwhile only cuts a poll short: the line is finished if the device takes it,
-// or given up at the time-out, and the program ends between lines as it always does.
+// Each wait for the device lasts at most the time-out from the last byte it accepted. A SIGTERM,
+// SIGHUP or Ctrl-C ends the wait at once: every line the device took before stays taken.
 PortStatus DevicePort::send(std::string_view bytes) {
   Clock::time_point deadline = Clock::now() + timeout_;
   while (!bytes.empty()) {
     if (fd_ < 0 && !open()) {
-      // Not there (switched off, unplugged): the printer may still appear before the time-out.
+      // Not there (switched off, unplugged), or a FIFO nobody reads yet: the printer may still
+      // appear before the time-out.
       if (Clock::now() >= deadline) return PortStatus::TimedOut;
-      std::this_thread::sleep_for(std::min(kSlice, until(deadline)));
+      pauseForPrinter(kSlice, deadline);
       continue;
     }
     // A printer that reports a fault takes nothing; it is reported at once rather than waited for.
@@ -88,7 +85,10 @@ PortStatus DevicePort::send(std::string_view bytes) {
       deadline = Clock::now() + timeout_;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      throwIfTerminated();
+      continue;
+    }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       // The lp drivers refuse a write while the printer is off line or out of paper; their status
       // tells the fault, and one without a fault is waited for. Other devices fail on their own.
@@ -98,12 +98,11 @@ PortStatus DevicePort::send(std::string_view bytes) {
 
     if (Clock::now() >= deadline) return PortStatus::TimedOut;
     pollfd ready{fd_, POLLOUT, 0};
-    auto slice = std::min(kSlice, until(deadline));
     Clock::time_point asked = Clock::now();
-    int r = ::poll(&ready, 1, static_cast<int>(slice.count()));
-    if (r > 0 && Clock::now() - asked < std::chrono::milliseconds{1}) {
+    bool answered = waitForPrinter({&ready, 1}, std::min(deadline, asked + kSlice));
+    if (answered && Clock::now() - asked < std::chrono::milliseconds{1}) {
       // Answered "ready" at once although the write was just refused: the driver cannot wait.
-      std::this_thread::sleep_for(std::min(kPause, until(deadline)));
+      pauseForPrinter(kPause, deadline);
     }
   }
   return PortStatus::Ready;

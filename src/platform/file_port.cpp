@@ -1,6 +1,7 @@
 #include "platform/file_port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,19 +10,29 @@ namespace kestran {
 
 FilePort::FilePort(std::string path) : path_(std::move(path)) {}
 
-FilePort::~FilePort() { finish(); }
+FilePort::~FilePort() {
+  finish();
+}
 
 PortStatus FilePort::send(std::string_view bytes) {
   // Created only when the first character is printed, so a run that prints nothing writes nothing;
-  // appended to, so nothing printed earlier is ever overwritten.
+  // appended to, so nothing printed earlier is ever overwritten. Opened without blocking, so that a
+  // FIFO put in the file's place meanwhile never holds the program in the open.
   if (fd_ < 0) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd_ < 0) return PortStatus::IoError;
   }
+  // Every send ends with a line end: where it starts, the file holds whole lines only.
+  struct stat before {};
+  const bool known = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return PortStatus::IoError;
+    if (n <= 0) {
+      // A full disk or a file size limit: the file keeps its whole lines and no part of this one.
+      if (known) (void)::ftruncate(fd_, before.st_size);
+      return PortStatus::IoError;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return PortStatus::Ready;

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/device_port.h"
 #include "platform/file_port.h"
@@ -16,17 +18,43 @@ namespace kestran {
 namespace {
 
 constexpr double kDefaultTimeoutSeconds = 20;
+// At most a day: beyond that the printer is not waited for but forgotten.
+constexpr double kLongestTimeoutSeconds = 86400;
 
-// KESTRAN_PRINTER_TIMEOUT in seconds, fractions allowed; anything else than a positive number keeps
-// the default.
+// Digits with an optional fraction and an optional exponent ("20", "0.5", ".5", "1e3"); no sign, no
+// blanks, no hexadecimal, no "inf" or "nan".
+bool isDecimalNumber(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  std::size_t whole = digits();
+  std::size_t fraction = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    fraction = digits();
+  }
+  if (whole + fraction == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+// KESTRAN_PRINTER_TIMEOUT: a decimal number of seconds above 0, fractions allowed, however large
+// (capped at a day); anything else keeps the default.
 std::chrono::milliseconds timeoutFromEnvironment() {
   double seconds = kDefaultTimeoutSeconds;
-  if (const char* text = std::getenv("KESTRAN_PRINTER_TIMEOUT"); text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    while (*end == ' ') ++end;
-    // At most a day: beyond that the printer is not waited for but forgotten.
-    if (*end == '\0' && std::isfinite(value) && value > 0) seconds = std::min(value, 86400.0);
+  const char* text = std::getenv("KESTRAN_PRINTER_TIMEOUT");
+  if (text != nullptr && isDecimalNumber(text)) {
+    // A number too large for a double reads as infinity, which the cap makes a day like any other
+    // number above a day; one too small reads as 0 and is no time-out.
+    double value = std::strtod(text, nullptr);
+    if (value > 0) seconds = std::min(value, kLongestTimeoutSeconds);
   }
   auto millis = std::chrono::milliseconds(std::llround(seconds * 1000));
   return std::max(millis, std::chrono::milliseconds{1});
@@ -45,7 +73,8 @@ bool isDevice(const std::string& path) {
 std::unique_ptr<PrinterPort> printerFromEnvironment() {
   const char* setting = std::getenv("KESTRAN_PRINTER");
   std::string value = setting != nullptr ? setting : "";
-  if (value.empty()) return std::make_unique<FilePort>("printer.txt");
+  // Unset, the file printer.txt of the current directory, under the same rules as a named path.
+  if (value.empty()) value = "printer.txt";
   // The setting is the user's own and trusted as such: the command is exactly what it says.
   if (value.front() == '|') return std::make_unique<SpoolerPort>(value.substr(1), timeoutFromEnvironment());
   if (isDevice(value)) return std::make_unique<DevicePort>(value, timeoutFromEnvironment());

@@ -1,5 +1,9 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "console/fatal.h"
@@ -9,9 +13,27 @@ namespace kestran {
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
+// The self-pipe the handlers write to, so that a wait in poll hears a signal that arrives just before
+// it starts as well as one that arrives during it.
+int gWake[2] = {-1, -1};
+int gKeyboard = -1;
 
-extern "C" void onTerminate(int signal) { noteTerminatingSignal(signal); }
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+void wake() {
+  if (gWake[1] < 0) return;
+  int saved = errno;
+  char byte = 0;
+  (void)!::write(gWake[1], &byte, 1);  // a full pipe already wakes the wait
+  errno = saved;
+}
+
+extern "C" void onTerminate(int signal) {
+  noteTerminatingSignal(signal);
+  wake();
+}
+extern "C" void onInterrupt(int) {
+  gInterrupted = 1;
+  wake();
+}
 
 void install(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -24,6 +46,7 @@ void install(int signal, void (*handler)(int)) {
 }  // namespace
 
 void installSignalHandlers() {
+  if (gWake[0] < 0 && ::pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
   install(SIGTERM, onTerminate);
   install(SIGHUP, onTerminate);
   install(SIGINT, onInterrupt);
@@ -34,6 +57,25 @@ bool takeInterrupt() {
   if (gInterrupted == 0) return false;
   gInterrupted = 0;
   return true;
+}
+
+int signalWakeDescriptor() {
+  return gWake[0];
+}
+
+void drainSignalWake() {
+  if (gWake[0] < 0) return;
+  char buffer[64];
+  while (::read(gWake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+void watchKeyboard(int fd) {
+  gKeyboard = fd;
+}
+
+int watchedKeyboard() {
+  return gKeyboard;
 }
 
 }  // namespace kestran

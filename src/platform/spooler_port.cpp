@@ -13,13 +13,27 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/printer_wait.h"
+
 extern char** environ;
 
 namespace kestran {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PrinterClock;
+using std::chrono::milliseconds;
+
+// How much of the command's standard error is kept for the user: its last lines are what tell why.
+constexpr std::size_t kMessageTail = 4096;
+// How often a job's end looks at what the command has taken, and whether it has ended.
+constexpr milliseconds kLook{10};
+// A command given up on has this long to end after SIGTERM before it is killed.
+constexpr milliseconds kTermGrace{1000};
+// A job ended by a signal or a Break waits at most this long for progress.
+constexpr milliseconds kHurriedPatience{1000};
+
+constexpr std::string_view kReportPrefix = "printer command: ";
 
 // While the command's input is written, a broken pipe is reported as EPIPE and its SIGPIPE taken
 // back, so that a command that stops reading can never kill the program, whatever the program's own
@@ -51,14 +65,27 @@ class BrokenPipeGuard {
   bool alreadyPending_;
 };
 
-int millisUntil(Clock::time_point deadline) {
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 200));
+// Each line of `text` that says something, with the prefix and a LF (a CR before it dropped).
+std::string prefixedLines(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+      out += kReportPrefix;
+      out += line;
+      out += '\n';
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return out;
 }
 
 }  // namespace
 
-SpoolerPort::SpoolerPort(std::string command, std::chrono::milliseconds timeout, std::string shell)
+SpoolerPort::SpoolerPort(std::string command, milliseconds timeout, std::string shell)
     : command_(std::move(command)), timeout_(timeout), shell_(std::move(shell)) {}
 
 SpoolerPort::~SpoolerPort() {
@@ -66,22 +93,29 @@ SpoolerPort::~SpoolerPort() {
 }
 
 bool SpoolerPort::start() {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-  int readEnd = ends[0];
-  fd_ = ends[1];
+  int input[2], errors[2];
+  if (::pipe2(input, O_CLOEXEC) != 0) return false;
+  if (::pipe2(errors, O_CLOEXEC) != 0) {
+    ::close(input[0]);
+    ::close(input[1]);
+    return false;
+  }
+  fd_ = input[1];
+  messages_ = errors[0];
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, readEnd, STDIN_FILENO);
-  // The command's own messages (lp announces its request id) would land on the program's screen.
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  // The command's announcements (lp gives its request id) would land on the program's screen; its
+  // complaints are kept, to be shown when its job fails.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // Its own process group, so that Ctrl-C at the keyboard ends the program but not a job half
-  // delivered; and the signals that the program ignores or blocks are ordinary again for it.
+  // delivered, and so that a command given up on is ended with everything it started; and the
+  // signals that the program ignores or blocks are ordinary again for it.
   sigset_t defaults, none;
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, sig);
@@ -98,33 +132,36 @@ bool SpoolerPort::start() {
   int error = posix_spawn(&pid, shell_.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(readEnd);
+  ::close(input[0]);
+  ::close(errors[1]);
   if (error != 0) {
-    ::close(fd_);
-    fd_ = -1;
+    closeInput();
+    ::close(messages_);
+    messages_ = -1;
     return false;
   }
   child_ = pid;
-  // Written without blocking, so that a command that takes nothing is noticed at the time-out.
+  exited_ = false;
+  messageTail_.clear();
+  // Written and read without blocking, so that a command that takes nothing is noticed at the
+  // time-out, and its messages never hold the program.
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  ::fcntl(messages_, F_SETFL, ::fcntl(messages_, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
 PortStatus SpoolerPort::send(std::string_view bytes) {
-  if (failed_) return PortStatus::IoError;
-  if (fd_ < 0 && child_ < 0 && !start()) {
-    failed_ = true;
-    return PortStatus::IoError;
+  if (failure_ != PortStatus::Ready) return failure_;
+  if (child_ < 0 && !start()) {
+    failure_ = PortStatus::IoError;
+    return failure_;
   }
-  PortStatus status = write(bytes);
-  if (status != PortStatus::Ready) failed_ = true;
-  return status;
+  return write(bytes);
 }
 
-// A command that exits or closes its input, or that leaves a byte untaken for the whole time-out,
-// has stopped taking input: the printer reports an input/output error.
+// A command that exits or closes its input has stopped taking the job: a fault. One that leaves a
+// byte untaken for the whole time-out does not answer, like a printer switched off.
 PortStatus SpoolerPort::write(std::string_view bytes) {
-  if (fd_ < 0) return PortStatus::IoError;
   BrokenPipeGuard guard;
   Clock::time_point deadline = Clock::now() + timeout_;
   while (!bytes.empty()) {
@@ -135,42 +172,178 @@ PortStatus SpoolerPort::write(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return PortStatus::IoError;
-    if (Clock::now() >= deadline) return PortStatus::IoError;
-    pollfd ready{fd_, POLLOUT, 0};
-    ::poll(&ready, 1, millisUntil(deadline));
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failJob(PortStatus::IoError);
+    if (Clock::now() >= deadline) return failJob(PortStatus::TimedOut);
+    // A signal or Ctrl-C ends this wait; the job's end, at the program's end, decides its fate.
+    pollfd ready[] = {{fd_, POLLOUT, 0}, {messages_, POLLIN, 0}};
+    waitForPrinter(ready, deadline);
+    readMessages();
   }
   return PortStatus::Ready;
 }
 
-// A short job lies whole in the pipe before the command has even started, so a command that ends
-// without reading is not met by a write. Before its input is closed, the command is given the time-out
-// to take what is waiting there.
-bool SpoolerPort::jobTaken() {
-  Clock::time_point deadline = Clock::now() + timeout_;
-  for (;;) {
-    int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting == 0) return true;
-    if (::waitpid(child_, nullptr, WNOHANG) == child_) {
-      child_ = -1;
-      return false;
-    }
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds{std::min(5, millisUntil(deadline))});
+PortStatus SpoolerPort::endJob(JobEnd how) {
+  if (child_ < 0) {
+    // No job since the last end, or one that failed while printing and has been ended already.
+    PortStatus failed = failure_;
+    failure_ = PortStatus::Ready;
+    return failed;
+  }
+  const milliseconds patience = how == JobEnd::Hurried ? std::min(timeout_, kHurriedPatience) : timeout_;
+  try {
+    PortStatus result = deliver(patience);
+    closeJob(result);
+    return result;
+  } catch (...) {
+    // Interrupted: nothing is left running, and the job counts as not delivered.
+    giveUp();
+    closeJob(PortStatus::IoError);
+    throw;
   }
 }
 
-void SpoolerPort::finish() {
+// The job lies partly in the pipe still: the command is given the time-out from each byte it takes
+// to take the rest, then the end of its input, then the time-out to end.
+PortStatus SpoolerPort::deliver(milliseconds patience) {
+  Clock::time_point deadline = Clock::now() + patience;
+  int untaken = -1;
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting == 0) break;
+    if (untaken < 0 || waiting < untaken) {
+      untaken = waiting;
+      deadline = Clock::now() + patience;
+    }
+    if (reaped()) return PortStatus::IoError;  // ended without taking the whole job
+    if (Clock::now() >= deadline) {
+      giveUp();
+      return PortStatus::TimedOut;
+    }
+    waitBriefly(deadline);
+  }
+  closeInput();
+  if (!awaitEnd(patience)) {
+    giveUp();
+    return PortStatus::TimedOut;
+  }
+  return WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0 ? PortStatus::Ready : PortStatus::IoError;
+}
+
+// The job failed while printing: the command is let end on its own within the time-out (its last
+// words are what the user needs), or ended.
+PortStatus SpoolerPort::failJob(PortStatus fault) {
+  closeInput();
+  try {
+    if (fault != PortStatus::IoError || !awaitEnd(timeout_)) giveUp();
+  } catch (...) {
+    giveUp();
+    closeJob(fault);
+    failure_ = fault;
+    throw;
+  }
+  closeJob(fault);
+  failure_ = fault;
+  return fault;
+}
+
+// Waits for the command to end, at most `patience`; false when it has not.
+bool SpoolerPort::awaitEnd(milliseconds patience) {
+  Clock::time_point deadline = Clock::now() + patience;
+  while (!reaped()) {
+    if (Clock::now() >= deadline) return false;
+    waitBriefly(deadline);
+  }
+  return true;
+}
+
+// Waits a moment (until the command writes a message, or a signal or Ctrl-C ends the wait), and
+// keeps what the command has said.
+void SpoolerPort::waitBriefly(Clock::time_point deadline) {
+  pollfd ready[] = {{messages_, POLLIN, 0}};
+  waitForPrinter(ready, std::min(deadline, Clock::now() + kLook));
+  readMessages();
+}
+
+bool SpoolerPort::reaped() {
+  if (exited_) return true;
+  if (child_ < 0) return false;
+  int status = 0;
+  pid_t r = ::waitpid(child_, &status, WNOHANG);
+  if (r == child_) {
+    exited_ = true;
+    exitStatus_ = status;
+  }
+  return exited_;
+}
+
+void SpoolerPort::readMessages() {
+  if (messages_ < 0) return;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(messages_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {
+      // Nothing more will come; the descriptor is closed so that a wait no longer wakes on it.
+      ::close(messages_);
+      messages_ = -1;
+      return;
+    }
+    if (n < 0) return;
+    messageTail_.append(buffer, static_cast<std::size_t>(n));
+    if (messageTail_.size() > kMessageTail) messageTail_.erase(0, messageTail_.size() - kMessageTail);
+  }
+}
+
+// SIGTERM to the command's whole process group, SIGKILL a second later to whatever is left, and the
+// command reaped: nothing it started holds the terminal or the printer. Never interrupted, so that
+// it can run on the way out.
+void SpoolerPort::giveUp() {
+  closeInput();
+  if (child_ < 0) return;
+  if (!exited_) {
+    ::kill(-child_, SIGTERM);
+    Clock::time_point deadline = Clock::now() + kTermGrace;
+    while (!reaped() && Clock::now() < deadline) std::this_thread::sleep_for(kLook);
+  }
+  if (::kill(-child_, 0) == 0) ::kill(-child_, SIGKILL);
+  while (!exited_) {
+    int status = 0;
+    pid_t r = ::waitpid(child_, &status, 0);
+    if (r == child_ || (r < 0 && errno != EINTR)) {
+      exited_ = true;
+      exitStatus_ = status;
+    }
+  }
+}
+
+void SpoolerPort::closeInput() {
   if (fd_ >= 0) {
-    if (child_ > 0 && !failed_ && !jobTaken()) lost_ = true;
     ::close(fd_);
     fd_ = -1;
   }
-  if (child_ > 0) {
-    // The job is complete only when the command has taken its end of input and ended.
-    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
+}
+
+// The job is over: its messages are kept for the user when it failed, and the next printed character
+// starts a new command.
+void SpoolerPort::closeJob(PortStatus result) {
+  closeInput();
+  readMessages();
+  if (messages_ >= 0) {
+    ::close(messages_);
+    messages_ = -1;
+  }
+  if (result != PortStatus::Ready) report_ = prefixedLines(messageTail_);
+  messageTail_.clear();
+  child_ = -1;
+  exited_ = false;
+}
+
+void SpoolerPort::finish() {
+  if (child_ < 0) return;
+  try {
+    endJob(JobEnd::Patient);
+  } catch (...) {
+    // Interrupted at the very end: the job has been given up already.
   }
 }
 

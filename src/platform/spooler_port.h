@@ -1,7 +1,8 @@
 #pragma once
-// The printer as a print spooler command (such as "lp -d office"): started through the shell when the
-// first character is printed, fed the printed stream on its standard input, and given the end of its
-// input when the program ends, which completes the job.
+// The printer as a print command (such as "lp -d office"): started through the shell when the first
+// character of a job is printed, fed the printed stream on its standard input, and given the end of
+// its input at the job's end (before each question and at the program's end), which completes the
+// job. Its exit status says whether the job was delivered.
 #include <sys/types.h>
 
 #include <chrono>
@@ -13,15 +14,20 @@ namespace kestran {
 
 class SpoolerPort : public PrinterPort {
  public:
-  // `timeout`: how long the command may leave a byte untaken. `shell` runs the command as `shell -c`.
+  // `timeout`: how long the command may go without progress (taking bytes, or ending) before it is
+  // given up. `shell` runs the command as `shell -c`.
   SpoolerPort(std::string command, std::chrono::milliseconds timeout, std::string shell = "/bin/sh");
   ~SpoolerPort() override;
   PortStatus send(std::string_view bytes) override;
-  // Closes the command's input and waits until it has ended. Safe to call more than once.
+  // Closes the command's input and waits until it has taken everything and ended. Ready when it
+  // exited with status 0 having taken the whole job; Device Timeout when it made no progress for the
+  // time-out (it is then ended); Device Fault otherwise.
+  PortStatus endJob(JobEnd how) override;
+  // Ends a job still running, as its end would; safe to call more than once.
   void finish() override;
-  // A fault when the command ended, or took nothing for the whole time-out, while part of the job
-  // was still waiting in its input.
-  PortStatus endStatus() const override { return lost_ ? PortStatus::IoError : PortStatus::Ready; }
+  // The last lines the command wrote to its standard error, each prefixed "printer command: ", when
+  // its job failed.
+  std::string failureReport() const override { return report_; }
 
   const std::string& command() const { return command_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
@@ -29,15 +35,27 @@ class SpoolerPort : public PrinterPort {
  private:
   bool start();
   PortStatus write(std::string_view bytes);
-  bool jobTaken();
+  PortStatus deliver(std::chrono::milliseconds patience);
+  PortStatus failJob(PortStatus fault);
+  bool awaitEnd(std::chrono::milliseconds patience);
+  void waitBriefly(std::chrono::steady_clock::time_point deadline);
+  bool reaped();
+  void readMessages();
+  void giveUp();
+  void closeInput();
+  void closeJob(PortStatus result);
 
   std::string command_;
   std::chrono::milliseconds timeout_;
   std::string shell_;
-  int fd_ = -1;
-  pid_t child_ = -1;
-  bool failed_ = false;  // the command could not be started or stopped taking input
-  bool lost_ = false;    // the command ended without taking the whole job
+  int fd_ = -1;        // the command's standard input
+  int messages_ = -1;  // the command's standard error
+  pid_t child_ = -1;   // also its process group
+  bool exited_ = false;
+  int exitStatus_ = 0;
+  PortStatus failure_ = PortStatus::Ready;  // the job failed while printing; reported again at its end
+  std::string messageTail_;
+  std::string report_;
 };
 
 }  // namespace kestran

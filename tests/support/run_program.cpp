@@ -90,8 +90,8 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
       kill(pid, SIGKILL);
       break;
     }
-    bool watchFile = options.signal != 0 && !signalled && !options.signalWhenFile.empty();
-    if (watchFile && fileTrigger()) {
+    bool watchFile = options.signal != 0 && !signalled && (!options.signalWhenFile.empty() || options.signalWhen);
+    if (watchFile && (options.signalWhen ? options.signalWhen() : fileTrigger())) {
       kill(pid, options.signal);
       signalled = true;
     }
@@ -101,7 +101,7 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
       ssize_t got = read(out[0], buffer, sizeof buffer);
       if (got <= 0) outOpen = false; else run.output.append(buffer, static_cast<std::size_t>(got));
       auto screens = std::count(run.output.begin(), run.output.end(), '\f');
-      if (options.signal != 0 && !signalled && options.signalWhenFile.empty() &&
+      if (options.signal != 0 && !signalled && options.signalWhenFile.empty() && !options.signalWhen &&
           screens >= options.signalAfterScreens) {
         kill(pid, options.signal);
         signalled = true;

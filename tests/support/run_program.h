@@ -29,6 +29,8 @@ struct ProgramOptions {
   // bytes instead of after a number of screens.
   std::filesystem::path signalWhenFile{};
   std::uintmax_t signalAtFileSize = 1;
+  // When set (with `signal`), the signal is sent once this returns true (asked every few ms).
+  std::function<bool()> signalWhen{};
   // Further environment variables of the run, e.g. KESTRAN_PRINTER_TIMEOUT.
   std::vector<std::pair<std::string, std::string>> environment{};
   // When `holdAfterScreens` is above 0, only `input` is fed at first; once that many screens have
