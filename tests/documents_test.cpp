@@ -93,7 +93,6 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
     ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;
     EXPECT_EQ(contents(root / file.at), contents(kSource / file.source)) << file.at;
   }
-
 }
 
 std::vector<fs::path> manualPages() {
