@@ -61,16 +61,27 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
   }
 
   const fs::path root = destdir / "opt/kst";
-  const fs::path program = root / "bin/kestran";
-  ASSERT_TRUE(fs::is_regular_file(program));
-  EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
-  EXPECT_EQ(contents(program), contents(KESTRAN_BINARY));
+  struct Program {
+    const char* at;     // under the prefix
+    const char* built;  // in this build
+  } programs[] = {{"bin/kestran", KESTRAN_BINARY}, {"bin/kestran-files", KESTRAN_FILES_BINARY}};
+  for (const Program& program : programs) {
+    ASSERT_TRUE(fs::is_regular_file(root / program.at)) << program.at;
+    EXPECT_NE(fs::status(root / program.at).permissions() & fs::perms::owner_exec, fs::perms::none)
+        << program.at;
+    EXPECT_EQ(contents(root / program.at), contents(program.built)) << program.at;
+    // The installed program runs and answers --help.
+    const CommandResult help = runShell(quoted(root / program.at) + " --help");
+    EXPECT_EQ(help.status, 0) << program.at << ": " << help.output;
+    EXPECT_NE(help.output.find("usage: "), std::string::npos) << program.at << ": " << help.output;
+  }
 
   struct Installed {
     const char* at;      // under the prefix
     const char* source;  // in the source tree
   } files[] = {
       {"share/man/man1/kestran.1", "man/kestran.1"},
+      {"share/man/man1/kestran-files.1", "man/kestran-files.1"},
       {"share/doc/kestran/README.md", "README.md"},
       {"share/doc/kestran/LICENSE", "LICENSE"},
       {"share/doc/kestran/KSTGUIDE.TXT", "examples/KSTGUIDE.TXT"},
@@ -82,11 +93,6 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
     ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;
     EXPECT_EQ(contents(root / file.at), contents(kSource / file.source)) << file.at;
   }
-
-  // The installed program runs and answers --help.
-  const CommandResult help = runShell(quoted(program) + " --help");
-  EXPECT_EQ(help.status, 0) << help.output;
-  EXPECT_NE(help.output.find("kestran"), std::string::npos) << help.output;
 }
 
 std::vector<fs::path> manualPages() {

@@ -80,6 +80,20 @@ TEST(FilesImport, NamedColumnsAndDefaultSalutation) {
   EXPECT_TRUE(result.notes.empty());
 }
 
+TEST(FilesImport, CellOfAMinusIsLeftOutOfTheAddress) {
+  // A "-" cell or line would end the address there and make the next line the salutation.
+  const ImportResult result =
+      importCsv("Name,Street,City\r\nAnn,-,Bath\r\nBob,\"Mill House\n -\",Wells\r\nCy, - ,-\r\n", {});
+  EXPECT_EQ(result.list, crlf({"1*", "Ann", "Bath", "-", "Dear Ann:", "2*", "Bob", "Mill House", "Wells", "-",
+                               "Dear Bob:", "3*", "Cy", "-", "Dear Cy:"}));
+  EXPECT_EQ(result.notes, (std::vector<std::string>{
+                              "columns taken as address lines: Name, Street, City",
+                              "row 2: a line \"-\" would end the address there: left out",
+                              "row 3: a line \"-\" would end the address there: left out",
+                              "row 4: a line \"-\" would end the address there: left out",
+                          }));
+}
+
 TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
   // "Company Name" is a company and "Street Name" a street, not a name; an e-mail address is left out.
   const ImportResult result = importCsv(

@@ -635,17 +635,20 @@ TEST_F(LetterPathTest, IndexMessageOfEightyCharactersIsAFatalStop) {
 }
 
 TEST_F(LetterPathTest, BatchSizeStandsBelowTheSelectionQuestionWhenPausingAndBelowTheCautionOtherwise) {
-  const std::string q16 = std::string(12, ' ') + "SELECTIVE OR BATCH PRINTING OF ADDRESSEES? (SEL/BATCH)";
-  const std::string q17 = std::string(17, ' ') + "HOW MANY ADDRESSEES TO BE PRINTED PER BATCH?";
+  const std::string selectionQuestion =
+      std::string(12, ' ') + "SELECTIVE OR BATCH PRINTING OF ADDRESSEES? (SEL/BATCH)";
+  const std::string batchSizeQuestion = std::string(17, ' ') + "HOW MANY ADDRESSEES TO BE PRINTED PER BATCH?";
   struct Case {
     const char* pauseMode;
     ScreenRows screen;
   } cases[] = {
-      {"pause", screenOf({{12, 13, q16.substr(12)}, {13, 1, " BATCH"}, {14, 18, q17.substr(17)}})},
+      {"pause", screenOf({{12, 13, selectionQuestion.substr(12)},
+                          {13, 1, " BATCH"},
+                          {14, 18, batchSizeQuestion.substr(17)}})},
       {"CONT", screenOf({{10, 17, "CAUTION--YOU HAVE SELECTED CONTINUOUS PRINTING."},
                          {11, 13, "CONSIDER YOUR PRINTER RIBBON LIFE AND THE SIZE OF YOUR"},
                          {12, 18, "PAPER STACK BEFORE SELECTING YOUR BATCH SIZE."},
-                         {14, 18, q17.substr(17)}})},
+                         {14, 18, batchSizeQuestion.substr(17)}})},
   };
   for (const Case& c : cases) {
     testing::TestKit k;

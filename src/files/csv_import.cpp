@@ -28,6 +28,7 @@ constexpr std::string_view kNoAddressColumns =
     "name them with --lines";
 constexpr std::string_view kColumnsTaken = "columns taken as address lines: ";
 constexpr std::string_view kSkippedEmpty = ": no address, skipped";
+constexpr std::string_view kTerminatorLeftOut = ": a line \"-\" would end the address there: left out";
 constexpr std::string_view kReplacedBy = " has no code page 437 form: written as ";
 constexpr std::string_view kReturnOption = "--return";
 constexpr std::string_view kDefaultSalutationStart = "Dear ";
@@ -257,6 +258,9 @@ ImportResult importCsv(std::string_view csv, const ImportOptions& options) {
     const std::string where = rowName(r + 1);
     std::vector<std::string> lines;
     for (const std::size_t column : columns) appendCellLines(cell(row, column), lines);
+    // A cell of "-" (a spreadsheet's mark for nothing) would end the address early, and the line
+    // after it would be printed as the salutation.
+    if (std::erase(lines, kTerminator) > 0) result.notes.push_back(where + std::string(kTerminatorLeftOut));
     if (lines.empty()) {
       result.notes.push_back(where + std::string(kSkippedEmpty));
       continue;
