@@ -304,6 +304,8 @@ TEST(SpoolerPort, JobEndTakesTheCommandsResult) {
       {"takes nothing, never ends", "sleep 60", 500ms, PortStatus::TimedOut, ""},
       {"takes the job, never ends", "cat > job.txt; echo stuck >&2; sleep 60", 500ms, PortStatus::TimedOut,
        "printer command: stuck\n"},
+      // SIGTERM is not enough: the SIGKILL after it ends the command all the same.
+      {"ignores SIGTERM, never ends", "trap '' TERM; sleep 60", 500ms, PortStatus::TimedOut, ""},
   };
   for (const Case& c : cases) {
     TempDir dir;

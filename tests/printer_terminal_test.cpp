@@ -1,6 +1,6 @@
 // A print command's job end in the real full-screen terminal (tmux at 80 x 25): Ctrl-C typed while
 // the program waits for the command ends the program with *Break* and 130, and every other key typed
-// meanwhile waits for the next answer.
+// meanwhile waits for the next answer; and the command inherits none of the program's descriptors.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,14 +42,17 @@ bool waitFor(const std::function<bool()>& condition) {
   return condition();
 }
 
-// The program in a tmux server of its own; the shell notes its exit status in a file.
+// The program in a tmux server of its own; the shell notes its exit status in a file. `redirect` is
+// put after the program's command line (to send its standard output elsewhere, say).
 class Window {
  public:
-  Window(const TempDir& dir, const std::string& printer, const std::string& timeout) : dir_(dir) {
+  Window(const TempDir& dir, const std::string& printer, const std::string& timeout,
+         const std::string& redirect = "")
+      : dir_(dir) {
     std::ofstream(dir_.path() / "run.sh")
         << "cd '" << dir_.path().string() << "'\n"
         << "KESTRAN_PRINTER='" << printer << "' KESTRAN_PRINTER_TIMEOUT=" << timeout << " '" << KESTRAN_BINARY
-        << "' 2> errors.txt\n"
+        << "' 2> errors.txt " << redirect << "\n"
         << "echo $? > status\n";
     tmux("-f /dev/null new-session -d -x 80 -y 25 \"sh '" + (dir_.path() / "run.sh").string() + "'\"");
   }
@@ -125,6 +128,44 @@ TEST(PrinterWaitInTheTerminal, CtrlCEndsTheWaitAndOtherKeysWaitForTheirAnswer) {
     }
     EXPECT_FALSE(testing::processGroupLives(std::stoi(fileText(dir.path() / "pid")))) << c.label;
   }
+}
+
+// A print command gets the job on its standard input and nothing else of the program's: not the
+// terminal the program draws on (opened for itself when its standard output is redirected), not the
+// list it is reading, not its signal pipe.
+TEST(PrinterWaitInTheTerminal, PrintCommandInheritsNoDescriptorOfTheProgram) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs tmux";
+  TempDir dir;
+  dir.write("LIST.TXT", envelopeList(3, kAddress));
+  // ls lists its own descriptors: 0 to 2 as the command was given them, and the listing itself.
+  Window window(dir, "|ls -l /proc/self/fd > fds.txt; cat > job.txt", "20", "> screen.txt");
+  ASSERT_TRUE(waitFor([&] { return window.shows("SCREEN DISPLAY MENU"); })) << "drawn on the terminal";
+  for (const char* answer : {"1", "", "Y", "ENV", "LIST.TXT", "", "N", "CONT", "BATCH", "2", "NONE", "1", "Y",
+                             "N", "NONE", "NONE", "Y"}) {
+    window.type(answer);
+  }
+  EXPECT_EQ(window.exitStatus(), 0);
+  EXPECT_EQ(fileText(dir.path() / "job.txt"), envelopeStream(1, 2, kAddress));
+
+  const std::string listing = fileText(dir.path() / "fds.txt");
+  std::vector<std::string> inherited;
+  bool sawInput = false;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    std::size_t end = listing.find('\n', at);
+    if (end == std::string::npos) end = listing.size();
+    const std::string line = listing.substr(at, end - at);
+    at = end + 1;
+    const std::size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;  // the "total" line
+    const std::size_t number = line.rfind(' ', arrow - 1) + 1;
+    const int fd = std::stoi(line.substr(number, arrow - number));
+    const std::string target = line.substr(arrow + 4);
+    if (fd == 0) sawInput = target.starts_with("pipe:");
+    if (fd > 2 && !target.starts_with("/proc/")) inherited.push_back(line);
+  }
+  EXPECT_TRUE(sawInput) << listing;
+  EXPECT_EQ(inherited, std::vector<std::string>{}) << listing;
 }
 
 }  // namespace

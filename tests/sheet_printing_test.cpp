@@ -1,6 +1,7 @@
 // The README's recipe for sheet printers and PDF, carried out: the two-page sample letter printed to
 // printer.txt, made a PDF with the README's own SHEET and texttopdf lines, and every word found on its
-// sheet at its printed line (12 pt a line) and column (7.2 pt a character).
+// sheet at its printed line (12 pt a line) and column (7.2 pt a character); and the README's answers
+// for a queue, which starts each job on a fresh sheet, making every job one whole sheet.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -162,6 +163,54 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryLineOnItsSheet) {
   };
   EXPECT_TRUE(missing.empty()) << "missing:" << told(missing);
   EXPECT_TRUE(stray.empty()) << "elsewhere:" << told(stray);
+}
+
+// A queue starts every job on a fresh sheet, and the program ends a job at every question. With the
+// answers the README gives for a queue (reloading paper, index 1, PAUSE) every page of every letter
+// is a job of exactly one sheet, on letter and on legal paper; on continuous paper a page's bottom fill
+// would run a line on into the next job's sheet.
+TEST(SheetPrinting, AnswersForAQueueMakeEveryPageAJobOfOneSheet) {
+  struct Case {
+    const char* paper;
+    std::string paperAnswers;  // to the standard letter (and legal) paper questions
+    std::string pageAnswers;   // to the page questions of one letter
+    int sheetLines;
+    std::size_t jobs;  // two letters
+  } cases[] = {
+      {"letter", "Y\n", "Y\n", 66, 4},  // the sample letter takes two letter pages
+      {"legal", "N\nY\n", "", 84, 2},   // and one legal page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    TempDir dir;
+    auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
+    for (const char* name : {"DEMOROLL.WS", "DEMOFRM3.WS"}) {
+      std::filesystem::copy_file(samples / name, dir.path() / name);
+    }
+    std::filesystem::create_directory(dir.path() / "jobs");
+    // Letters for addressees 1 and 2, each job kept in a file of its own, numbered in order.
+    const std::string input = "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM3.WS\nY\n1\n" + c.paperAnswers +
+                              "NONE\nY\nPAUSE\nSEL\nNONE\nY\nJune 3, 1991\n\n1\nY\nY\nY\n" + c.pageAnswers +
+                              "2\nY\nY\nY\n" + c.pageAnswers + "NONE\nY\n";
+    ProgramRun run = runProgram(input, {dir.path(), "|cat > jobs/$(ls jobs | wc -l).job", {}});
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    std::vector<std::string> jobs;
+    while (std::filesystem::exists(dir.path() / "jobs" / (std::to_string(jobs.size()) + ".job"))) {
+      jobs.push_back(fileText(dir.path() / "jobs" / (std::to_string(jobs.size()) + ".job")));
+    }
+    ASSERT_EQ(jobs.size(), c.jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      std::size_t lines = 0;
+      for (std::size_t at = 0; (at = jobs[i].find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+      EXPECT_EQ(lines, static_cast<std::size_t>(c.sheetLines)) << "job " << i;
+      EXPECT_TRUE(jobs[i].ends_with("\r\n")) << "job " << i;
+    }
+    // Each letter begins a job: the date stands in the first job of each.
+    const std::size_t perLetter = c.jobs / 2;
+    EXPECT_NE(jobs[0].find("June 3, 1991"), std::string::npos);
+    EXPECT_NE(jobs[perLetter].find("June 3, 1991"), std::string::npos);
+  }
 }
 
 }  // namespace
