@@ -1,182 +1,17 @@
 // The built program in a real terminal: tmux runs it in an 80 x 25 window, the test types with
 // send-keys and reads the window with capture-pane.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <functional>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/test_kit.h"
+#include "support/tmux_session.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// Runs a program without a shell between and returns what it wrote on standard output (empty when it
-// failed).
-std::string runCommand(const std::vector<std::string>& args, bool* succeeded = nullptr) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return "";
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDERR_FILENO);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (succeeded) *succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return out;
-}
-
-bool found(const std::vector<std::string>& args) {
-  bool ok = false;
-  runCommand(args, &ok);
-  return ok;
-}
-
-std::string shellQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// One tmux server of its own, its socket in a temporary directory, with the program in its only
-// window; the server and the directory go with the object.
-class TmuxSession {
- public:
-  ~TmuxSession() { tmux({"kill-server"}); }
-
-  // `environment` is put before the program's name on its command line ("LC_ALL=C", say). With
-  // `keepLastScreen`, the program's last screen stays in the pane after it has ended, instead of the
-  // terminal's own screen coming back.
-  void start(const std::string& environment = "", bool keepLastScreen = false) {
-    // No status line (it would take a row), and a pane that stays after the program has ended so its
-    // exit status and last output can be read.
-    std::string config = "set -g status off\nset -g remain-on-exit on\n";
-    if (keepLastScreen) config += "setw -g alternate-screen off\n";
-    // A description with the Ctrl forms of the editing keys, where the system has it.
-    if (found({"infocmp", "tmux-256color"})) {
-      config += "set -g default-terminal tmux-256color\n";
-      ctrlKeysKnown_ = true;
-    }
-    dir_.write("tmux.conf", config);
-    const std::string directory = dir_.path().string();
-    // The shell notes the exit status in a file: tmux's own record of it can come late or not at all.
-    const std::string command = environment + " KESTRAN_PRINTER=" + shellQuoted(directory + "/printer.txt") +
-                                " " + shellQuoted(KESTRAN_BINARY) + "; echo $? > " +
-                                shellQuoted(directory + "/status");
-    tmux({"-f", directory + "/tmux.conf", "new-session", "-d", "-s", target(), "-x", "80", "-y", "25", "-c",
-          directory, command});
-  }
-
-  // A file in the program's current directory.
-  void write(const std::string& name, std::string_view bytes) { dir_.write(name, bytes); }
-
-  void send(const std::vector<std::string>& keys) {
-    std::vector<std::string> args = {"send-keys", "-t", target()};
-    args.insert(args.end(), keys.begin(), keys.end());
-    tmux(args);
-  }
-
-  void resize(int width, int height) {
-    tmux({"resize-window", "-t", target(), "-x", std::to_string(width), "-y", std::to_string(height)});
-  }
-
-  // The rows of the window, 1-based, each padded to 80 columns; with `history`, the lines scrolled
-  // off its top come first.
-  std::vector<std::string> rows(bool history = false) {
-    std::vector<std::string> args = {"capture-pane", "-p", "-t", target()};
-    if (history) args.insert(args.end(), {"-S", "-100"});
-    std::string text = tmux(args);
-    std::vector<std::string> out(1);
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      line.resize(std::max<std::size_t>(line.size(), 80), ' ');
-      out.push_back(line);
-      start = end + 1;
-    }
-    return out;
-  }
-
-  // "x,y" of the cursor, counted from 0.
-  std::string cursor() { return format("#{cursor_x},#{cursor_y}"); }
-
-  // The program's exit status once it has ended.
-  std::optional<int> exitStatus() {
-    std::ifstream in(dir_.path() / "status");
-    int status = 0;
-    if (!(in >> status)) return std::nullopt;
-    return status;
-  }
-
-  // Polls until the condition holds, for at most ten seconds.
-  bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-  }
-
-  // Polls until the text stands at the column (1-based) of the row.
-  bool waitForText(int row, int column, const std::string& text) {
-    return waitFor([&] {
-      std::vector<std::string> now = rows();
-      return row < static_cast<int>(now.size()) && now[row].compare(column - 1, text.size(), text) == 0;
-    });
-  }
-
-  std::string dump() {
-    std::string out;
-    std::vector<std::string> now = rows();
-    for (std::size_t r = 1; r < now.size(); ++r) out += std::to_string(r) + "|" + now[r] + "\n";
-    return out;
-  }
-
-  bool ctrlKeysKnown() const { return ctrlKeysKnown_; }
-
- private:
-  std::string target() const { return "kestran"; }
-  std::string format(const std::string& formatText) {
-    std::string out = tmux({"display-message", "-p", "-t", target(), formatText});
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  std::string tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-S", (dir_.path() / "tmux.socket").string()});
-    return runCommand(args);
-  }
-
-  kestran::testing::TempDir dir_;
-  bool ctrlKeysKnown_ = false;
-};
-
-bool tmuxInstalled() {
-  return found({"tmux", "-V"});
-}
+using kestran::testing::tmuxInstalled;
+using kestran::testing::TmuxSession;
 
 TEST(TmuxTest, RunsFromTheColourMenuToTheOrderlyEnd) {
   if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
@@ -273,7 +108,7 @@ TEST(TmuxTest, AsciiLocaleKeepsEveryGlyphInItsColumn) {
   TmuxSession tmux;
   tmux.write("LIST.WS", kestran::testing::crlf({"1*", "Jos\x82 Ortiz \xB3 Unit 4",
                                                 "\xDA\xC4\xC4\xBF 9 Elm Row", "-", "Dear Jos\x82:"}));
-  tmux.start("LANG=C LC_ALL=C");
+  tmux.start({.environment = {{"LANG", "C"}, {"LC_ALL", "C"}}});
   ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
   tmux.send({"1", "Enter"});
   ASSERT_TRUE(tmux.waitForText(1, 27, "KESTRAN--Release 3.1")) << tmux.dump();
@@ -302,7 +137,7 @@ TEST(TmuxTest, CtrlCEndsALongEnvelopePreview) {
   if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
   tmux.write("LIST.TXT", "1*\r\nAnn Able\r\n-\r\nDear Ann\r\n");
-  tmux.start("", true);
+  tmux.start({.keepLastScreen = true});
   ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
   // Start-up, then the envelope settings: NONSTD, a tab of 10 and 16777215 line spaces, no return
   // address, continuous, selective.
