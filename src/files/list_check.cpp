@@ -66,7 +66,6 @@ constexpr std::string_view kCtrlZEnd = " bytes after it";
 
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
-constexpr double kLargestExactNumber = 16777216.0;  // 2^24: single precision counts in steps of 2 above
 constexpr char kNul = '\0';
 constexpr char kCtrlZByte = '\x1a';
 
@@ -369,7 +368,7 @@ void ListChecker::startEntry(double value) {
   entryLine_ = here_;
   place_ = Place::Address;
   if (value != std::floor(value)) report(here_, said(kNotWhole, numberText(value)));
-  if (value >= kLargestExactNumber) report(here_, said(kTooLarge, numberText(value)));
+  if (!isCountable(value)) report(here_, said(kTooLarge, numberText(value)));
   checkEnvelopeStart(value);
 }
 
