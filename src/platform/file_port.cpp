@@ -23,16 +23,20 @@ PortStatus FilePort::send(std::string_view bytes) {
     if (fd_ < 0) return PortStatus::IoError;
   }
   // Every send ends with a line end: where it starts, the file holds whole lines only.
-  struct stat before {};
-  const bool known = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
+  off_t written = 0;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // A full disk or a file size limit: the file keeps its whole lines and no part of this one.
-      if (known) (void)::ftruncate(fd_, before.st_size);
+      // The file's size is asked only now, so a line that is written whole costs one write alone.
+      struct stat now {};
+      if (::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= written) {
+        (void)::ftruncate(fd_, now.st_size - written);
+      }
       return PortStatus::IoError;
     }
+    written += n;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return PortStatus::Ready;
