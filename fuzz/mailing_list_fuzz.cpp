@@ -1,6 +1,7 @@
 // The mailing list lookups over arbitrary bytes: each ends in a found entry or "Input past end", and
 // each finds what reading the list line by line and judging every line finds.
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "console/fatal.h"
@@ -49,7 +50,10 @@ std::string endOf(const std::function<std::string(MailingList&)>& lookup, Memory
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  double wanted = data[0] % 20;
+  // Mostly small numbers, which the lines of arbitrary bytes often hold; now and then one of up to
+  // eight digits (or a fraction), which the envelope lookup compares with a line's digits at once.
+  const double kLonger[] = {118, 1000, 12345, 1000000, 1234567, 9999999, 10000000, 2.5};
+  const double wanted = data[0] < 200 ? data[0] % 20 : kLonger[data[0] % std::size(kLonger)];
   MemoryFiles files;
   files.put("LIST.WS", std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
 

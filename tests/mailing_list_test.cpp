@@ -502,6 +502,98 @@ TEST_F(MailingListTest, LookupsFindWhatJudgingEveryLineFinds) {
   }
 }
 
+TEST_F(MailingListTest, EnvelopeLookupJudgesDigitRunsAsTheFullReadingDoes) {
+  // The envelope lookup compares a line that starts with a plain run of digits with the wanted
+  // number's own digits, when nothing after the run, past blanks, can carry the number on. Lines at
+  // the edges of that: blanks inside numbers, points, exponents, type marks, leading zeros, runs of
+  // eight digits and more, overflow, and lines of four to eight bytes.
+  const char* const lines[] = {
+      "1000000*",
+      "1000000",
+      "1000000 *",
+      "1000000\t*",
+      "1000000 Elm Road",
+      "1000000 Dover",
+      "1000000 E",
+      "1000000E0",
+      "1000000 e 0*",
+      "1000000D",
+      "1000000d-0",
+      "1000000%",
+      "1000000#",
+      "1000000!*",
+      "1000000.",
+      "1000000.0*",
+      "1000000 .0",
+      "999999.99999*",
+      "999999.9 Elm",
+      "1e6*",
+      "10E5",
+      "100000E1 Road",
+      "1 000 000*",
+      "1000 000",
+      "100000 0*",
+      "1000000 5",
+      "1000000  0*",
+      "01000000*",
+      "0001000000",
+      "0118 Linden Court",
+      "10000000*",
+      "10000001",
+      "12345678*",
+      "99999999 Road",
+      "16777217*",
+      "1000000-5",
+      "1000000+5",
+      "1000000,5",
+      "1000000&",
+      "1000000x",
+      "  1000000*",
+      "+1000000",
+      "-1000000",
+      ".1000000",
+      "&H1000",
+      "118 Linden Court",
+      "118*",
+      "118",
+      "1180",
+      "118 A",
+      "11 8",
+      "118E",
+      "118 E1",
+      "118.0",
+      "0118",
+      "1234567",
+      "1234567*",
+      "123456 7",
+      "1234567 Long Road",
+      "12345678",
+      "9999999*",
+      "9999999.4",
+      "9999999.5 Way",
+      "7*",
+      "7 A",
+      "1E39*",
+      "99999999999999999999999999999999999999999*",
+      "1000000 1E39",
+      "2.5*",
+      "2.50 Elm",
+      "25E-1",
+      "2 .5*",
+      "3 Elm",
+  };
+  const double wanted[] = {1000000, 118, 1234567, 9999999, 10000000, 7, 1000, 2.5, 1180};
+  for (const double number : wanted) {
+    for (const char* line : lines) {
+      write({"Filler", line, "After", "-", "Dear Friend:", "The rest of the list, long enough to",
+             "be read in blocks of sixty-four bytes", "-"});
+      SCOPED_TRACE(std::string(line) + " against " + std::to_string(number));
+      expectSameFound(envelope(number), envelopeLineByLine(list, number));
+      if (HasFailure()) return;
+    }
+  }
+}
+
 TEST_F(MailingListTest, EveryLookupSeesTheFileAsItIsNow) {
   write(kOneTwoFour);
   EXPECT_EQ(letter(2).addressLines.front(), "Mr. Tobias Wren");

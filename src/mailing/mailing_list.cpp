@@ -1,6 +1,8 @@
 #include "mailing/mailing_list.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "console/dos_files.h"
@@ -90,6 +92,73 @@ namespace {
   return static_cast<float>(static_cast<double>(whole));
 }
 
+// The number an envelope lookup wants, and the judgement of each line against it. Nearly every line
+// it judges is a header ("118*") or a street ("118 Linden Court"): a plain run of digits followed by
+// something that cannot carry the number on. When the wanted number is a whole number of up to seven
+// digits, such a line is judged from its first eight bytes at once, by comparing its digits with the
+// wanted number's own; anything else about the line, or a wanted number of another kind, takes
+// lineValue.
+class WantedNumber {
+ public:
+  explicit WantedNumber(double number) : number_(number) {
+    // The bytes of a line are read as one number, the first the lowest.
+    if constexpr (std::endian::native != std::endian::little) return;
+    if (!(number >= 1 && number <= kLargestSeven) || number != static_cast<double>(static_cast<long>(number)))
+      return;
+    std::uint64_t digits = 0;
+    for (auto whole = static_cast<long>(number); whole != 0; whole /= 10, ++length_)
+      digits = digits << 8 | static_cast<std::uint64_t>('0' + whole % 10);
+    digits_ = digits;
+  }
+
+  [[gnu::always_inline]] bool matches(std::string_view line) const {
+    if (length_ != 0 && line.size() >= 4) {
+      const std::uint64_t word = firstBytes(line);
+      // The high bit of each byte that is no digit ("0" is 0x30, "9" 0x39); bytes past the line are 0.
+      const std::uint64_t low = word & ~kHighBits;
+      const std::uint64_t notDigit =
+          (~(low + kOnes * (0x80 - '0')) | (low + kOnes * (0x80 - '9' - 1)) | word) & kHighBits;
+      // A run that starts at the first byte, without a leading zero, and ends within eight bytes.
+      if (notDigit != 0 && (notDigit & 0x80) == 0 && (word & 0xFF) != '0') {
+        const auto digits = static_cast<std::size_t>(std::countr_zero(notDigit) / 8);
+        const std::size_t next = skipNumberBlanks(line, digits);
+        // The run is the whole number unless what follows it, past blanks, can carry it on: more
+        // digits, a point or an exponent. Up to seven digits it is exact in single precision.
+        if (next == line.size() || !carriesNumberOn(line[next]))
+          return digits == length_ && (word & ((std::uint64_t{1} << (8 * digits)) - 1)) == digits_;
+      }
+    }
+    return leadingValue(line) == number_;
+  }
+
+ private:
+  static constexpr double kLargestSeven = 9'999'999;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+  static bool carriesNumberOn(char c) { return isDigit(c) || c == '.' || isExponentLetter(c); }
+
+  // The first eight bytes of a line of four or more, the first in the lowest byte; a shorter line
+  // has zeros after its end (two overlapping reads of four, whose common bytes are alike).
+  static std::uint64_t firstBytes(std::string_view line) {
+    const char* const from = line.data();
+    if (line.size() >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      return word;
+    }
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + line.size() - 4, sizeof tail);
+    return std::uint64_t{head} | std::uint64_t{tail} << (8 * (line.size() - 4));
+  }
+
+  double number_;
+  std::uint64_t digits_ = 0;  // the digits as text, the first in the lowest byte
+  std::size_t length_ = 0;    // how many; 0 when every line takes lineValue
+};
+
 }  // namespace
 
 MailingList::MailingList(FileSystem& files, std::string fileName)
@@ -119,7 +188,8 @@ double MailingList::findEntryAbove(double limit) {
 
 void MailingList::findNumberedLine(double number) {
   if (!file_) fatalStop(kBadFileNumber);
-  const auto matches = [&](std::string_view line) { return leadingValue(line) == number; };
+  const WantedNumber wanted(number);
+  const auto matches = [&](std::string_view line) { return wanted.matches(line); };
   // Every line that cannot begin a number has the value 0, so only a lookup of 0 needs them all.
   if (number == 0) {
     file_->findLine(matches);
