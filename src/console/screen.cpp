@@ -7,13 +7,14 @@
 
 namespace kestran {
 
-Screen::Screen(Speaker* speaker) : speaker_(speaker) {
-  blankRow_.fill(Cell{});
+Screen::Screen(Speaker* speaker) : speaker_(speaker) {}
+
+Screen::Cell Screen::inCurrentColours(unsigned char ch) const {
+  return Cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
 }
 
 void Screen::clear() {
-  Cell blank{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
-  cells_.fill(blank);
+  cells_.fill(inCurrentColours(' '));
   topRow_ = 0;
   row_ = 1;
   column_ = 1;
@@ -29,12 +30,10 @@ void Screen::setColours(int foreground, int background, int border) {
   foreground_ = foreground;
   background_ = background;
   border_ = border;
-  blankRow_.fill(Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
 }
 
 void Screen::putChar(unsigned char ch) {
-  cells_[index(row_, column_)] =
-      Cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  cells_[index(row_, column_)] = inCurrentColours(ch);
   if (column_ == kColumns) {
     advanceRow();
   } else {
@@ -62,12 +61,11 @@ void Screen::advanceRow() {
 void Screen::scrollUp() {
   // The old row 1 becomes the new row 24.
   topRow_ = (topRow_ + 1) % kScrollRows;
-  std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + index(kScrollRows, 1));
+  std::fill_n(cells_.begin() + index(kScrollRows, 1), kColumns, inCurrentColours(' '));
 }
 
 void Screen::setCell(int row, int column, unsigned char ch) {
-  cells_[index(row, column)] =
-      Cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  cells_[index(row, column)] = inCurrentColours(ch);
 }
 
 bool Screen::fits(std::size_t length) const {

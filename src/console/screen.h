@@ -67,12 +67,12 @@ class Screen {
     const int stored = row > kScrollRows ? row - 1 : (row - 1 + topRow_) % kScrollRows;
     return stored * kColumns + (column - 1);
   }
+  Cell inCurrentColours(unsigned char ch) const;
   void advanceRow();
   bool fits(std::size_t length) const;
 
   std::array<Cell, kRows * kColumns> cells_{};
-  int topRow_ = 0;                         // where row 1 is stored
-  std::array<Cell, kColumns> blankRow_{};  // a row of blanks in the current colours
+  int topRow_ = 0;  // where row 1 is stored
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;
