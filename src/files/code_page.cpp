@@ -69,40 +69,61 @@ std::size_t sequenceLength(unsigned char lead) {
 
 // glibc transliterates by the tables of the character type locale, and the "C" locale a program starts
 // in has almost none ("ł" would become "?"). The conversions run in the C.UTF-8 locale, for this
-// thread only, whatever locale the user has.
+// thread only and only while they run, whatever locale the user has.
 class TransliterationLocale {
  public:
-  TransliterationLocale() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-    if (locale_ != static_cast<locale_t>(0)) previous_ = ::uselocale(locale_);
-  }
+  TransliterationLocale() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
   TransliterationLocale(const TransliterationLocale&) = delete;
   TransliterationLocale& operator=(const TransliterationLocale&) = delete;
   ~TransliterationLocale() {
-    if (locale_ == static_cast<locale_t>(0)) return;
-    ::uselocale(previous_);
-    ::freelocale(locale_);
+    if (locale_ != static_cast<locale_t>(0)) ::freelocale(locale_);
   }
+
+  // The locale in use for as long as the object lives.
+  class InUse {
+   public:
+    explicit InUse(const TransliterationLocale& locale)
+        : previous_(locale.locale_ != static_cast<locale_t>(0) ? ::uselocale(locale.locale_)
+                                                               : static_cast<locale_t>(0)) {}
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+    ~InUse() {
+      if (previous_ != static_cast<locale_t>(0)) ::uselocale(previous_);
+    }
+
+   private:
+    locale_t previous_;
+  };
 
  private:
   locale_t locale_;
-  locale_t previous_ = static_cast<locale_t>(0);
 };
 
 }  // namespace
 
-std::string cp437FromUtf8(std::string_view text, const TransliterationNote& note, std::string_view where) {
-  const TransliterationLocale locale;
-  Converter strict(kCodePage, kUtf8);
-  Converter transliterating(kCodePageTransliterated, kUtf8);
+struct Cp437Encoder::Conversions {
+  TransliterationLocale locale;
+  Converter strict{kCodePage, kUtf8};
+  Converter transliterating{kCodePageTransliterated, kUtf8};
+};
+
+Cp437Encoder::Cp437Encoder() : conversions_(std::make_unique<Conversions>()) {}
+Cp437Encoder::~Cp437Encoder() = default;
+
+std::string Cp437Encoder::encode(std::string_view text, const TransliterationNote& note,
+                                 std::string_view where) {
+  const TransliterationLocale::InUse locale(conversions_->locale);
   std::string out;
-  while (!strict.convert(text, out)) {
+  while (!conversions_->strict.convert(text, out)) {
     // One character code page 437 lacks (or bytes that are no UTF-8 at all): transliterate it alone.
     const std::size_t length = sequenceLength(static_cast<unsigned char>(text.front()));
     if (length == 0 || length > text.size()) throw FilesError{std::string(where) + std::string(kNotUtf8)};
     std::string_view character = text.substr(0, length);
     std::string written;
     std::string_view rest = character;
-    if (!transliterating.convert(rest, written)) throw FilesError{std::string(where) + std::string(kNotUtf8)};
+    if (!conversions_->transliterating.convert(rest, written)) {
+      throw FilesError{std::string(where) + std::string(kNotUtf8)};
+    }
     note({std::string(character), written});
     out += written;
     text.remove_prefix(length);
@@ -110,11 +131,17 @@ std::string cp437FromUtf8(std::string_view text, const TransliterationNote& note
   return out;
 }
 
-std::string utf8FromCp437(std::string_view bytes) {
-  Converter toUtf8(kUtf8, kCodePage);
+struct Cp437Decoder::Conversion {
+  Converter toUtf8{kUtf8, kCodePage};
+};
+
+Cp437Decoder::Cp437Decoder() : conversion_(std::make_unique<Conversion>()) {}
+Cp437Decoder::~Cp437Decoder() = default;
+
+std::string Cp437Decoder::decode(std::string_view bytes) {
   std::string out;
   // Every byte has a character in code page 437, so the conversion cannot stop early.
-  toUtf8.convert(bytes, out);
+  conversion_->toUtf8.convert(bytes, out);
   return out;
 }
 

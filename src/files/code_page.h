@@ -2,6 +2,7 @@
 // Between the UTF-8 of today's files and code page 437, the PC's character set that the program
 // prints and shows. glibc's iconv does the conversion.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,38 @@ struct Transliteration {
 };
 using TransliterationNote = std::function<void(const Transliteration&)>;
 
-// The text in code page 437; each character without a byte of its own is transliterated ("ł" becomes
-// "l") and passed to `note`. Text that is not UTF-8 is a FilesError with `where` in its message.
-std::string cp437FromUtf8(std::string_view text, const TransliterationNote& note, std::string_view where);
+// UTF-8 text to code page 437. One encoder serves a whole file: opening the conversions and their
+// locale costs far more than converting a line.
+class Cp437Encoder {
+ public:
+  Cp437Encoder();
+  ~Cp437Encoder();
+  Cp437Encoder(const Cp437Encoder&) = delete;
+  Cp437Encoder& operator=(const Cp437Encoder&) = delete;
 
-// Code page 437 bytes as UTF-8.
-std::string utf8FromCp437(std::string_view bytes);
+  // The text in code page 437; each character without a byte of its own is transliterated ("ł"
+  // becomes "l") and passed to `note`. Text that is not UTF-8 is a FilesError with `where` in its
+  // message.
+  std::string encode(std::string_view text, const TransliterationNote& note, std::string_view where);
+
+ private:
+  struct Conversions;
+  std::unique_ptr<Conversions> conversions_;
+};
+
+// Code page 437 bytes to UTF-8, one decoder for a whole file.
+class Cp437Decoder {
+ public:
+  Cp437Decoder();
+  ~Cp437Decoder();
+  Cp437Decoder(const Cp437Decoder&) = delete;
+  Cp437Decoder& operator=(const Cp437Decoder&) = delete;
+
+  std::string decode(std::string_view bytes);
+
+ private:
+  struct Conversion;
+  std::unique_ptr<Conversion> conversion_;
+};
 
 }  // namespace kestran::files

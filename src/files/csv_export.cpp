@@ -93,11 +93,12 @@ ExportResult exportCsv(FileSystem& files) {
   for (std::size_t i = 1; i <= mostLines; ++i) header.push_back(std::string(kLineColumn) + std::to_string(i));
   header.push_back(std::string(kSalutationColumn));
   appendRow(result.csv, header);
+  Cp437Decoder decoder;
   for (const Entry& entry : entries) {
-    std::vector<std::string> fields{utf8FromCp437(entry.number)};
-    for (const std::string& line : entry.lines) fields.push_back(utf8FromCp437(line));
+    std::vector<std::string> fields{decoder.decode(entry.number)};
+    for (const std::string& line : entry.lines) fields.push_back(decoder.decode(line));
     fields.resize(mostLines + 1);
-    fields.push_back(utf8FromCp437(entry.salutation));
+    fields.push_back(decoder.decode(entry.salutation));
     appendRow(result.csv, fields);
   }
   return result;

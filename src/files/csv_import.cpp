@@ -198,7 +198,7 @@ class ListWriter {
 
   // One line of the list, in code page 437; `where` names its origin in notes.
   void line(std::string_view utf8, const std::string& where) {
-    list += cp437FromUtf8(
+    list += encoder_.encode(
         utf8,
         [&](const Transliteration& t) {
           notes_.push_back(where + ": \"" + t.character + "\"" + std::string(kReplacedBy) + "\"" + t.written +
@@ -212,6 +212,7 @@ class ListWriter {
 
  private:
   std::vector<std::string>& notes_;
+  Cp437Encoder encoder_;
 };
 
 }  // namespace
