@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/numbers.h"
+
 namespace kestran::files {
 
 class FirstLines {
@@ -40,7 +42,6 @@ class FirstLines {
   };
   // The bits of 0 stand for an empty slot: 0 is never noted.
   static constexpr std::uint32_t kEmpty = 0;
-  static constexpr double kDenseLimit = 16777216.0;  // 2^24: every whole number below is exact
   static constexpr std::size_t kDenseStep = std::size_t{1} << 16;
 
   static std::uint32_t keyOf(double number) {
@@ -50,7 +51,7 @@ class FirstLines {
   // The dense table's place for a whole number, growing the table when `growing` and the number is
   // not far above the highest so far (one stray large number must not make it huge); else null.
   std::uint64_t* denseSlot(double number, bool growing) {
-    if (number < 1 || number >= kDenseLimit) return nullptr;
+    if (number < 1 || !isCountable(number)) return nullptr;  // every whole number below is exact
     const auto index = static_cast<std::size_t>(number);
     if (static_cast<double>(index) != number) return nullptr;
     if (index >= dense_.size()) {

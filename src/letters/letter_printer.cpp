@@ -161,10 +161,10 @@ void endPage(Printer& printer, LetterRunState& state, const LetterSettings& sett
   }
   state.keepTogether = false;
   ++state.pageNumber;
-  while (state.sheetLine < settings.pageLength + 1 && isCountable(state.sheetLine)) {
-    printEmptyLine(printer, state);
-    state.firstPageDone = true;
-  }
+  // The bottom fill's first line completes the first page of the run.
+  const float filledFrom = state.sheetLine;
+  fillBelow(printer, state, settings.pageLength + 1);
+  if (state.sheetLine != filledFrom) state.firstPageDone = true;
 }
 
 void scanLetterFile(FileSystem& files, LetterRunState& state, const LetterSettings& settings) {
