@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/fatal.h"
+#include "console/numbers.h"
 #include "files/byte_sources.h"
 #include "files/csv_export.h"
 #include "files/csv_import.h"
@@ -175,7 +176,7 @@ int import(const std::vector<std::string>& arguments) {
     } else {
       char* end = nullptr;
       const long number = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || number < 1 || number >= (1L << 24)) {
+      if (value.empty() || *end != '\0' || number < 1 || !kestran::isCountable(static_cast<double>(number))) {
         return usageError("--first-number needs a whole number from 1 to 16777215", kImportUsage);
       }
       options.firstNumber = static_cast<int>(number);
