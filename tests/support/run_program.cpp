@@ -48,10 +48,10 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     }
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(KESTRAN_BINARY));
+    argv.push_back(const_cast<char*>(options.binary.c_str()));
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(KESTRAN_BINARY, argv.data());
+    execv(options.binary.c_str(), argv.data());
     _exit(127);
   }
   close(in[0]);

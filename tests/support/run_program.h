@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built program through the pipe console: answers in, screens out.
+// Runs a built program: for KESTRAN through the pipe console, answers in and screens out.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +40,8 @@ struct ProgramOptions {
   std::string laterInput{};
   // How long the run may take before it is killed.
   int timeoutSeconds = 60;
+  // The program run: KESTRAN itself, or its companion.
+  std::string binary = KESTRAN_BINARY;
 };
 
 // Feeds `input` as the keys; waits at most `timeoutSeconds`.
