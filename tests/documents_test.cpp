@@ -17,14 +17,10 @@
 namespace kestran {
 namespace {
 
+using testing::fileBytes;
 namespace fs = std::filesystem;
 
 const fs::path kSource = KESTRAN_SOURCE_DIR;
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct CommandResult {
   int status = -1;
@@ -69,7 +65,7 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
     ASSERT_TRUE(fs::is_regular_file(root / program.at)) << program.at;
     EXPECT_NE(fs::status(root / program.at).permissions() & fs::perms::owner_exec, fs::perms::none)
         << program.at;
-    EXPECT_EQ(contents(root / program.at), contents(program.built)) << program.at;
+    EXPECT_EQ(fileBytes(root / program.at), fileBytes(program.built)) << program.at;
     // The installed program runs and answers --help.
     const CommandResult help = runShell(quoted(root / program.at) + " --help");
     EXPECT_EQ(help.status, 0) << program.at << ": " << help.output;
@@ -91,7 +87,7 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
   };
   for (const Installed& file : files) {
     ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;
-    EXPECT_EQ(contents(root / file.at), contents(kSource / file.source)) << file.at;
+    EXPECT_EQ(fileBytes(root / file.at), fileBytes(kSource / file.source)) << file.at;
   }
 }
 
@@ -115,7 +111,7 @@ TEST(ManualPages, RenderWithoutWarnings) {
 
     std::string name = page.stem().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string text = contents(page);
+    const std::string text = fileBytes(page);
     EXPECT_EQ(text.rfind(".TH " + name + " 1 ", 0), 0u) << page;
   }
 }
@@ -124,7 +120,7 @@ TEST(ManualPages, RenderWithoutWarnings) {
 // lines with CR LF ends, none wider than the 80 columns of the paper, and whole pages of 66 lines so
 // that each page lands on its own sheet.
 TEST(UsersGuide, PrintsAsWholePagesOfEightyColumns) {
-  const std::string guide = contents(kSource / "examples/KSTGUIDE.TXT");
+  const std::string guide = fileBytes(kSource / "examples/KSTGUIDE.TXT");
   ASSERT_FALSE(guide.empty());
   ASSERT_EQ(guide.substr(guide.size() - 2), "\r\n");
   std::size_t lines = 0;
@@ -146,7 +142,7 @@ TEST(UsersGuide, PrintsAsWholePagesOfEightyColumns) {
 // Every message the program can stop with has its own entry, at the start of a line, and the fixed
 // place written after it is explained too.
 TEST(UsersGuide, ExplainsEveryMessageTheProgramStopsWith) {
-  const std::string guide = contents(kSource / "examples/KSTGUIDE.TXT");
+  const std::string guide = fileBytes(kSource / "examples/KSTGUIDE.TXT");
   for (std::string_view message :
        {kFileNotFound, kBadFileNumber, kInputPastEnd, kDiskNotReady, kDiskMediaError, kDeviceTimeout,
         kDeviceFault, kOutOfPaper, kOverflow, kIllegalFunctionCall, std::string_view("*Break*")}) {

@@ -18,6 +18,7 @@
 namespace kestran::files {
 namespace {
 
+using kestran::testing::fileBytes;
 using kestran::testing::crlf;
 using kestran::testing::TempDir;
 
@@ -30,11 +31,6 @@ const std::string kContacts =
     "\"Zoë \"\"Zed\"\" Brontë\",\"Acme, Inc.\",12 Mill Rd,Łódź,30211,zoe@example.org\r\n"
     "René Zola,,\"5 Rue\nVerte\",Paris,75001,\r\n"
     ",,,,,nobody@example.org\r\n";
-
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FilesImport, ListHoldsTheCellsInCodePage437) {
   ImportOptions options;

@@ -43,8 +43,7 @@ TEST(ListRewriteEndToEnd, PrintedLetterShowsTheListAsItIsWhenPrinted) {
             atHold.end());
   EXPECT_NE(run.output.find("     Ann Bell"), std::string::npos) << "the preview showed the old entry";
 
-  std::ifstream in(dir.path() / "printer.txt", std::ios::binary);
-  std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string printed = testing::fileBytes(dir.path() / "printer.txt");
   EXPECT_NE(printed.find("\r\n     Cy Dunn\r\n     7 Elm Way\r\n     Northgate\r\n\r\n     Dear Cy:\r\n"),
             std::string::npos)
       << printed;

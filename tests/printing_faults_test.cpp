@@ -27,6 +27,7 @@
 namespace kestran {
 namespace {
 
+using testing::fileBytes;
 using testing::envelopeList;
 using testing::envelopeStream;
 using testing::kAfterBatchToTheEnd;
@@ -40,11 +41,6 @@ const std::vector<std::string> kShortAddress = {"Ann Able", "Oak Road"};
 // Long lines, so that a few hundred envelopes fill a pseudo-terminal's buffer.
 const std::vector<std::string> kLongAddress = {std::string(40, 'a'), std::string(40, 'b'),
                                                std::string(40, 'c'), std::string(40, 'd')};
-
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool lastScreenHas(const ProgramRun& run, const std::string& row) {
   auto screens = run.screens();

@@ -26,6 +26,7 @@
 namespace kestran {
 namespace {
 
+using testing::fileBytes;
 using testing::ProgramRun;
 using testing::runProgram;
 using testing::TempDir;
@@ -34,11 +35,6 @@ constexpr int kLinesPerSheet = 66;
 constexpr double kLinePoints = 12;
 constexpr double kColumnPoints = 7.2;
 constexpr const char* kTextToPdf = "/usr/lib/cups/filter/texttopdf";
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool onPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -94,7 +90,7 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryLineOnItsSheet) {
       "June 3, 1991\n\n1\nY\nY\nY\nNONE\nY\n",
       {dir.path(), "", {}});
   ASSERT_EQ(run.status, 0) << run.errors;
-  const std::string printed = fileText(dir.path() / "printer.txt");
+  const std::string printed = fileBytes(dir.path() / "printer.txt");
 
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -118,7 +114,7 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryLineOnItsSheet) {
                          (dir.path() / "words.html").string() + "'")
                             .c_str()),
             0);
-  const std::string words = fileText(dir.path() / "words.html");
+  const std::string words = fileBytes(dir.path() / "words.html");
 
   const std::regex pageTag(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
   const std::regex wordTag(
@@ -197,7 +193,7 @@ TEST(SheetPrinting, AnswersForAQueueMakeEveryPageAJobOfOneSheet) {
 
     std::vector<std::string> jobs;
     while (std::filesystem::exists(dir.path() / "jobs" / (std::to_string(jobs.size()) + ".job"))) {
-      jobs.push_back(fileText(dir.path() / "jobs" / (std::to_string(jobs.size()) + ".job")));
+      jobs.push_back(fileBytes(dir.path() / "jobs" / (std::to_string(jobs.size()) + ".job")));
     }
     ASSERT_EQ(jobs.size(), c.jobs);
     for (std::size_t i = 0; i < jobs.size(); ++i) {

@@ -50,8 +50,7 @@ TEST(SignalsWhilePrinting, EndWithTheSignalAndLeaveOnlyWholeLines) {
     ProgramRun run = runProgram(toEnvelopeBatch("-1"), options);
     EXPECT_EQ(run.status, 128 + c.signal) << label;
 
-    std::ifstream in(dir.path() / "out.txt", std::ios::binary);
-    std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string printed = testing::fileBytes(dir.path() / "out.txt");
     EXPECT_GE(printed.size(), options.signalAtFileSize) << label << ": the partial job was delivered";
     EXPECT_LT(printed.size(), all.size()) << label << ": the signal stopped the batch";
     ASSERT_GE(printed.size(), 2u) << label;
@@ -81,8 +80,7 @@ TEST(SignalsWhilePrinting, EndATallEnvelopeLongBeforeItsLastLine) {
         runProgram("1\n\nY\nENV\nLIST.TXT\nNONSTD\n10\n16777215\nN\nCONT\nSEL\nNONE\n1\nY\n", options);
     EXPECT_EQ(run.status, c.status);
 
-    std::ifstream in(dir.path() / "out.txt", std::ios::binary);
-    std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string printed = testing::fileBytes(dir.path() / "out.txt");
     EXPECT_GE(printed.size(), options.signalAtFileSize);
     EXPECT_LT(printed.size(), kWholePass / 10) << "stopped long before the pass would end";
     // The addressee stands half way down: everything before it is empty lines, each whole.

@@ -40,8 +40,7 @@ TEST(Soak, TenThousandEnvelopesInOneContinuousBatch) {
 
   EXPECT_EQ(run.status, 0) << run.errors.substr(0, 2000);
   EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors.substr(0, 2000);
-  std::ifstream in(dir.path() / "printer.txt", std::ios::binary);
-  std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string printed = testing::fileBytes(dir.path() / "printer.txt");
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = printed.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   EXPECT_EQ(lines, static_cast<std::size_t>(kCount) * 24) << "lineSpaces - 1 lines per #10 envelope";

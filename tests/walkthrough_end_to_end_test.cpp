@@ -17,17 +17,13 @@
 namespace kestran {
 namespace {
 
+using testing::fileBytes;
 namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::runProgram;
 using testing::TempDir;
 
 const fs::path kSource = KESTRAN_SOURCE_DIR;
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The lines of a text whose every line ends in `end`.
 std::vector<std::string> lines(const std::string& text, const std::string& end) {
@@ -44,7 +40,7 @@ std::vector<std::string> lines(const std::string& text, const std::string& end) 
 //     printf '...' | ../build/kestran >/dev/null
 // of its section, with "\n" read as the line end it stands for.
 std::vector<std::string> walkThroughScripts() {
-  const std::string readme = contents(kSource / "README.md");
+  const std::string readme = fileBytes(kSource / "README.md");
   const std::size_t start = readme.find("\n## A first letter, a batch, and envelopes\n");
   if (start == std::string::npos) return {};
   const std::size_t end = readme.find("\n## ", start + 1);
@@ -69,7 +65,7 @@ std::vector<std::string> walkThroughScripts() {
 std::map<int, std::vector<std::string>> sampleEntries() {
   std::map<int, std::vector<std::string>> entries;
   std::vector<std::string>* current = nullptr;
-  for (const std::string& line : lines(contents(kSource / "examples/DEMOROLL.WS"), "\r\n")) {
+  for (const std::string& line : lines(fileBytes(kSource / "examples/DEMOROLL.WS"), "\r\n")) {
     if (!line.empty() && line.back() == '*') {
       current = &entries[std::stoi(line)];
     } else if (line == "-") {
@@ -93,7 +89,7 @@ Walk walk(const std::string& answers) {
   }
   Walk result;
   result.run = runProgram(answers, {dir.path(), "", {}});
-  result.printed = lines(contents(dir.path() / "printer.txt"), "\r\n");
+  result.printed = lines(fileBytes(dir.path() / "printer.txt"), "\r\n");
   return result;
 }
 

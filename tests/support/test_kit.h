@@ -88,6 +88,9 @@ struct TestKit {
   Kit kit{screen, prompt, printer, files};
 };
 
+// The whole file, byte for byte; empty when there is none.
+std::string fileBytes(const std::filesystem::path& path);
+
 // CR LF joined lines: lines({"a", "b"}) is "a\r\nb\r\n".
 std::string crlf(const std::vector<std::string>& lines);
 

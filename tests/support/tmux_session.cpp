@@ -95,8 +95,7 @@ void TmuxSession::start(const TmuxProgram& program) {
 }
 
 std::string TmuxSession::fileText(const std::string& name) const {
-  std::ifstream in(dir_.path() / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return fileBytes(dir_.path() / name);
 }
 
 void TmuxSession::send(const std::vector<std::string>& keys) {
