@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string message;
+  std::string explanation;  // for standard error, below the message
   // After a signal or a Break, the last job gets only a short wait for progress.
   JobEnd lastJob = JobEnd::Patient;
   try {
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   } catch (const FatalStop& stop) {
     showFatal(screen, stop.message);
     message = stop.message + std::string(" at address ") + std::string(kFaultAddress);
+    explanation = stop.explanation;
     status = 1;
   } catch (const Break&) {
     showBreak(screen);
@@ -127,9 +129,10 @@ int main(int argc, char** argv) {
   }
   port->finish();
   terminal->programEnds(screen, message);
-  // The full-screen terminal repeats its last message on standard error; the pipe console's screens
-  // already carry the fatal and Break messages, but an internal error has no place on them.
-  if (status == 70 && !fullScreen) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!explanation.empty()) {
+    std::fputs(explanation.c_str(), stderr);
+    std::fflush(stderr);
+  }
   // What a failed print command said, now that the terminal is given back.
   const std::string report = port->failureReport();
   if (!report.empty()) {

@@ -53,6 +53,8 @@ TEST(EndToEnd, CtrlCWhileTypingIsBreak) {
   const auto& last = screens.back();
   EXPECT_EQ(last[16], " 12");
   EXPECT_EQ(last[17], "*Break*");
+  // Scripts send the screens away: the reason reaches standard error too.
+  EXPECT_EQ(run.errors, "*Break*\n");
 }
 
 TEST(EndToEnd, FatalStopShowsItsMessageWithAnAddress) {
@@ -64,6 +66,7 @@ TEST(EndToEnd, FatalStopShowsItsMessageWithAnAddress) {
   const auto& last = screens.back();
   EXPECT_EQ(last[17], "");  // the line end before the message
   EXPECT_EQ(last[18], "Overflow at address 1C4A:0E37");
+  EXPECT_EQ(run.errors, "Overflow at address 1C4A:0E37\n");
 }
 
 TEST(EndToEnd, ScreenBytesOutsideAsciiAreShownAsTheirGlyphs) {

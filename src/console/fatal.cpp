@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include "console/screen.h"
 
@@ -16,7 +17,9 @@ BreakPoll gBreakPoll = nullptr;
 constexpr auto kBreakPollInterval = std::chrono::milliseconds{25};
 }
 
-void fatalStop(std::string_view message) { throw FatalStop{std::string(message)}; }
+void fatalStop(std::string_view message, std::string explanation) {
+  throw FatalStop{std::string(message), std::move(explanation)};
+}
 
 void showFatal(Screen& screen, std::string_view message) {
   screen.lineEnd();

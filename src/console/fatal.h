@@ -23,9 +23,13 @@ inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call"
 // The place every fatal stop reports after " at address ".
 inline constexpr std::string_view kFaultAddress = "1C4A:0E37";
 
-// A fault the program cannot handle; `message` is one of the texts above.
+// A fault the program cannot handle; `message` is one of the texts above. The screen shows the
+// message alone, as it always has; `explanation` is for the user who reads standard error once the
+// terminal is given back: plain lines, each ending in a line feed, that name what failed, which file
+// or setting, the system's reason and the likely remedy. Empty when there is nothing to add.
 struct FatalStop {
   std::string message;
+  std::string explanation;
 };
 
 // Ctrl-C or Ctrl-Break (or the end of the pipe console's input).
@@ -39,7 +43,7 @@ struct Terminated {
   int signal;
 };
 
-[[noreturn]] void fatalStop(std::string_view message);
+[[noreturn]] void fatalStop(std::string_view message, std::string explanation = {});
 
 // What the screen shows when the program stops: the fatal message with its address, or "*Break*".
 void showFatal(Screen& screen, std::string_view message);

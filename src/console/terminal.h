@@ -56,7 +56,8 @@ class Terminal : public Speaker {
   virtual void answerStarts(const Screen& screen) = 0;
   // Shows the screen and waits for the next key.
   virtual Key readKey(const Screen& screen) = 0;
-  // The program has ended; `message` is the fatal or Break text, empty after the orderly end.
+  // The program has ended; `message` is the fatal or Break text, empty after the orderly end. The
+  // terminal is given back, and the message repeated on standard error, where scripts see it.
   virtual void programEnds(const Screen& screen, std::string_view message) = 0;
 };
 

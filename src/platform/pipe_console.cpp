@@ -85,7 +85,11 @@ void PipeConsole::dump(const Screen& screen) {
 
 void PipeConsole::answerStarts(const Screen& screen) { dump(screen); }
 
-void PipeConsole::programEnds(const Screen& screen, std::string_view) { dump(screen); }
+void PipeConsole::programEnds(const Screen& screen, std::string_view message) {
+  dump(screen);
+  // Scripts send the screens away; the reason the program stopped must reach them all the same.
+  if (!message.empty()) writeAll(STDERR_FILENO, std::string(message) + '\n');
+}
 
 void PipeConsole::tone(Tone) { writeAll(tones_, "\a"); }
 
