@@ -636,6 +636,10 @@ TEST(DocumentedLayout, InputPastEndComesWhereTheDocumentsSay) {
     const std::vector<std::string> asked = questions(printout.run);
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked[asked.size() - 2], kAddressee);
+    // Standard error carries the stop too, for a script that sends the screens away.
+    EXPECT_NE(printout.run.errors.find("Input past end at address 1C4A:0E37"), std::string::npos);
+    guideSays("A message the program stops with is written to standard error as well");
+    readmeSays("on standard error, in the full-screen terminal and the pipe console alike");
     EXPECT_TRUE(printout.jobs.empty());
     guideSays(
         "A number above the last entry ends the program with \"Input past end\" (exit status 1) before "
@@ -759,6 +763,14 @@ TEST(DocumentedLayout, DocumentsGiveTheWindowSizeTheProgramAsksFor) {
 // Files as today's editors save them, read as the documents say.
 TEST(DocumentedLayout, FilesFromTodaysEditorsMisprintAsTheDocumentsSay) {
   const std::string run = "N\nNONE\nY\nNONE\nY\nCONT\nSEL\nNONE\nY\n" + kFirstLetter + kEnd;
+  {
+    SCOPED_TRACE("a file name longer than 8.3");
+    const Printout printout = print("1\n\nY\nLET\nADDRESSES.TXT\n", {{"ADDRESSES.TXT", ""}});
+    EXPECT_EQ(printout.run.status, 1);
+    EXPECT_TRUE(stoppedWith(printout.run, "Bad file number"));
+    guideSays("a longer name, typed at the questions, stops the program with \"Bad file number\"");
+    readmeSays("a longer name, typed at the questions, stops the program with \"Bad file number\"");
+  }
   {
     SCOPED_TRACE("a list in UTF-8");
     const std::string name = "José García";
