@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,35 @@ TEST(UsersGuide, ExplainsEveryMessageTheProgramStopsWith) {
   }
   EXPECT_NE(guide.find("What \" at address ...\" is."), std::string::npos);
   EXPECT_NE(guide.find(std::string(kFaultAddress)), std::string::npos);
+}
+
+// The guide's cross-references name sections it has, and its first pages point to the README's
+// explanation of the information screen, which the README has.
+TEST(UsersGuide, PointsToSectionsThatExist) {
+  const std::string guide = fileBytes(kSource / "examples/KSTGUIDE.TXT");
+  std::set<int> sections;
+  const std::regex heading(R"(\r\n(\d+)\. [A-Z][^\r]*\r\n-+\r\n)");
+  for (auto m = std::sregex_iterator(guide.begin(), guide.end(), heading); m != std::sregex_iterator(); ++m) {
+    sections.insert(std::stoi((*m)[1]));
+  }
+  ASSERT_FALSE(sections.empty());
+  EXPECT_EQ(*sections.begin(), 1);
+  EXPECT_EQ(static_cast<int>(sections.size()), *sections.rbegin()) << "numbered 1 to N without gaps";
+  const std::regex reference(R"([Ss]ections?\s+(\d+)(?:\s+to\s+(\d+))?)");
+  for (auto m = std::sregex_iterator(guide.begin(), guide.end(), reference); m != std::sregex_iterator();
+       ++m) {
+    for (int group : {1, 2}) {
+      if ((*m)[group].matched) {
+        EXPECT_TRUE(sections.contains(std::stoi((*m)[group]))) << (*m)[0];
+      }
+    }
+  }
+  const std::string title = "What the information screen refers to";
+  const std::size_t pointer = guide.find("\"" + title + "\"");
+  ASSERT_NE(pointer, std::string::npos);
+  const std::string before = guide.substr(0, pointer);
+  EXPECT_LT(std::count(before.begin(), before.end(), '\n'), 2 * 66) << "on the guide's first two pages";
+  EXPECT_NE(fileBytes(kSource / "README.md").find("\n## " + title + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
-// The README's recipe for sheet printers and PDF, carried out: the two-page sample letter printed to
-// printer.txt, made a PDF with the README's own SHEET and texttopdf lines, and every word found on its
-// sheet at its printed line (12 pt a line) and column (7.2 pt a character); and the README's answers
-// for a queue, which starts each job on a fresh sheet, making every job one whole sheet.
+// The README's recipe for sheet printers and PDF, carried out: the two-page sample letter, opened by a
+// line of box characters, printed to printer.txt for an addressee whose name has accents; made a PDF
+// with the README's own SHEET, iconv and texttopdf lines; and every character found on its sheet at
+// its printed line (12 pt a line) and column (7.2 pt a character). And the README's answers for a
+// queue, which starts each job on a fresh sheet, making every job one whole sheet.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -55,38 +60,171 @@ std::string recipeFromReadme() {
   return sheet + "\n" + command + "\n";
 }
 
-// A word where it stands: sheet (from 0), line on the sheet (from 0), column (from 0), text.
-using Placed = std::tuple<int, int, int, std::string>;
-
-// The word's text as printed: HTML entities undone, and the quotes that the PDF font's standard
-// encoding names quoteright and quoteleft (the bytes ' and `) read back as those bytes.
-std::string unescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"},   {"&gt;", ">"},        {"&quot;", "\""},     {"&apos;", "'"},
-      {"&#39;", "'"}, {"\u2019", "'"}, {"\u2018", "`"}, {"&amp;", "&"},
-  };
-  for (const auto& [entity, plain] : entities) {
-    for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
-      text.replace(at, std::strlen(entity), plain);
+// Code points of a UTF-8 text.
+std::vector<char32_t> codePoints(const std::string& text) {
+  std::vector<char32_t> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length && at + i < text.size(); ++i) c = (c << 6) | (text[at + i] & 0x3F);
+    out.push_back(c);
+    at += length;
   }
-  return text;
+  return out;
 }
 
-TEST(SheetPrinting, ReadmeRecipePutsEveryLineOnItsSheet) {
-  if (access(kTextToPdf, X_OK) != 0 || !onPath("pdftotext")) {
-    GTEST_SKIP() << "needs cups-filters (texttopdf) and poppler-utils (pdftotext)";
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// What each byte of the printout is in code page 437, as the system's own converter reads it.
+std::vector<char32_t> fromCodePage437(const std::string& bytes) {
+  iconv_t convert = iconv_open("UTF-8", "CP437");
+  if (convert == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(bytes.size() * 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t done = iconv(convert, &in, &inLeft, &to, &outLeft);
+  iconv_close(convert);
+  if (done == static_cast<std::size_t>(-1)) return {};
+  out.resize(out.size() - outLeft);
+  return codePoints(out);
+}
+
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) {
+    value = (value << 8) | static_cast<unsigned char>(at + i < bytes.size() ? bytes[at + i] : 0);
+  }
+  return value;
+}
+
+// The glyph of each character in a TrueType font, from its Unicode character map (format 4 or 12).
+std::map<char32_t, std::uint32_t> glyphsOfFont(const std::string& font) {
+  std::map<char32_t, std::uint32_t> glyphs;
+  std::size_t cmap = 0;
+  for (std::uint32_t i = 0, tables = bigEndian(font, 4, 2); i < tables; ++i) {
+    if (font.compare(12 + 16 * i, 4, "cmap") == 0) cmap = bigEndian(font, 12 + 16 * i + 8, 4);
+  }
+  if (cmap == 0) return glyphs;
+  for (std::uint32_t i = 0, subtables = bigEndian(font, cmap + 2, 2); i < subtables; ++i) {
+    const std::size_t record = cmap + 4 + 8 * i;
+    const std::uint32_t platform = bigEndian(font, record, 2), encoding = bigEndian(font, record + 2, 2);
+    if (!(platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))) continue;
+    const std::size_t table = cmap + bigEndian(font, record + 4, 4);
+    const std::uint32_t format = bigEndian(font, table, 2);
+    if (format == 4) {
+      const std::uint32_t segments = bigEndian(font, table + 6, 2) / 2;
+      const std::size_t ends = table + 14, starts = ends + 2 * segments + 2;
+      const std::size_t deltas = starts + 2 * segments, offsets = deltas + 2 * segments;
+      for (std::uint32_t s = 0; s < segments; ++s) {
+        const std::uint32_t first = bigEndian(font, starts + 2 * s, 2),
+                            last = bigEndian(font, ends + 2 * s, 2);
+        const std::uint32_t delta = bigEndian(font, deltas + 2 * s, 2);
+        const std::uint32_t offset = bigEndian(font, offsets + 2 * s, 2);
+        for (std::uint32_t c = first; c <= last && c != 0xFFFF; ++c) {
+          std::uint32_t glyph =
+              offset == 0 ? c : bigEndian(font, offsets + 2 * s + offset + 2 * (c - first), 2);
+          if (offset != 0 && glyph == 0) continue;
+          glyph = (glyph + delta) & 0xFFFF;
+          if (glyph != 0) glyphs.emplace(c, glyph);
+        }
+      }
+    } else if (format == 12) {
+      for (std::uint32_t g = 0, groups = bigEndian(font, table + 12, 4); g < groups; ++g) {
+        const std::size_t group = table + 16 + 12 * g;
+        const std::uint32_t first = bigEndian(font, group, 4), last = bigEndian(font, group + 4, 4);
+        for (std::uint32_t c = first; c <= last; ++c)
+          glyphs.emplace(c, bigEndian(font, group + 8, 4) + c - first);
+      }
+    }
+  }
+  return glyphs;
+}
+
+// The TrueType font a PDF embeds, when it embeds one uncompressed (as texttopdf does).
+std::optional<std::string> embeddedFont(const std::string& pdf) {
+  std::smatch m;
+  if (!std::regex_search(pdf, m, std::regex(R"(/FontFile2 (\d+) 0 R)"))) return std::nullopt;
+  auto object = [&](const std::string& number) -> std::size_t {
+    const std::size_t at = pdf.find("\n" + number + " 0 obj");
+    return at == std::string::npos ? at : at + 1;
+  };
+  const std::size_t at = object(m[1]);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t stream = pdf.find("stream", at);
+  if (stream == std::string::npos) return std::nullopt;
+  const std::string dictionary = pdf.substr(at, stream - at);
+  if (dictionary.find("/Filter") != std::string::npos) return std::nullopt;
+  std::smatch length;
+  if (!std::regex_search(dictionary, length, std::regex(R"(/Length (\d+)( 0 R)?)"))) return std::nullopt;
+  std::size_t size = std::stoul(length[1]);
+  if (length[2].matched) {
+    const std::size_t value = object(length[1]);
+    if (value == std::string::npos) return std::nullopt;
+    size = std::stoul(pdf.substr(pdf.find("obj", value) + 3));
+  }
+  std::size_t data = stream + 6;
+  if (pdf.compare(data, 2, "\r\n") == 0)
+    data += 2;
+  else if (pdf[data] == '\n')
+    data += 1;
+  return pdf.substr(data, size);
+}
+
+// A character where it stands: sheet (from 0), line on the sheet (from 0), column (from 0), and the
+// character, or the glyph that draws it.
+using Placed = std::tuple<int, int, int, std::uint32_t>;
+
+// The character of a txtwrite c="..." attribute: an entity or one character in UTF-8.
+char32_t attributeCharacter(const std::string& text) {
+  const std::pair<const char*, char32_t> entities[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+  for (const auto& [entity, c] : entities) {
+    if (text == entity) return c;
+  }
+  if (text.starts_with("&#x")) return static_cast<char32_t>(std::stoul(text.substr(3), nullptr, 16));
+  if (text.starts_with("&#")) return static_cast<char32_t>(std::stoul(text.substr(2)));
+  const std::vector<char32_t> c = codePoints(text);
+  return c.size() == 1 ? c[0] : 0xFFFD;
+}
+
+TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
+  if (access(kTextToPdf, X_OK) != 0 || !onPath("gs") || !onPath("pdfinfo") || !onPath("iconv")) {
+    GTEST_SKIP() << "needs cups-filters (texttopdf, with Ghostscript and poppler-utils) and iconv";
   }
   const std::string recipe = recipeFromReadme();
   ASSERT_FALSE(recipe.empty()) << "the README's SHEET and texttopdf lines";
 
   TempDir dir;
-  auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
-  for (const char* name : {"DEMOROLL.WS", "DEMOFRM3.WS"}) {
-    std::filesystem::copy_file(samples / name, dir.path() / name);
-  }
+  // The list and the letter's first line in code page 437, as KESTRAN reads them: "José García" at
+  // "Plaça Major 7, 2º 1ª", and a line of double and shaded box characters.
+  dir.write("ROLL.TXT", testing::crlf({"1*",
+                                       "Jos\x82 Garc\xa1"
+                                       "a",
+                                       "Pla\x87"
+                                       "a Major 7, 2\xa7 1\xa6",
+                                       "08001 Barcelona", "-", "Querido Jos\x82:"}));
+  dir.write("LETTER.TXT",
+            "\xcd\xcd\xcd\xcd\xcd \xb0\xb1\xb2 KESTREL HILL \xb2\xb1\xb0 \xcd\xcd\xcd\xcd\xcd\r\n" +
+                fileBytes(std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples/DEMOFRM3.WS"));
   // One letter, for the first addressee, on standard letter paper, to printer.txt.
   ProgramRun run = runProgram(
-      "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM3.WS\nN\nNONE\nY\nNONE\nY\nCONT\nSEL\nNONE\nY\n"
+      "1\n\nY\nLET\nROLL.TXT\nLETTER.TXT\nN\nNONE\nY\nNONE\nY\nCONT\nSEL\nNONE\nY\n"
       "June 3, 1991\n\n1\nY\nY\nY\nNONE\nY\n",
       {dir.path(), "", {}});
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -97,63 +235,111 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryLineOnItsSheet) {
     lines.push_back(printed.substr(at, end - at));
   }
   ASSERT_GT(lines.size(), static_cast<std::size_t>(kLinesPerSheet)) << "two pages";
-  std::multiset<Placed> expected;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& text = lines[i];
-    for (std::size_t start = text.find_first_not_of(' '); start != std::string::npos;) {
-      std::size_t end = text.find(' ', start);
-      expected.emplace(static_cast<int>(i) / kLinesPerSheet, static_cast<int>(i) % kLinesPerSheet,
-                       static_cast<int>(start), text.substr(start, end - start));
-      start = end == std::string::npos ? end : text.find_first_not_of(' ', end);
-    }
-  }
 
   std::ofstream(dir.path() / "recipe.sh") << "cd '" << dir.path().string() << "' || exit 1\n" << recipe;
   ASSERT_EQ(std::system(("sh '" + (dir.path() / "recipe.sh").string() + "' 2>/dev/null").c_str()), 0);
-  ASSERT_EQ(std::system(("pdftotext -bbox '" + (dir.path() / "letters.pdf").string() + "' '" +
-                         (dir.path() / "words.html").string() + "'")
+  const std::filesystem::path pdf = dir.path() / "letters.pdf";
+  ASSERT_EQ(std::system(("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -dTextFormat=0 -sOutputFile='" +
+                         (dir.path() / "chars.xml").string() + "' '" + pdf.string() + "'")
                             .c_str()),
             0);
-  const std::string words = fileBytes(dir.path() / "words.html");
+  ASSERT_EQ(std::system(
+                ("pdfinfo -f 1 -l 999 '" + pdf.string() + "' > '" + (dir.path() / "info.txt").string() + "'")
+                    .c_str()),
+            0);
 
-  const std::regex pageTag(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-  const std::regex wordTag(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+  // A font with a map back to Unicode gives the characters themselves; texttopdf's fonts give only
+  // the glyph numbers of the font it embeds, so the characters expected are turned into those.
+  const std::string pdfBytes = fileBytes(pdf);
+  std::map<char32_t, std::uint32_t> glyphs;
+  if (pdfBytes.find("/ToUnicode") == std::string::npos) {
+    const std::optional<std::string> font = embeddedFont(pdfBytes);
+    ASSERT_TRUE(font.has_value())
+        << "the PDF maps its font to Unicode, or embeds it uncompressed as texttopdf does with "
+           "CHARSET=utf-8";
+    glyphs = glyphsOfFont(*font);
+    ASSERT_FALSE(glyphs.empty()) << "the embedded font's character map";
+  }
+  auto drawnAs = [&](char32_t c) -> std::uint32_t {
+    if (glyphs.empty()) return c;
+    const auto glyph = glyphs.find(c);
+    if (glyph != glyphs.end()) return glyph->second;
+    ADD_FAILURE() << "the PDF's font has no glyph for \"" << utf8(c) << "\"";
+    return 0;
+  };
+  std::map<std::uint32_t, char32_t> characterOf;
+  for (const auto& [c, glyph] : glyphs) characterOf.emplace(glyph, c);
+
+  std::multiset<Placed> expected;
+  std::set<char32_t> accented;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<char32_t> text = fromCodePage437(lines[i]);
+    ASSERT_EQ(text.size(), lines[i].size()) << "one character a byte, line " << i + 1;
+    for (std::size_t column = 0; column < text.size(); ++column) {
+      if (text[column] == ' ') continue;
+      if (text[column] > 0x7F) accented.insert(text[column]);
+      expected.emplace(static_cast<int>(i) / kLinesPerSheet, static_cast<int>(i) % kLinesPerSheet,
+                       static_cast<int>(column), drawnAs(text[column]));
+    }
+  }
+  // The run printed the characters the list and letter hold: é í ç º ª, ═ ░ ▒ ▓.
+  EXPECT_EQ(accented, (std::set<char32_t>{0xE9, 0xED, 0xE7, 0xBA, 0xAA, 0x2550, 0x2591, 0x2592, 0x2593}));
+
+  const std::regex pageSize(R"(Page +\d+ size: +([0-9.]+) x ([0-9.]+) pts)");
+  int sizes = 0;
+  std::istringstream info(fileBytes(dir.path() / "info.txt"));
+  for (std::string line; std::getline(info, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, pageSize)) continue;
+    ++sizes;
+    EXPECT_EQ(std::stod(m[1]), 612) << "a letter sheet, 8.5 in wide";
+    EXPECT_EQ(std::stod(m[2]), 792) << "and 11 in tall";
+  }
+  EXPECT_EQ(sizes, static_cast<int>((lines.size() + kLinesPerSheet - 1) / kLinesPerSheet))
+      << "the sheets the line count makes, an empty last one included";
+
+  // txtwrite gives each character's place in whole points from the sheet's top left corner: half a
+  // point is far from the next column or line, and a wrong pitch or margin is off by whole points.
+  const std::regex charTag(R"re(<char bbox="(-?[0-9.]+) (-?[0-9.]+) [-0-9. ]+" c="([^"]*)"/>)re");
+  const std::uint32_t blank = drawnAs(' ');
   std::multiset<Placed> found;
   int sheet = -1;
   double offset = -1;  // the glyphs' place within their line, the same on every line
-  std::istringstream in(words);
+  std::istringstream in(fileBytes(dir.path() / "chars.xml"));
   for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, pageTag)) {
+    if (line.find("<page") != std::string::npos) {
       ++sheet;
-      EXPECT_EQ(std::stod(m[1]), 612) << "a letter sheet, 8.5 in wide";
-      EXPECT_EQ(std::stod(m[2]), 792) << "and 11 in tall";
       continue;
     }
-    if (!std::regex_search(line, m, wordTag)) continue;
+    std::smatch m;
+    if (!std::regex_search(line, m, charTag)) continue;
+    const std::uint32_t drawn = attributeCharacter(m[3]);
+    if (drawn == blank) continue;
     const double x = std::stod(m[1]);
     const double y = std::stod(m[2]);
     if (offset < 0) offset = std::fmod(y, kLinePoints);
     const int row = static_cast<int>(std::lround((y - offset) / kLinePoints));
     const int column = static_cast<int>(std::lround(x / kColumnPoints));
-    // The font's advance is rounded a little (7.19997 pt): a tenth of a point is far from the next
-    // column or line, and a wrong pitch or margin is off by whole points.
-    EXPECT_NEAR(y, offset + row * kLinePoints, 0.1) << m[3];
-    EXPECT_NEAR(x, column * kColumnPoints, 0.1) << m[3];
-    found.emplace(sheet, row, column, unescaped(m[3]));
+    EXPECT_NEAR(y, offset + row * kLinePoints, 0.6) << m[3];
+    EXPECT_NEAR(x, column * kColumnPoints, 0.6) << m[3];
+    found.emplace(sheet, row, column, drawn);
   }
-  EXPECT_EQ(sheet + 1, static_cast<int>((lines.size() + kLinesPerSheet - 1) / kLinesPerSheet))
-      << "the sheets the line count makes, an empty last one included";
-  // Told as the words that are missing from their place, and those found elsewhere.
+  // Told as the characters that are missing from their place, and those found elsewhere.
   std::vector<Placed> missing, stray;
-  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
-  std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(stray));
-  auto told = [](const std::vector<Placed>& placed) {
+  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),
+                      std::back_inserter(missing));
+  std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(),
+                      std::back_inserter(stray));
+  auto told = [&](const std::vector<Placed>& placed) {
     std::string out;
-    for (const auto& [onSheet, row, column, text] : placed) {
+    for (const auto& [onSheet, row, column, drawn] : placed) {
+      const auto c = characterOf.find(drawn);
       out += " sheet " + std::to_string(onSheet + 1) + " line " + std::to_string(row + 1) + " column " +
-             std::to_string(column + 1) + " \"" + text + "\";";
+             std::to_string(column + 1) + " \"" +
+             utf8(glyphs.empty()           ? drawn
+                  : c != characterOf.end() ? c->second
+                                           : 0xFFFD) +
+             "\";";
     }
     return out;
   };
