@@ -35,6 +35,8 @@ TEST(FilesCommand, HelpForTheProgramAndEachCommand) {
       {{"import", "-h"}, "usage: kestran-files import", {"0", "1", "2"}},
       {{"import", "x.csv", "--lines", "{Name}", "-h"}, "usage: kestran-files import", {"0", "1", "2"}},
       {{"export", "--help"}, "usage: kestran-files export", {"0", "2"}},
+      {{"text", "--help"}, "usage: kestran-files text", {"0", "2"}},
+      {{"text", "-h"}, "usage: kestran-files text", {"0", "2"}},
       {{"unws", "--help"}, "usage: kestran-files unws", {"0", "2"}},
       {{"check", "--help"}, "usage: kestran-files check", {}},
   };
@@ -58,7 +60,7 @@ TEST(FilesCommand, HelpForTheProgramAndEachCommand) {
   // The program's help names every command and how to ask for the version.
   const std::string usage = runFiles({"--help"}, dir.path()).output;
   for (const char* word :
-       {"check LIST", "import CSV", "export LIST", "unws FILE", "--version", "-h"}) {
+       {"check LIST", "import CSV", "export LIST", "text FILE", "unws FILE", "--version", "-h"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }
@@ -116,6 +118,11 @@ TEST(FilesCommand, WrongArgumentIsNamedBeforeTheUsage) {
       {{"export", "c.csv", "c.csv"}, "export needs one LIST", "usage: kestran-files export"},
       {{"export", "--all", "c.csv"}, "export has no option --all", "usage: kestran-files export"},
       {{"unws", "--keep", "c.csv"}, "unws has no option --keep", "usage: kestran-files unws"},
+      {{"text"}, "text needs one FILE", "usage: kestran-files text"},
+      {{"text", "--to-utf8", "--encoding", "latin1", "c.csv"},
+       "--to-utf8 reads code page 437 and writes UTF-8: it takes no --encoding",
+       "usage: kestran-files text"},
+      {{"text", "--to-utf8=yes", "c.csv"}, "--to-utf8 takes no value", "usage: kestran-files text"},
   };
   for (const Wrong& w : wrongs) {
     std::string name;
@@ -144,6 +151,7 @@ TEST(FilesCommand, BadInputExitsWithTwoAndSaysWhy) {
       {{"check", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
       {{"export", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
       {{"unws", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
+      {{"text", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
       {{"import", "missing.csv"}, "kestran-files: missing.csv: No such file or directory\n"},
       {{"import", "."}, "kestran-files: .: Is a directory\n"},
       {{"check"}, "kestran-files: check needs at least one LIST\n"},

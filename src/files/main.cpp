@@ -1,5 +1,6 @@
 // kestran-files: checks mailing lists against the program's own reading rules, makes lists from CSV
-// and CSV from lists, and cleans word-processor document files into plain text.
+// and CSV from lists, turns text files into the program's code page and back, and cleans
+// word-processor document files into plain text.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "files/command_line.h"
 #include "files/export_command.h"
 #include "files/import_command.h"
+#include "files/text_command.h"
 #include "files/unws_command.h"
 #include "version.h"
 
@@ -27,6 +29,8 @@ constexpr const char* kUsage =
     "  check LIST...  report what KESTRAN would read otherwise than the list means\n"
     "  import CSV     write a mailing list made from a CSV file or contact export\n"
     "  export LIST    write the entries of a mailing list as CSV\n"
+    "  text FILE      write a UTF-8 text file as KESTRAN reads it (code page 437,\n"
+    "                 CR LF line ends), or with --to-utf8 the other way\n"
     "  unws FILE      write a word processor's document file as plain text\n"
     "Each writes to standard output; kestran-files COMMAND --help describes it.\n"
     "\n"
@@ -58,7 +62,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"check", checkCommand, kCheckUsage},    {"import", importCommand, kImportUsage},
-    {"export", exportCommand, kExportUsage},
+    {"export", exportCommand, kExportUsage}, {"text", textCommand, kTextUsage},
     {"unws", unwsCommand, kUnwsUsage},
 };
 

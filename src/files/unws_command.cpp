@@ -18,6 +18,9 @@ const char* const kUnwsUsage =
     "print controls are dropped, dot-command lines are kept, and a Ctrl-Z ends the\n"
     "text.\n"
     "\n"
+    "unws is not for plain text: clearing the high bits turns its accented letters\n"
+    "into others. kestran-files text makes plain text ready for KESTRAN.\n"
+    "\n"
     "  -h, --help   this help\n"
     "\n"
     "Exit status: 0 written; 2 a usage error or a file that cannot be read.\n";
