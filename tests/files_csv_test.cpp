@@ -354,7 +354,7 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
       {"UTF-16 named as such",
        utf16(u"Name\r\nAnn\r\n", true, true),
        {},
-       "row 1: the file is UTF-16LE, not UTF-8: import it with --encoding UTF-16, or convert it first with "
+       "row 1: the file is UTF-16LE, not UTF-8: name it with --encoding UTF-16, or convert it first with "
        "iconv -f UTF-16 -t UTF-8"},
       {"UTF-16 without its byte-order mark",
        utf16(u"Name,City\r\nAnn,Oslo\r\n", false, false),

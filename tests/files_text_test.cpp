@@ -110,7 +110,9 @@ TEST(FilesText, RefusesTextThatIsNotWhatItSays) {
        std::string("\xFF\xFE"
                    "a\0\n\0",
                    6),
-       "", "the file is UTF-16LE, not UTF-8: convert it with --encoding UTF-16"},
+       "",
+       "the file is UTF-16LE, not UTF-8: name it with --encoding UTF-16, or convert it first with iconv -f "
+       "UTF-16 -t UTF-8"},
       {"a byte the set named lacks", "a\nb\n\x81\n", "windows-1252",
        "line 3: the byte 0x81 is no character of windows-1252"},
       {"a file ending inside a character",

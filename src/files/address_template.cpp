@@ -9,14 +9,6 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kNoSuchColumn = "no column is named ";
 
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
 // Appends text to a line, with one blank where the two meet on blanks.
 void appendSqueezed(std::string& line, std::string_view text) {
   if (line.empty() || line.back() == ' ') {
@@ -27,6 +19,14 @@ void appendSqueezed(std::string& line, std::string_view text) {
 }
 
 }  // namespace
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);

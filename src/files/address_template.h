@@ -43,6 +43,9 @@ std::optional<std::size_t> findColumn(const Row& header, std::string_view name);
 // The row's cell of a column, empty for a column the row is too short to hold.
 const std::string& cellOf(const Row& row, std::size_t column);
 
+// The text with its capital letters A to Z made small.
+std::string lowered(std::string_view text);
+
 // The text without blanks and tabs at either end.
 std::string_view trimmed(std::string_view text);
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <set>
 
 #include "console/numbers.h"
 #include "files/byte_sources.h"
 #include "files/code_page.h"
+#include "files/encodings.h"
 #include "files/files_error.h"
 #include "files/import_layout.h"
 
@@ -34,9 +35,6 @@ constexpr std::string_view kCtrlZLeftOut =
     ": a Ctrl-Z in a cell, where the program would end the list: left out";
 constexpr std::string_view kControlLeftOut = ": a control character (";
 constexpr std::string_view kControlLeftOutEnd = ") in a cell: left out";
-constexpr std::string_view kReplacedBy = " has no code page 437 form: written as ";
-constexpr std::string_view kTransliterated = "transliterated ";
-constexpr std::string_view kTransliteratedEnd = " that code page 437 lacks";
 constexpr std::string_view kFewerFields = " fields where the header row has ";
 constexpr std::string_view kFewerFieldsEnd = ": the missing cells are taken as empty";
 constexpr std::string_view kMoreFieldsEnd = ": the fields past the last column are left out";
@@ -60,17 +58,8 @@ constexpr std::string_view kCarriedPastEnd =
 constexpr std::string_view kTooManyEntries =
     " rows with an address are more entries than a list can number (16777215 at most)";
 
-std::string rowName(std::size_t row) {
-  return "row " + std::to_string(row);
-}
-
 std::string counted(std::uint64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string hexByte(unsigned char byte) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
 }
 
 std::string numberText(double value) {
@@ -162,7 +151,7 @@ class Importer {
 
   void startRow(std::string where) {
     where_ = std::move(where);
-    transliteratedHere_.clear();
+    transliterations_.startPlace(where_);
     notedNul_ = notedCtrlZ_ = notedControl_ = false;
   }
 
@@ -326,6 +315,7 @@ class Importer {
 
   void writeReturnAddress(const std::vector<std::string>& given, const std::string& where) {
     where_ = where;
+    transliterations_.startPlace(where_);
     std::vector<std::string> lines = given;
     leaveOutTerminators(lines);
     current_ = 0;
@@ -375,15 +365,7 @@ class Importer {
 
   void writeLine(std::string_view utf8) {
     if (carriedPast_) return;
-    std::string bytes = encoder_.encode(
-        utf8,
-        [&](const Transliteration& t) {
-          ++transliterations_;
-          if (!transliteratedHere_.insert(t.character).second) return;
-          ++transliterationNotes_;
-          note_(where_ + ": \"" + t.character + "\"" + std::string(kReplacedBy) + "\"" + t.written + "\"");
-        },
-        where_);
+    std::string bytes = encoder_.encode(utf8, std::ref(transliterations_), where_);
     bytes += kLineEnd;
     list_(bytes);
   }
@@ -393,10 +375,7 @@ class Importer {
       note_(counted(noPostalAddress_.count(), "row", "rows") + std::string(kNoPostalAddress) +
             noPostalAddress_.rows());
     }
-    if (transliterationNotes_ > 1) {
-      note_(std::string(kTransliterated) + counted(transliterations_, "character", "characters") +
-            std::string(kTransliteratedEnd));
-    }
+    transliterations_.sayCount();
     if (carriedPast_) {
       const std::uint64_t entries = outcome_.entries;
       if (entries > static_cast<std::uint64_t>(kHighestEntryNumber)) {
@@ -430,7 +409,6 @@ class Importer {
   ImportOutcome outcome_;
 
   std::string where_;
-  std::set<std::string> transliteratedHere_;
   bool notedNul_ = false;
   bool notedCtrlZ_ = false;
   bool notedControl_ = false;
@@ -445,8 +423,7 @@ class Importer {
   double lowestNumberAhead_ = std::numeric_limits<double>::infinity();
 
   RowTally noPostalAddress_;
-  std::uint64_t transliterations_ = 0;
-  std::uint64_t transliterationNotes_ = 0;
+  TransliterationNotes transliterations_{note_};
 };
 
 }  // namespace

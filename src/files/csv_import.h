@@ -11,6 +11,7 @@
 
 #include "console/dos_files.h"
 #include "files/csv_rows.h"
+#include "files/output.h"
 
 namespace kestran::files {
 
@@ -24,9 +25,6 @@ struct ImportOptions {
   std::optional<long> firstNumber;         // --first-number; without it 1, or an export's own numbers
   CsvReading reading;                      // --encoding and --separator
 };
-
-using BytesSink = std::function<void(std::string_view bytes)>;
-using NoteSink = std::function<void(const std::string& note)>;
 
 struct ImportOutcome {
   std::uint64_t entries = 0;

@@ -21,17 +21,7 @@ constexpr std::string_view kMisplacedQuote =
 constexpr std::string_view kTooLong =
     ": longer than a CSV row of addresses can be (more than 1 MiB, or more than 10000 fields): this is "
     "no CSV file, or its line ends are lost";
-constexpr std::string_view kNotUtf8 = ": not UTF-8 text (";
-constexpr std::string_view kNotUtf8Advice =
-    "): name the file's character set with --encoding, for example --encoding windows-1252";
-constexpr std::string_view kUtf16 = "row 1: the file is ";
-constexpr std::string_view kUtf16Advice =
-    ", not UTF-8: import it with --encoding UTF-16, or convert it first with iconv -f UTF-16 -t UTF-8";
 constexpr std::string_view kOutOfMemory = "libcsv ran out of memory";
-
-std::string rowName(std::size_t row) {
-  return "row " + std::to_string(row);
-}
 
 // Blanks around a field are part of it in a CSV file.
 int noBlanks(unsigned char) {
@@ -66,6 +56,10 @@ char separatorOfHeader(std::string_view header) {
 }
 
 }  // namespace
+
+std::string rowName(std::size_t row) {
+  return "row " + std::to_string(row);
+}
 
 struct CsvRows::State {
   ByteSource* source = nullptr;
@@ -111,8 +105,7 @@ struct CsvRows::State {
     }
     const std::string_view text(static_cast<const char*>(field), length);
     if (const std::size_t bad = firstNonUtf8(text); bad != std::string_view::npos) {
-      s.fault = rowName(s.rowsCompleted + 1) + std::string(kNotUtf8) + notUtf8Detail(text, bad) +
-                std::string(kNotUtf8Advice);
+      s.fault = notUtf8Message(rowName(s.rowsCompleted + 1), text, bad);
       return;
     }
     s.current.emplace_back(text);
@@ -181,7 +174,7 @@ struct CsvRows::State {
         looked = true;
         if (!converting) {
           if (const auto form = utf16Form(head)) {
-            throw FilesError{std::string(kUtf16) + std::string(*form) + std::string(kUtf16Advice)};
+            throw FilesError{rowName(1) + ": " + utf16Message(*form)};
           }
         }
         if (head.starts_with(kUtf8ByteOrderMark)) head.erase(0, kUtf8ByteOrderMark.size());

@@ -27,6 +27,9 @@ struct CsvReading {
 // How the separator was chosen, for the note that names it.
 enum class SeparatorOrigin { Named, SepLine, HeaderRow };
 
+// "row 5".
+std::string rowName(std::size_t row);
+
 class CsvRows {
  public:
   // `file` must outlive the rows. An unknown character set is a FilesError.

@@ -21,10 +21,19 @@ bool isContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-std::string hexByte(unsigned char byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
+// The bad byte and the text before it: "the byte 0xE9 after \"Ren\"".
+std::string notUtf8Detail(std::string_view text, std::size_t at) {
+  std::string detail = "the byte " + hexByte(static_cast<unsigned char>(text[at]));
+  if (at == 0) return detail;
+  // The quote starts on a whole character, so that the message itself is UTF-8.
+  std::size_t from = at > kQuotedBefore ? at - kQuotedBefore : 0;
+  while (from < at && isContinuation(static_cast<unsigned char>(text[from]))) ++from;
+  std::string_view before = text.substr(from, at - from);
+  if (firstNonUtf8(before) != std::string_view::npos) return detail;
+  for (char c : before) {
+    if (static_cast<unsigned char>(c) < 0x20) return detail;
+  }
+  return detail + " after \"" + std::string(before) + "\"";
 }
 
 std::string unknownEncoding(const std::string& name) {
@@ -86,18 +95,33 @@ std::optional<std::string_view> utf16Form(std::string_view start) {
   return std::nullopt;
 }
 
-std::string notUtf8Detail(std::string_view text, std::size_t at) {
-  std::string detail = "the byte " + hexByte(static_cast<unsigned char>(text[at]));
-  if (at == 0) return detail;
-  // The quote starts on a whole character, so that the message itself is UTF-8.
-  std::size_t from = at > kQuotedBefore ? at - kQuotedBefore : 0;
-  while (from < at && isContinuation(static_cast<unsigned char>(text[from]))) ++from;
-  std::string_view before = text.substr(from, at - from);
-  if (firstNonUtf8(before) != std::string_view::npos) return detail;
-  for (char c : before) {
-    if (static_cast<unsigned char>(c) < 0x20) return detail;
+std::string hexByte(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::size_t wholeUtf8Prefix(std::string_view text) {
+  std::size_t at = text.size();
+  for (std::size_t back = 0; back < 4 && at > 0; ++back) {
+    const auto byte = static_cast<unsigned char>(text[at - 1]);
+    if (!isContinuation(byte)) {
+      const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      return back + 1 >= length ? text.size() : at - 1;
+    }
+    --at;
   }
-  return detail + " after \"" + std::string(before) + "\"";
+  return text.size();
+}
+
+std::string notUtf8Message(std::string_view place, std::string_view text, std::size_t at) {
+  return std::string(place) + ": not UTF-8 text (" + notUtf8Detail(text, at) +
+         "): name the file's character set with --encoding, for example --encoding windows-1252";
+}
+
+std::string utf16Message(std::string_view form) {
+  return "the file is " + std::string(form) +
+         ", not UTF-8: name it with --encoding UTF-16, or convert it first with iconv -f UTF-16 -t UTF-8";
 }
 
 void requireKnownEncoding(const std::string& name) {

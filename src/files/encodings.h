@@ -21,9 +21,18 @@ std::size_t firstNonUtf8(std::string_view text);
 // whose every second byte is NUL; nothing otherwise.
 std::optional<std::string_view> utf16Form(std::string_view start);
 
-// Why a text is not UTF-8, for a message that goes on with what to do about it: the bad byte and
-// the text before it ("the byte 0xE9 after \"Ren\"").
-std::string notUtf8Detail(std::string_view text, std::size_t at);
+// How long a start of the text holds whole UTF-8 characters only: where a piece of it can be cut.
+std::size_t wholeUtf8Prefix(std::string_view text);
+
+// "0x1A".
+std::string hexByte(unsigned char byte);
+
+// Why the text at `place` ("row 3", "line 2") is not UTF-8, naming the bad byte and the text
+// before it, and what to do about it.
+std::string notUtf8Message(std::string_view place, std::string_view text, std::size_t at);
+
+// That a file is UTF-16 (`form` as utf16Form gives it), and how to read it all the same.
+std::string utf16Message(std::string_view form);
 
 // Bytes the character set named cannot hold: the converting source gives what came before them,
 // then reports this on the next read, so that its reader can name the row or line they stand in.

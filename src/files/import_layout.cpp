@@ -59,14 +59,6 @@ std::string townLine(const std::optional<std::string>& city, const std::optional
   return joined({braced(city), joined({braced(region), braced(postcode)}, " ")}, ", ");
 }
 
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
 // The parts of an address in the order they are written on an envelope, each with the words its
 // column names use. A column takes the first part whose word it holds, with the name looked at
 // last, so that "Company Name" is a company and "Street Name" a street.

@@ -1,8 +1,8 @@
 #include "files/text_conversion.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "files/byte_sources.h"
 #include "files/code_page.h"
@@ -19,17 +19,9 @@ constexpr std::size_t kPiece = 1 << 16;
 constexpr char kCtrlZ = '\x1a';
 constexpr std::string_view kCrLf = "\r\n";
 
-constexpr std::string_view kNotUtf8 = ": not UTF-8 text (";
-constexpr std::string_view kNotUtf8Advice =
-    "): name the file's character set with --encoding, for example --encoding windows-1252";
-constexpr std::string_view kUtf16 = "the file is ";
-constexpr std::string_view kUtf16Advice = ", not UTF-8: convert it with --encoding UTF-16";
 constexpr std::string_view kCtrlZLeftOut = ": a Ctrl-Z, where the program would end the text: left out";
 constexpr std::string_view kControlLeftOut = ": a control character (";
 constexpr std::string_view kControlLeftOutEnd = ") left out";
-constexpr std::string_view kReplacedBy = " has no code page 437 form: written as ";
-constexpr std::string_view kTransliterated = "transliterated ";
-constexpr std::string_view kTransliteratedEnd = " that code page 437 lacks";
 constexpr std::string_view kNulsDropped = ": NUL bytes left out, as the program drops them";
 constexpr std::string_view kEndsAtCtrlZ = ": the text ends at a Ctrl-Z, as the program reads it: the ";
 constexpr std::string_view kEndsAtCtrlZEnd = " bytes after it are left out";
@@ -38,33 +30,12 @@ std::string lineName(std::uint64_t line) {
   return "line " + std::to_string(line);
 }
 
-std::string hexByte(unsigned char byte) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
-
-bool isContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// Where a piece of a long line can be cut without cutting a UTF-8 character in two.
-std::size_t wholeCharacters(std::string_view text) {
-  std::size_t at = text.size();
-  for (std::size_t back = 0; back < 4 && at > 0; ++back) {
-    const auto byte = static_cast<unsigned char>(text[at - 1]);
-    if (!isContinuation(byte)) {
-      const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-      return back + 1 >= length ? text.size() : at - 1;
-    }
-    --at;
-  }
-  return text.size();
-}
-
 class ToCodePage {
  public:
   ToCodePage(bool converted, const BytesSink& out, const NoteSink& note)
-      : converted_(converted), out_(out), note_(note) {}
+      : converted_(converted), out_(out), note_(note) {
+    transliterations_.startPlace(lineName(line_));
+  }
 
   void take(std::string_view bytes) {
     for (const char c : bytes) {
@@ -95,7 +66,7 @@ class ToCodePage {
       }
       confirmCtrlZ();
       text_ += c;
-      if (text_.size() >= kPiece) writePiece(wholeCharacters(text_));
+      if (text_.size() >= kPiece) writePiece(wholeUtf8Prefix(text_));
     }
   }
 
@@ -103,10 +74,7 @@ class ToCodePage {
     if (!text_.empty() || wrotePart_) endLine();
     // A Ctrl-Z still pending has nothing but Ctrl-Z and line ends after it: the padding old tools
     // wrote, left out with the empty lines after it.
-    if (transliterationNotes_ > 1) {
-      note_(std::string(kTransliterated) + std::to_string(transliterations_) +
-            (transliterations_ == 1 ? " character" : " characters") + std::string(kTransliteratedEnd));
-    }
+    transliterations_.sayCount();
   }
 
   std::uint64_t line() const { return line_; }
@@ -130,27 +98,17 @@ class ToCodePage {
     wrotePart_ = false;
     ++line_;
     notedControl_ = false;
-    transliteratedHere_.clear();
+    transliterations_.startPlace(lineName(line_));
   }
 
   void writePiece(std::size_t length) {
     const std::string_view piece(text_.data(), length);
     if (!converted_) {
       if (const std::size_t bad = firstNonUtf8(piece); bad != std::string_view::npos) {
-        throw FilesError{lineName(line_) + std::string(kNotUtf8) + notUtf8Detail(piece, bad) +
-                         std::string(kNotUtf8Advice)};
+        throw FilesError{notUtf8Message(lineName(line_), piece, bad)};
       }
     }
-    const std::string where = lineName(line_);
-    out_(encoder_.encode(
-        piece,
-        [&](const Transliteration& t) {
-          ++transliterations_;
-          if (!transliteratedHere_.insert(t.character).second) return;
-          ++transliterationNotes_;
-          note_(where + ": \"" + t.character + "\"" + std::string(kReplacedBy) + "\"" + t.written + "\"");
-        },
-        where));
+    out_(encoder_.encode(piece, std::ref(transliterations_), transliterations_.place()));
     text_.erase(0, length);
     wrotePart_ = wrotePart_ || length > 0;
   }
@@ -164,9 +122,7 @@ class ToCodePage {
   bool afterCarriageReturn_ = false;
   std::uint64_t line_ = 1;
   bool notedControl_ = false;
-  std::set<std::string> transliteratedHere_;
-  std::uint64_t transliterations_ = 0;
-  std::uint64_t transliterationNotes_ = 0;
+  TransliterationNotes transliterations_{note_};
   std::optional<std::uint64_t> pendingCtrlZ_;  // the line of a Ctrl-Z that may be end padding
   std::uint64_t heldBackLines_ = 0;            // empty lines after it, written once text follows
 };
@@ -197,7 +153,7 @@ void textToCodePage(ByteSource& text, const std::string& encoding, const BytesSi
       first = false;
       if (!converter) {
         if (const auto form = utf16Form(bytes)) {
-          throw FilesError{std::string(kUtf16) + std::string(*form) + std::string(kUtf16Advice)};
+          throw FilesError{utf16Message(*form)};
         }
       }
       if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
