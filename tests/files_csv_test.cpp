@@ -454,6 +454,7 @@ TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {
       "Łukasz Łęk,Łąkowa 1,Łódź\r\n"  // Ł four times, ł never, ę, ą and ź once each
       "Ann,1 Oak\r\n"
       "Bob,2 Elm,Bath,UK,extra\r\n"
+      "Cy\r\n"
       "Łucja,3 Ash,Ełk\r\n";
   const ImportResult result = importCsv(csv, {});
   EXPECT_EQ(result.notes,
@@ -466,8 +467,10 @@ TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {
                 "row 3 has 2 fields where the header row has 3: the missing cells are taken as empty",
                 "row 4 has 5 fields where the header row has 3: the fields past the last column are "
                 "left out",
-                "row 5: \"Ł\" has no code page 437 form: written as \"L\"",
-                "row 5: \"ł\" has no code page 437 form: written as \"l\"",
+                "row 5 has 1 field where the header row has 3: the missing cells are taken as empty",
+                "row 6: \"Ł\" has no code page 437 form: written as \"L\"",
+                "row 6: \"ł\" has no code page 437 form: written as \"l\"",
+                "1 row without a postal address left out: row 5",
                 "transliterated 13 characters that code page 437 lacks",
             }));
 }

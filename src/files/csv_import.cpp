@@ -35,7 +35,7 @@ constexpr std::string_view kCtrlZLeftOut =
     ": a Ctrl-Z in a cell, where the program would end the list: left out";
 constexpr std::string_view kControlLeftOut = ": a control character (";
 constexpr std::string_view kControlLeftOutEnd = ") in a cell: left out";
-constexpr std::string_view kFewerFields = " fields where the header row has ";
+constexpr std::string_view kFewerFields = " where the header row has ";
 constexpr std::string_view kFewerFieldsEnd = ": the missing cells are taken as empty";
 constexpr std::string_view kMoreFieldsEnd = ": the fields past the last column are left out";
 constexpr std::string_view kSalutationEmpty = ": the salutation's cells are empty: written as \"";
@@ -157,7 +157,7 @@ class Importer {
 
   void noteFieldCount(const Row& row) {
     if (row.size() == columns_) return;
-    note_(where_ + " has " + std::to_string(row.size()) + std::string(kFewerFields) +
+    note_(where_ + " has " + counted(row.size(), "field", "fields") + std::string(kFewerFields) +
           std::to_string(columns_) + std::string(row.size() < columns_ ? kFewerFieldsEnd : kMoreFieldsEnd));
   }
 
