@@ -1,9 +1,7 @@
-// kestran-files import and export: a CSV made into a list that the program itself prints from, and
-// the list exported back into the same cells.
+// kestran-files import and export: a CSV made into a list that the program itself prints from, the
+// list exported back into the same cells, and an exported list imported back byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "files/csv_export.h"
 #include "files/csv_import.h"
 #include "files/files_error.h"
+#include "files/list_check.h"
 #include "files_run.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
@@ -18,9 +17,36 @@
 namespace kestran::files {
 namespace {
 
-using kestran::testing::fileBytes;
 using kestran::testing::crlf;
+using kestran::testing::fileBytes;
 using kestran::testing::TempDir;
+
+std::vector<Finding> check(const std::string& list) {
+  return checkList([&] { return memorySource(list); });
+}
+
+std::string findingsText(const std::vector<Finding>& findings) {
+  std::string text;
+  for (const Finding& finding : findings)
+    text += std::to_string(finding.line) + ": " + finding.message + "\n";
+  return text;
+}
+
+// The message of the FilesError the import gives, or "accepted".
+std::string refusal(std::string_view csv, const ImportOptions& options) {
+  try {
+    importCsv(csv, options);
+  } catch (const FilesError& error) {
+    return error.message;
+  }
+  return "accepted";
+}
+
+ImportOptions withLines(std::string lines) {
+  ImportOptions options;
+  options.lines = std::move(lines);
+  return options;
+}
 
 // Quoted fields, an embedded comma, a doubled quote, a line break inside a quoted cell, UTF-8 letters
 // (one code page 437 lacks), an empty cell, a column that is no part of an address, a row without
@@ -60,34 +86,25 @@ TEST(FilesImport, ListHoldsTheCellsInCodePage437) {
                                "-",
                                "Dear Ren\x82 Zola:"}));
   EXPECT_EQ(result.notes, (std::vector<std::string>{
-                              "columns taken as address lines: Name, Company, Street, City, Postcode",
+                              "columns taken as address lines: Name, Company, Street, City, Postcode "
+                              "(--lines '{Name}|{Company}|{Street}|{City}|{Postcode}')",
                               "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
                               "row 2: \"ź\" has no code page 437 form: written as \"z\"",
-                              "row 4: no address, skipped",
+                              "1 row without a postal address left out: row 4",
+                              "transliterated 2 characters that code page 437 lacks",
                           }));
 }
 
-TEST(FilesImport, NamedColumnsAndDefaultSalutation) {
-  ImportOptions options;
-  options.lineColumns = {"street", " Name "};
-  const ImportResult result = importCsv("Name,Street\r\nAnn,1 Oak\r\nBob,\r\n", options);
-  // The salutation greets the name column, though it is not the first line.
-  EXPECT_EQ(result.list, crlf({"1*", "1 Oak", "Ann", "-", "Dear Ann:", "2*", "Bob", "-", "Dear Bob:"}));
-  EXPECT_TRUE(result.notes.empty());
-}
-
-TEST(FilesImport, CellOfAMinusIsLeftOutOfTheAddress) {
-  // A "-" cell or line would end the address there and make the next line the salutation.
+TEST(FilesImport, ColumnNamesWithoutBracesAreLinesOfTheirOwn) {
+  // The salutation greets the name column, though it is not the first line; Bob's row has a name
+  // but no street, so no postal address.
   const ImportResult result =
-      importCsv("Name,Street,City\r\nAnn,-,Bath\r\nBob,\"Mill House\n -\",Wells\r\nCy, - ,-\r\n", {});
-  EXPECT_EQ(result.list, crlf({"1*", "Ann", "Bath", "-", "Dear Ann:", "2*", "Bob", "Mill House", "Wells", "-",
-                               "Dear Bob:", "3*", "Cy", "-", "Dear Cy:"}));
-  EXPECT_EQ(result.notes, (std::vector<std::string>{
-                              "columns taken as address lines: Name, Street, City",
-                              "row 2: a line \"-\" would end the address there: left out",
-                              "row 3: a line \"-\" would end the address there: left out",
-                              "row 4: a line \"-\" would end the address there: left out",
-                          }));
+      importCsv("Name,Street\r\nAnn,1 Oak\r\nBob,\r\nCy,2 Elm\r\n", withLines("street, Name"));
+  EXPECT_EQ(result.list,
+            crlf({"1*", "1 Oak", "Ann", "-", "Dear Ann:", "2*", "2 Elm", "Cy", "-", "Dear Cy:"}));
+  EXPECT_EQ(result.notes, (std::vector<std::string>{"1 row without a postal address left out: row 3"}));
+  EXPECT_EQ(importCsv("Name,Street\r\nAnn,1 Oak\r\n", withLines("Street|Name")).list,
+            crlf({"1*", "1 Oak", "Ann", "-", "Dear Ann:"}));
 }
 
 TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
@@ -98,9 +115,199 @@ TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
       {});
   EXPECT_EQ(result.list, crlf({"1*", "Ann Able", "Acme", "Elm Street", "Oslo", "Viken", "30211", "Norway",
                                "-", "Dear Ann Able:"}));
-  EXPECT_EQ(result.notes,
-            (std::vector<std::string>{"columns taken as address lines: Full Name, Company Name, "
-                                      "Street Name, City, State, Zip, Country"}));
+  ASSERT_EQ(result.notes.size(), 1u);
+  EXPECT_EQ(result.notes[0],
+            "columns taken as address lines: Full Name, Company Name, Street Name, City, State, Zip, Country "
+            "(--lines '{Full Name}|{Company Name}|{Street Name}|{City}|{State}|{Zip}|{Country}')");
+}
+
+// Each template line of --lines against one row: the line it gives, or none.
+TEST(FilesImport, LineTemplates) {
+  struct Case {
+    const char* name;
+    std::string header;
+    std::string row;
+    std::string lines;
+    std::vector<std::string> address;  // the entry's lines; empty: the row has no address
+  };
+  const std::vector<Case> cases = {
+      {"cells and text", "First,Last,Town", "Ann,Able,Bath", "{First} {Last}|{Town}", {"Ann Able", "Bath"}},
+      {"an empty cell's blank squeezed",
+       "First,Middle,Last,Town",
+       "Ann,,Able,Bath",
+       "{First} {Middle} {Last}|{Town}",
+       {"Ann Able", "Bath"}},
+      {"town line whole",
+       "City,Region,Zip",
+       "Springfield,IL,62704",
+       "{City}, {Region} {Zip}",
+       {"Springfield, IL 62704"}},
+      {"town line without its city", "City,Region,Zip", ",IL,62704", "{City}, {Region} {Zip}", {"IL 62704"}},
+      {"town line without its region",
+       "City,Region,Zip",
+       "Springfield,,62704",
+       "{City}, {Region} {Zip}",
+       {"Springfield, 62704"}},
+      {"town line without its postcode",
+       "City,Region,Zip",
+       "Springfield,IL,",
+       "{City}, {Region} {Zip}",
+       {"Springfield, IL"}},
+      {"a line whose cells are all empty gives none",
+       "Name,Dept,Street",
+       "Ann,,1 Oak",
+       "{Name}|Attn: {Dept}|{Street}",
+       {"Ann", "1 Oak"}},
+      {"text before a cell kept with it",
+       "Name,Dept,Street",
+       "Ann,Sales,1 Oak",
+       "{Name}|Attn: {Dept}|{Street}",
+       {"Ann", "Attn: Sales", "1 Oak"}},
+      {"a line of text alone is always there",
+       "Name,Street",
+       "Ann,1 Oak",
+       "{Name}|{Street}|USA",
+       {"Ann", "1 Oak", "USA"}},
+      {"a cell's own blanks inside are kept, around it not",
+       "Name,Street",
+       "  Ann  Able ,1 Oak",
+       "{Name}|{Street}",
+       {"Ann  Able", "1 Oak"}},
+      {"a cell with line breaks gives lines",
+       "Name,Street",
+       "Ann,\"1 Oak\r\n\r\n  Flat 2\"",
+       "{Name}|{Street}",
+       {"Ann", "1 Oak", "Flat 2"}},
+      {"a brace without its end is text",
+       "Name,Street",
+       "Ann,1 Oak",
+       "{Name} {x|{Street}",
+       {"Ann {x", "1 Oak"}},
+      {"column names in any case", "Name,Street", "Ann,1 Oak", "{ NAME }|{street}", {"Ann", "1 Oak"}},
+      {"no postal cell: no address", "Name,Street,City", "Ann,,", "{Name}|{Street}|{City}", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options = withLines(c.lines);
+    options.salutation = "Hello";
+    const ImportResult result = importCsv(c.header + "\r\n" + c.row + "\r\n", options);
+    if (c.address.empty()) {
+      EXPECT_EQ(result.list, "");
+      continue;
+    }
+    std::vector<std::string> entry{"1*"};
+    entry.insert(entry.end(), c.address.begin(), c.address.end());
+    entry.insert(entry.end(), {"-", "Hello"});
+    EXPECT_EQ(result.list, crlf(entry));
+  }
+}
+
+TEST(FilesImport, SalutationWhoseCellsAreEmptyFallsBack) {
+  const std::string csv =
+      "Name,Given,Company,Street\r\n"
+      "Ann Able,Ann,,1 Oak\r\n"  // the template
+      "Bob Brook,,,2 Elm\r\n"    // the default, which greets the column named like a name
+      ",,Acme,3 Ash\r\n";        // the last resort
+  ImportOptions options = withLines("{Name}|{Company}|{Street}");
+  options.salutation = "Dear {Given}:";
+  const ImportResult result = importCsv(csv, options);
+  EXPECT_EQ(result.list, crlf({"1*", "Ann Able", "1 Oak", "-", "Dear Ann:", "2*", "Bob Brook", "2 Elm", "-",
+                               "Dear Bob Brook:", "3*", "Acme", "3 Ash", "-", "Dear Sir or Madam:"}));
+  EXPECT_EQ(result.notes, (std::vector<std::string>{
+                              "row 3: the salutation's cells are empty: written as \"Dear Bob Brook:\"",
+                              "row 4: the salutation's cells are empty: written as \"Dear Sir or Madam:\"",
+                          }));
+  // Without --salutation, the default alone: no note while its cells are filled.
+  EXPECT_EQ(importCsv("Name,Street\r\nAnn,1 Oak\r\n", {}).notes.size(), 1u);
+}
+
+// The bytes a CSV of one address takes in other separators and character sets.
+std::string utf16(std::u16string_view text, bool littleEndian, bool byteOrderMark) {
+  std::string bytes;
+  if (byteOrderMark) bytes += littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+TEST(FilesImport, SeparatorsAndCharacterSets) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::string encoding;
+    std::optional<char> separator;
+    std::string separatorNote;  // empty: none
+  };
+  // Jürgen Groß of Hauptstraße 5, München, in each form: ü is 0x81 and ß 0xE1 in code page 437.
+  const std::string list = crlf({"1*", "J\x81rgen Gro\xE1",
+                                 "Hauptstra\xE1"
+                                 "e 5",
+                                 "M\x81nchen", "-", "Dear J\x81rgen Gro\xE1:"});
+  const std::vector<Case> cases = {
+      {"commas", "Name,Street,City\r\nJürgen Groß,Hauptstraße 5,München\r\n", "", {}, ""},
+      {"semicolons",
+       "Name;Street;City\r\nJürgen Groß;Hauptstraße 5;München\r\n",
+       "",
+       {},
+       "the fields are separated by semicolons, as in the header row"},
+      {"tabs",
+       "Name\tStreet\tCity\r\nJürgen Groß\tHauptstraße 5\tMünchen\r\n",
+       "",
+       {},
+       "the fields are separated by tabs, as in the header row"},
+      {"semicolons inside quotes do not count",
+       "Name,\"Street; or box\",City\r\nJürgen Groß,Hauptstraße 5,München\r\n",
+       "",
+       {},
+       ""},
+      {"sep= line",
+       "sep=;\r\nName;Street;City\r\nJürgen Groß;Hauptstraße 5;München\r\n",
+       "",
+       {},
+       "the fields are separated by semicolons, as the first line \"sep=\" says"},
+      {"sep= line with LF",
+       "sep=|\nName|Street|City\nJürgen Groß|Hauptstraße 5|München\n",
+       "",
+       {},
+       "the fields are separated by \"|\", as the first line \"sep=\" says"},
+      {"named separator over the header row's",
+       "Name|Street,City|City\r\nJürgen Groß|Hauptstraße 5|München\r\n", "", '|', ""},
+      {"windows-1252",
+       "Name;Street;City\r\nJ\xFCrgen Gro\xDF;Hauptstra\xDF"
+       "e 5;M\xFCnchen\r\n",
+       "windows-1252",
+       {},
+       "the fields are separated by semicolons, as in the header row"},
+      {"latin1",
+       "Name,Street,City\r\nJ\xFCrgen Gro\xDF,Hauptstra\xDF"
+       "e 5,M\xFCnchen\r\n",
+       "latin1",
+       {},
+       ""},
+      {"UTF-16 with its byte-order mark",
+       utf16(u"Name,Street,City\r\nJürgen Groß,Hauptstraße 5,München\r\n", true, true),
+       "UTF-16",
+       {},
+       ""},
+      {"UTF-16BE without one",
+       utf16(u"Name\tStreet\tCity\r\nJürgen Groß\tHauptstraße 5\tMünchen\r\n", false, false),
+       "UTF-16BE",
+       {},
+       "the fields are separated by tabs, as in the header row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options;
+    options.reading.encoding = c.encoding;
+    options.reading.separator = c.separator;
+    const ImportResult result = importCsv(c.csv, options);
+    EXPECT_EQ(result.list, list);
+    const bool noted = !result.notes.empty() && result.notes.front() == c.separatorNote;
+    EXPECT_EQ(noted, !c.separatorNote.empty()) << (result.notes.empty() ? "" : result.notes.front());
+  }
 }
 
 TEST(FilesImport, RefusesWhatItCannotRead) {
@@ -110,10 +317,11 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
     ImportOptions options;
     std::string message;
   };
-  ImportOptions unknownLine;
-  unknownLine.lineColumns = {"Name", "Phone"};
+  ImportOptions unknownLine = withLines("Name,Phone");
   ImportOptions unknownSalutation;
   unknownSalutation.salutation = "Dear {First}:";
+  ImportOptions windows1252;
+  windows1252.reading.encoding = "windows-1252";
   const std::vector<Refusal> refusals = {
       {"unclosed quote",
        "Name\r\nAnn\r\n\"Bob\r\nCy\r\n",
@@ -128,17 +336,180 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
       {"no address column", "Phone,Email\r\n1,a@b\r\n", {}, "no column looks like part of an address"},
       {"unknown line column", "Name\r\nAnn\r\n", unknownLine, "no column is named \"Phone\""},
       {"unknown salutation column", "Name\r\nAnn\r\n", unknownSalutation, "no column is named \"First\""},
-      {"not UTF-8", "Name\r\nRen\xE9\r\n", {}, "row 2: not UTF-8 text"},
+      {"a data row not UTF-8",
+       "Name\r\nAnn\r\nRen\xE9\r\n",
+       {},
+       "row 3: not UTF-8 text (the byte 0xE9 after \"Ren\"): name the file's character set with --encoding, "
+       "for example --encoding windows-1252"},
+      {"the header row not UTF-8",
+       "Name,Stra\xDF"
+       "e\r\nAnn,Elm\r\n",
+       {},
+       "row 1: not UTF-8 text (the byte 0xDF after \"Stra\")"},
+      {"a column not taken is not UTF-8 either",
+       "Name,Notes\r\nAnn,caf\xE9\r\n",
+       {},
+       "row 2: not UTF-8 text"},
+      {"an overlong form is not UTF-8", "Name\r\nA\xC0\xAE\r\n", {}, "row 2: not UTF-8 text (the byte 0xC0"},
+      {"UTF-16 named as such",
+       utf16(u"Name\r\nAnn\r\n", true, true),
+       {},
+       "row 1: the file is UTF-16LE, not UTF-8: name it with --encoding UTF-16, or convert it first with "
+       "iconv -f UTF-16 -t UTF-8"},
+      {"UTF-16 without its byte-order mark",
+       utf16(u"Name,City\r\nAnn,Oslo\r\n", false, false),
+       {},
+       "row 1: the file is UTF-16BE"},
+      {"a byte the set named lacks", "Name\r\nAnn\r\nBob\x81\r\n", windows1252,
+       "row 3: the byte 0x81 is no character of windows-1252"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
-    try {
-      importCsv(r.csv, r.options);
-      ADD_FAILURE() << "accepted";
-    } catch (const FilesError& error) {
-      EXPECT_NE(error.message.find(r.message), std::string::npos) << error.message;
-    }
+    const std::string message = refusal(r.csv, r.options);
+    EXPECT_EQ(message.rfind(r.message, 0), 0u) << message;
   }
+}
+
+// Cells that would be read otherwise than they were meant: each is made harmless with a note naming
+// its row, and the list written has no finding.
+TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
+  struct Case {
+    const char* name;
+    std::string row;  // Name,Street,Note
+    std::vector<std::string> lines;
+    std::string salutation;
+    std::string note;
+    std::optional<std::string> salutationTemplate{};
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl-Z",
+       "Ann\x1A,1 Oak,",
+       {"Ann", "1 Oak"},
+       "Dear Ann:",
+       "row 2: a Ctrl-Z in a cell, where the program would end the list: left out"},
+      {"NUL",
+       std::string("An\0n,1 Oak,", 11),
+       {"Ann", "1 Oak"},
+       "Dear Ann:",
+       "row 2: a NUL byte in a cell: left out"},
+      {"another control",
+       "Ann\x1B[1m,1 Oak,",
+       {"Ann[1m", "1 Oak"},
+       "Dear Ann[1m:",
+       "row 2: a control character (0x1B) in a cell: left out"},
+      {"a C1 control",
+       "Ann\xC2\x85,1 Oak,",
+       {"Ann", "1 Oak"},
+       "Dear Ann:",
+       "row 2: a control character (0x85) in a cell: left out"},
+      {"a header line",
+       "Ann,3*,",
+       {"Ann", "3"},
+       "Dear Ann:",
+       "row 2: the line \"3*\" would be taken as an entry's header: written as \"3\""},
+      {"a street ending in *",
+       "Ann,\"1 Oak\n7 Elm Court *\",",
+       {"Ann", "1 Oak", "7 Elm Court"},
+       "Dear Ann:",
+       "row 2: the line \"7 Elm Court *\" would be taken as an entry's header: written as \"7 Elm Court\""},
+      {"a salutation ending in *",
+       "Ann,1 Oak,5 thanks *",
+       {"Ann", "1 Oak"},
+       "5 thanks",
+       "row 2: the line \"5 thanks *\" would be taken as an entry's header: written as \"5 thanks\"",
+       "{Note}"},
+      {"a minus", "Ann,-,", {"Ann"}, "", ""},
+      {"a cell line of a minus",
+       "Ann,\"1 Oak\n -\n-\",",
+       {"Ann", "1 Oak"},
+       "Dear Ann:",
+       "row 2: a line \"-\" would end the address there: left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options = withLines("{Name}|{Street}");
+    options.salutation = c.salutationTemplate;
+    const ImportResult result = importCsv("Name,Street,Note\r\n" + c.row + "\r\n", options);
+    if (c.salutation.empty()) {
+      // Nothing but the name is left: no postal address.
+      EXPECT_EQ(result.list, "");
+      continue;
+    }
+    std::vector<std::string> entry{"1*"};
+    entry.insert(entry.end(), c.lines.begin(), c.lines.end());
+    entry.insert(entry.end(), {"-", c.salutation});
+    EXPECT_EQ(result.list, crlf(entry));
+    EXPECT_NE(std::find(result.notes.begin(), result.notes.end(), c.note), result.notes.end())
+        << ::testing::PrintToString(result.notes);
+    EXPECT_EQ(findingsText(check(result.list)), "");
+  }
+  // A control character in a column no line takes is no concern of the list.
+  EXPECT_TRUE(
+      importCsv("Name,Street,Note\r\nAnn,1 Oak,\x1A\r\n", withLines("{Name}|{Street}")).notes.empty());
+}
+
+TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {
+  const std::string csv =
+      "Name,Street,City\r\n"
+      "Łukasz Łęk,Łąkowa 1,Łódź\r\n"  // Ł four times, ł never, ę, ą and ź once each
+      "Ann,1 Oak\r\n"
+      "Bob,2 Elm,Bath,UK,extra\r\n"
+      "Cy\r\n"
+      "Łucja,3 Ash,Ełk\r\n";
+  const ImportResult result = importCsv(csv, {});
+  EXPECT_EQ(result.notes,
+            (std::vector<std::string>{
+                "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')",
+                "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
+                "row 2: \"ę\" has no code page 437 form: written as \"e\"",
+                "row 2: \"ą\" has no code page 437 form: written as \"a\"",
+                "row 2: \"ź\" has no code page 437 form: written as \"z\"",
+                "row 3 has 2 fields where the header row has 3: the missing cells are taken as empty",
+                "row 4 has 5 fields where the header row has 3: the fields past the last column are "
+                "left out",
+                "row 5 has 1 field where the header row has 3: the missing cells are taken as empty",
+                "row 6: \"Ł\" has no code page 437 form: written as \"L\"",
+                "row 6: \"ł\" has no code page 437 form: written as \"l\"",
+                "1 row without a postal address left out: row 5",
+                "transliterated 13 characters that code page 437 lacks",
+            }));
+}
+
+TEST(FilesImport, StartNumberThatRowsWouldCarryPastTheLimitIsRefused) {
+  const std::string csv = "Name,Street\r\nAnn,1 Oak\r\nBob,2 Elm\r\nCy,\r\n";  // two entries
+  ImportOptions options;
+  options.firstNumber = 16777215;
+  EXPECT_EQ(
+      refusal(csv, options),
+      "--first-number 16777215 would number the entries up to 16777216, past 16777215, the highest number "
+      "the program's questions take: start at 16777214 or below");
+  options.firstNumber = 16777214;
+  const ImportResult result = importCsv(csv, options);
+  EXPECT_NE(result.list.find("\r\n16777215*\r\nBob\r\n"), std::string::npos);
+  EXPECT_EQ(findingsText(check(result.list)), "");
+}
+
+// Streets that start with the numbers of later entries: the advice names a start above them all,
+// and the list numbered from it has no envelope finding left.
+TEST(FilesImport, HouseNumbersThatCollideWithEntryNumbersGetAStartAboveThem) {
+  const std::string csv = "Name,Street\r\nAnn,2 Elm\r\nBob,12 Oak\r\nCy,3 Ash\r\nDee,1 Yew\r\n";
+  ImportOptions options;
+  options.returnAddress = {"Kestrel Hill", "4 Quarry Lane"};
+  const ImportResult first = importCsv(csv, options);
+  EXPECT_NE(findingsText(check(first.list)).find("envelope 2 starts here"), std::string::npos);
+  ASSERT_FALSE(first.notes.empty());
+  EXPECT_EQ(
+      first.notes.back(),
+      "address lines start with the numbers of later entries, so that their envelopes would start there: "
+      "--first-number 13 numbers every entry above the highest number a line starts with (12)");
+  options.firstNumber = 13;
+  const ImportResult renumbered = importCsv(csv, options);
+  EXPECT_EQ(findingsText(check(renumbered.list)), "");
+  EXPECT_EQ(renumbered.notes.back().find("--first-number"), std::string::npos);
+
+  // A number above every entry, or below the first, is no collision.
+  EXPECT_EQ(importCsv("Name,Street\r\nAnn,9 Elm\r\nBob,1 Oak\r\n", {}).notes.back().find("--first-number"),
+            std::string::npos);
 }
 
 // The imported list printed by the program itself: an envelope batch of both entries with the
@@ -149,7 +520,8 @@ TEST(FilesImport, RoundTripThroughTheProgram) {
   const kestran::testing::FilesRun import = kestran::testing::runFiles(
       {"import", "--return", "Kestrel Hill|40 Quarry Lane", "contacts.csv"}, dir.path());
   ASSERT_EQ(import.status, 0) << import.errors;
-  EXPECT_NE(import.errors.find("row 4: no address, skipped"), std::string::npos) << import.errors;
+  EXPECT_NE(import.errors.find("1 row without a postal address left out: row 4"), std::string::npos)
+      << import.errors;
   dir.write("ROLL.TXT", import.output);
 
   // Colour, information, ready; ENV; list, #6, return address, CONT, BATCH of 2; NONE; addressee 1,
@@ -201,6 +573,110 @@ TEST(FilesExport, EntryCutShortByTheEndIsKeptWithANote) {
   EXPECT_EQ(exported.csv, "\"number\",\"line 1\",\"salutation\"\r\n\"3\",\"Cy\",\"\"\r\n");
   ASSERT_EQ(exported.notes.size(), 1u);
   EXPECT_NE(exported.notes[0].find("it has no salutation line"), std::string::npos);
+}
+
+std::string exportedAndImported(const std::string& list, const ImportOptions& options = {}) {
+  SingleFile files([&] { return memorySource(list); });
+  return importCsv(exportCsv(files).csv, options).list;
+}
+
+// Every byte code page 437 has but the controls, in a line of its own.
+std::string codePageCharacters() {
+  std::string line;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) line += static_cast<char>(byte);
+  return line;
+}
+
+// A list that uses only what CSV can carry comes back from export and import byte for byte: the RET
+// entry, header numbers of any form, every character of code page 437, TABs, quotes and commas,
+// blanks at either end, empty lines inside an address, an empty address and an empty salutation.
+TEST(FilesRoundTrip, ExportThenImportGivesTheSameList) {
+  const std::string list = crlf({"RET",
+                                 "Kestrel Hill Society",
+                                 "\t40 Quarry Lane",
+                                 "-",
+                                 "3*",
+                                 "Ann \"Nan\" Able, Esq.",
+                                 "",
+                                 "  Suite 5  ",
+                                 codePageCharacters(),
+                                 "-",
+                                 "Dear Ann:",
+                                 "2.5*",
+                                 "-",
+                                 "",
+                                 "007*",
+                                 "Bob",
+                                 "-",
+                                 "Hi, Bob -",
+                                 "12345678*",
+                                 "Cy",
+                                 std::string(254, 'y'),
+                                 "-",
+                                 "Dear Cy:"});
+  EXPECT_EQ(exportedAndImported(list), list);
+
+  // With --first-number the entries are numbered afresh, all else kept.
+  ImportOptions renumbered;
+  renumbered.firstNumber = 10;
+  const std::string again = exportedAndImported(list, renumbered);
+  EXPECT_NE(again.find("\r\n10*\r\nAnn \"Nan\""), std::string::npos);
+  EXPECT_NE(again.find("\r\n12*\r\nBob\r\n"), std::string::npos);
+  EXPECT_EQ(again.find("007*"), std::string::npos);
+}
+
+// What a CSV of entries cannot carry, and what the list looks like after export and import.
+TEST(FilesRoundTrip, WhatDoesNotSurvive) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string back;
+  };
+  const std::vector<Case> cases = {
+      {"lines between entries", crlf({"Friends:", "1*", "Ann", "-", "Hi", "", "2*", "Bob", "-", "Hi"}),
+       crlf({"1*", "Ann", "-", "Hi", "2*", "Bob", "-", "Hi"})},
+      {"empty lines at the end of an address", crlf({"1*", "Ann", "", "-", "Hi"}),
+       crlf({"1*", "Ann", "-", "Hi"})},
+      {"blanks around a header number", crlf({" 1 *", "Ann", "-", "Hi"}), crlf({"1*", "Ann", "-", "Hi"})},
+      {"headers numbered 0 or below", crlf({"0*", "Nil", "-", "Hi", "1*", "Ann", "-", "Hi"}),
+       crlf({"1*", "Ann", "-", "Hi"})},
+      {"a second RET entry", crlf({"RET", "Home", "-", "RET", "Office", "-", "1*", "Ann", "-", "Hi"}),
+       crlf({"RET", "Home", "-", "1*", "Ann", "-", "Hi"})},
+      {"a Ctrl-Z padding the end", crlf({"1*", "Ann", "-", "Hi"}) + "\x1A\x1A",
+       crlf({"1*", "Ann", "-", "Hi"})},
+      {"an entry cut short by the end", crlf({"1*", "Ann", "-"}), crlf({"1*", "Ann", "-", ""})},
+      {"an address line that ends in \"*\" after a number", crlf({"1*", "Ann", "2 Elm*", "-", "Hi"}),
+       crlf({"1*", "Ann", "2 Elm", "-", "Hi"})},
+      {"bare LF line ends", "1*\nAnn\n-\nHi\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(exportedAndImported(c.list), c.back);
+  }
+}
+
+TEST(FilesRoundTrip, RowsOfTheExportShapeEditedByHand) {
+  // A row added in a spreadsheet without a number takes the next whole number; the RET row gives
+  // way to --return; a row of empty cells is left out.
+  const std::string csv =
+      "number,line 1,line 2,salutation\r\n"
+      "RET,Old Home,,\r\n"
+      "4,Ann,1 Oak,Dear Ann\r\n"
+      ",Bob,2 Elm,Dear Bob\r\n"
+      ",,,\r\n";
+  ImportOptions options;
+  options.returnAddress = {"New Home"};
+  const ImportResult result = importCsv(csv, options);
+  EXPECT_EQ(result.list, crlf({"RET", "New Home", "-", "4*", "Ann", "1 Oak", "-", "Dear Ann", "5*", "Bob",
+                               "2 Elm", "-", "Dear Bob"}));
+  EXPECT_EQ(result.notes,
+            (std::vector<std::string>{
+                "the columns are those kestran-files export writes: each row is an entry as it stood "
+                "in its list",
+                "row 2: the RET row left out: --return gives the return address",
+                "row 4: \"\" is no entry number: numbered 5",
+                "1 row without a postal address left out: row 5",
+            }));
 }
 
 }  // namespace

@@ -1,6 +1,18 @@
 #include "files_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
 #include "support/run_program.h"
+#include "support/test_kit.h"
 
 namespace kestran::testing {
 
@@ -11,6 +23,50 @@ FilesRun runFiles(const std::vector<std::string>& arguments, const std::filesyst
   options.binary = KESTRAN_FILES_BINARY;
   const ProgramRun run = runProgram("", options);
   return {run.status, run.output, run.errors};
+}
+
+MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& directory,
+                             const std::vector<std::pair<std::string, std::string>>& environment,
+                             int timeoutSeconds) {
+  const std::filesystem::path out = directory / "stdout";
+  const std::filesystem::path err = directory / "stderr";
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int input = open("/dev/null", O_RDONLY);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input < 0 || output < 0 || errors < 0 || chdir(directory.c_str()) != 0) _exit(126);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(errors, 2);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(KESTRAN_FILES_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(KESTRAN_FILES_BINARY, argv.data());
+    _exit(127);
+  }
+  MeasuredRun run;
+  int status = 0;
+  rusage usage{};
+  const auto deadline = started + std::chrono::seconds(timeoutSeconds);
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.peakKilobytes = usage.ru_maxrss;
+  run.output = fileBytes(out);
+  run.errors = fileBytes(err);
+  return run;
 }
 
 }  // namespace kestran::testing

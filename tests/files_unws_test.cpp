@@ -27,6 +27,13 @@ TEST(FilesUnws, ByteCases) {
       {"soft hyphen ending a line", "moun\x1F\x8D\ntain\r\n", "moun-\r\ntain\r\n"},
       {"soft hyphen with its high bit, before a hard line end", "moun\x9F\r\ntain\r\n", "moun-\r\ntain\r\n"},
       {"soft hyphen inside a line", "moun\x1Ftain\r\n", "mountain\r\n"},
+      {"soft hyphen, then a print control, then the line end", "moun\x1F\x02\r\ntain\r\n",
+       "moun-\r\ntain\r\n"},
+      {"soft hyphen, print controls and a soft line end", "moun\x9F\x13\x1E\x8D\ntain\r\n",
+       "moun-\r\ntain\r\n"},
+      {"soft hyphen, a print control, then text", "moun\x1F\x02tain\r\n", "mountain\r\n"},
+      {"two soft hyphens at a line end give one hyphen", "moun\x1F\x1F\r\ntain\r\n", "moun-\r\ntain\r\n"},
+      {"soft hyphen at the end of the text", "moun\x1F", "moun\r\n"},
       {"0x1E dropped",
        "a\x1E"
        "b\r\n",

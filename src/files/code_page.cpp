@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "files/files_error.h"
@@ -129,6 +130,26 @@ std::string Cp437Encoder::encode(std::string_view text, const TransliterationNot
     text.remove_prefix(length);
   }
   return out;
+}
+
+void TransliterationNotes::startPlace(std::string place) {
+  place_ = std::move(place);
+  notedHere_.clear();
+}
+
+void TransliterationNotes::operator()(const Transliteration& transliteration) {
+  ++characters_;
+  if (std::find(notedHere_.begin(), notedHere_.end(), transliteration.character) != notedHere_.end()) return;
+  notedHere_.push_back(transliteration.character);
+  ++notes_;
+  note_(place_ + ": \"" + transliteration.character + "\" has no code page 437 form: written as \"" +
+        transliteration.written + "\"");
+}
+
+void TransliterationNotes::sayCount() const {
+  if (notes_ <= 1) return;
+  note_("transliterated " + std::to_string(characters_) + (characters_ == 1 ? " character" : " characters") +
+        " that code page 437 lacks");
 }
 
 struct Cp437Decoder::Conversion {

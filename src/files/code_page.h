@@ -1,10 +1,14 @@
 #pragma once
 // Between the UTF-8 of today's files and code page 437, the PC's character set that the program
 // prints and shows. glibc's iconv does the conversion.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "files/output.h"
 
 namespace kestran::files {
 
@@ -32,6 +36,27 @@ class Cp437Encoder {
  private:
   struct Conversions;
   std::unique_ptr<Conversions> conversions_;
+};
+
+// The notes of the characters a file's text lacked in code page 437: one for each character in each
+// place (a row, a line), however often it stands there, and a count of them all at the end.
+class TransliterationNotes {
+ public:
+  explicit TransliterationNotes(const NoteSink& note) : note_(note) {}
+  // The place the next characters stand in, "row 5" or "line 12".
+  void startPlace(std::string place);
+  const std::string& place() const { return place_; }
+  // For Cp437Encoder::encode.
+  void operator()(const Transliteration& transliteration);
+  // "transliterated N characters that code page 437 lacks", when more than one note was given.
+  void sayCount() const;
+
+ private:
+  const NoteSink& note_;
+  std::string place_;
+  std::vector<std::string> notedHere_;
+  std::uint64_t characters_ = 0;
+  std::uint64_t notes_ = 0;
 };
 
 // Code page 437 bytes to UTF-8, one decoder for a whole file.

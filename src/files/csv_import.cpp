@@ -1,285 +1,446 @@
 #include "files/csv_import.h"
 
-#include <csv.h>
-
 #include <algorithm>
-#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
 
+#include "console/numbers.h"
+#include "files/byte_sources.h"
 #include "files/code_page.h"
+#include "files/encodings.h"
 #include "files/files_error.h"
+#include "files/import_layout.h"
 
 namespace kestran::files {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
-constexpr std::string_view kRow = "row ";
-constexpr std::string_view kMalformed = ": malformed CSV: ";
-constexpr std::string_view kUnclosedQuote = "a quoted field is not closed";
-constexpr std::string_view kMisplacedQuote =
-    "a quote stands inside a field that is not quoted, or text follows a closing quote";
-constexpr std::string_view kNoHeaderRow = "the CSV holds no header row naming its columns";
-constexpr std::string_view kNoSuchColumn = "no column is named ";
-constexpr std::string_view kNoAddressColumns =
-    "no column looks like part of an address (name, company, street, city, state, postcode, country): "
-    "name them with --lines";
-constexpr std::string_view kColumnsTaken = "columns taken as address lines: ";
-constexpr std::string_view kSkippedEmpty = ": no address, skipped";
-constexpr std::string_view kTerminatorLeftOut = ": a line \"-\" would end the address there: left out";
-constexpr std::string_view kReplacedBy = " has no code page 437 form: written as ";
 constexpr std::string_view kReturnOption = "--return";
-constexpr std::string_view kDefaultSalutationStart = "Dear ";
-constexpr std::string_view kDefaultSalutationEnd = ":";
+constexpr std::string_view kFallbackSalutation = "Dear Sir or Madam:";
+constexpr std::size_t kRowsNamed = 10;  // in a note that counts rows, the first ones named
 
-using Row = std::vector<std::string>;
+constexpr std::string_view kNoHeaderRow = "the CSV holds no header row naming its columns";
+constexpr std::string_view kSeparatedBy = "the fields are separated by ";
+constexpr std::string_view kFromSepLine = ", as the first line \"sep=\" says";
+constexpr std::string_view kFromHeaderRow = ", as in the header row";
+constexpr std::string_view kTerminatorLeftOut = ": a line \"-\" would end the address there: left out";
+constexpr std::string_view kHeaderLike = ": the line \"";
+constexpr std::string_view kHeaderLikeTaken = "\" would be taken as an entry's header: written as \"";
+constexpr std::string_view kNulLeftOut = ": a NUL byte in a cell: left out";
+constexpr std::string_view kCtrlZLeftOut =
+    ": a Ctrl-Z in a cell, where the program would end the list: left out";
+constexpr std::string_view kControlLeftOut = ": a control character (";
+constexpr std::string_view kControlLeftOutEnd = ") in a cell: left out";
+constexpr std::string_view kFewerFields = " where the header row has ";
+constexpr std::string_view kFewerFieldsEnd = ": the missing cells are taken as empty";
+constexpr std::string_view kMoreFieldsEnd = ": the fields past the last column are left out";
+constexpr std::string_view kSalutationEmpty = ": the salutation's cells are empty: written as \"";
+constexpr std::string_view kNoPostalAddress = " without a postal address left out: ";
+constexpr std::string_view kReturnRowLeftOut = ": the RET row left out: --return gives the return address";
+constexpr std::string_view kNoEntryNumber = ": \"";
+constexpr std::string_view kNoEntryNumberEnd = "\" is no entry number: numbered ";
+constexpr std::string_view kHouseNumbers =
+    "address lines start with the numbers of later entries, so that their envelopes would start "
+    "there: --first-number ";
+constexpr std::string_view kHouseNumbersEnd =
+    " numbers every entry above the highest number a line starts with (";
+constexpr std::string_view kHouseNumbersNoRoom =
+    "address lines start with the numbers of later entries, so that their envelopes would start there, "
+    "and the highest number a line starts with (";
+constexpr std::string_view kHouseNumbersNoRoomEnd = ") leaves no room to number the entries above it";
+constexpr std::string_view kCarriedPast = " would number the entries up to ";
+constexpr std::string_view kCarriedPastEnd =
+    ", past 16777215, the highest number the program's questions take: start at ";
+constexpr std::string_view kTooManyEntries =
+    " rows with an address are more entries than a list can number (16777215 at most)";
 
-struct ParseState {
-  std::vector<Row> rows;
-  Row row;
-};
-
-void takeField(void* field, std::size_t length, void* data) {
-  auto& state = *static_cast<ParseState*>(data);
-  state.row.emplace_back(static_cast<const char*>(field), length);
+std::string counted(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-void takeRowEnd(int, void* data) {
-  auto& state = *static_cast<ParseState*>(data);
-  state.rows.push_back(std::move(state.row));
-  state.row.clear();
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
 }
 
-// Blanks around a field are part of it in a CSV file.
-int noBlanks(unsigned char) {
-  return 0;
-}
-
-std::string rowName(std::size_t row) {
-  return std::string(kRow) + std::to_string(row);
-}
-
-std::vector<Row> parseCsv(std::string_view csv) {
-  if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
-  csv_parser parser;
-  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw FilesError{"libcsv cannot start"};
-  csv_set_space_func(&parser, noBlanks);
-  ParseState state;
-  const std::size_t used = csv_parse(&parser, csv.data(), csv.size(), takeField, takeRowEnd, &state);
-  const bool parsed = used == csv.size();
-  const bool finished = parsed && csv_fini(&parser, takeField, takeRowEnd, &state) == 0;
-  csv_free(&parser);
-  // The row at fault is the one being read: the rows before it were complete.
-  if (!parsed)
-    throw FilesError{rowName(state.rows.size() + 1) + std::string(kMalformed) + std::string(kMisplacedQuote)};
-  if (!finished)
-    throw FilesError{rowName(state.rows.size() + 1) + std::string(kMalformed) + std::string(kUnclosedQuote)};
-  return std::move(state.rows);
-}
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The parts of an address in the order they are written on an envelope, each with the words its
-// column names use. A column takes the first part whose word it holds, with the name looked at last,
-// so that "Company Name" is a company and "Street Name" a street.
-constexpr int kNameOrder = 0;
-struct AddressPart {
-  int order;
-  std::vector<std::string_view> words;
-};
-const std::array<AddressPart, 7>& addressParts() {
-  static const std::array<AddressPart, 7> parts{{
-      {1, {"company", "organisation", "organization"}},
-      {2, {"street", "address"}},
-      {3, {"city", "town"}},
-      {4, {"state", "region", "province", "county"}},
-      {5, {"postcode", "post code", "postal", "zip"}},
-      {6, {"country"}},
-      {kNameOrder, {"name"}},
-  }};
-  return parts;
-}
-
-// The place of a column's part in the address, or -1 for a column that is no part of it.
-int addressOrder(std::string_view columnName) {
-  const std::string name = lowered(columnName);
-  // An e-mail address is no postal address.
-  if (name.find("email") != std::string::npos || name.find("e-mail") != std::string::npos) return -1;
-  for (const AddressPart& part : addressParts()) {
-    for (std::string_view word : part.words) {
-      if (name.find(word) != std::string::npos) return part.order;
-    }
-  }
-  return -1;
-}
-
-std::size_t columnNamed(const Row& header, std::string_view wanted) {
-  const std::string key = lowered(trimmed(wanted));
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (lowered(trimmed(header[i])) == key) return i;
-  }
-  throw FilesError{std::string(kNoSuchColumn) + "\"" + std::string(trimmed(wanted)) + "\""};
-}
-
-std::vector<std::size_t> defaultColumns(const Row& header, std::vector<std::string>& notes) {
-  std::vector<std::pair<int, std::size_t>> taken;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (const int order = addressOrder(header[i]); order >= 0) taken.emplace_back(order, i);
-  }
-  if (taken.empty()) throw FilesError{std::string(kNoAddressColumns)};
-  std::stable_sort(taken.begin(), taken.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::size_t> columns;
-  std::string said(kColumnsTaken);
-  for (const auto& [order, column] : taken) {
-    if (!columns.empty()) said += ", ";
-    said += header[column];
-    columns.push_back(column);
-  }
-  notes.push_back(said);
-  return columns;
-}
-
-// A salutation template: literal text and the columns whose cells stand in for "{Column}".
-struct TemplatePiece {
-  std::string text;
-  std::optional<std::size_t> column;
-};
-
-std::vector<TemplatePiece> parseTemplate(std::string_view text, const Row& header) {
-  std::vector<TemplatePiece> pieces;
-  while (!text.empty()) {
-    const std::size_t open = text.find('{');
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      pieces.push_back({std::string(text), std::nullopt});
-      break;
-    }
-    if (open != 0) pieces.push_back({std::string(text.substr(0, open)), std::nullopt});
-    pieces.push_back({{}, columnNamed(header, text.substr(open + 1, close - open - 1))});
-    text.remove_prefix(close + 1);
-  }
-  return pieces;
-}
-
-const std::string& cell(const Row& row, std::size_t column) {
-  static const std::string empty;
-  return column < row.size() ? row[column] : empty;
-}
-
-// The address lines of a cell: a cell may hold line breaks of its own; blank lines are left out.
-void appendCellLines(std::string_view cellText, std::vector<std::string>& lines) {
-  while (!cellText.empty()) {
-    const std::size_t end = cellText.find_first_of("\r\n");
-    const std::string_view piece = trimmed(cellText.substr(0, end));
-    if (!piece.empty()) lines.emplace_back(piece);
-    if (end == std::string_view::npos) break;
-    cellText.remove_prefix(end + 1);
+// The lines of a text split at its line breaks (CR LF, CR or LF).
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const std::size_t end = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+    text.remove_prefix(next);
   }
 }
 
-class ListWriter {
+// Rows of one kind, counted, with the first few named.
+class RowTally {
  public:
-  explicit ListWriter(std::vector<std::string>& notes) : notes_(notes) {}
-
-  // One line of the list, in code page 437; `where` names its origin in notes.
-  void line(std::string_view utf8, const std::string& where) {
-    list += encoder_.encode(
-        utf8,
-        [&](const Transliteration& t) {
-          notes_.push_back(where + ": \"" + t.character + "\"" + std::string(kReplacedBy) + "\"" + t.written +
-                           "\"");
-        },
-        where);
-    list += kLineEnd;
+  void add(std::size_t row) {
+    if (rows_.size() < kRowsNamed) rows_.push_back(row);
+    ++count_;
   }
-
-  std::string list;
+  std::uint64_t count() const { return count_; }
+  std::string rows() const {
+    std::string text = count_ == 1 ? "row " : "rows ";
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (i != 0) text += i + 1 == rows_.size() && count_ == rows_.size() ? " and " : ", ";
+      text += std::to_string(rows_[i]);
+    }
+    if (count_ > rows_.size()) text += " and " + std::to_string(count_ - rows_.size()) + " more";
+    return text;
+  }
 
  private:
-  std::vector<std::string>& notes_;
+  std::vector<std::size_t> rows_;
+  std::uint64_t count_ = 0;
+};
+
+class Importer {
+ public:
+  Importer(const ImportOptions& options, const BytesSink& list, const NoteSink& note)
+      : options_(options), list_(list), note_(note) {}
+
+  ImportOutcome run(ByteSource& csv) {
+    CsvRows rows(csv, options_.reading);
+    Row header;
+    if (!rows.next(header)) throw FilesError{std::string(kNoHeaderRow)};
+    layout_ = chooseLayout(header, options_.lines, options_.salutation);
+    columns_ = header.size();
+    sayHowFieldsAreSeparated(rows);
+    for (const std::string& line : layout_.description) note_(line);
+
+    keepNumbers_ = layout_.listExport && !options_.firstNumber;
+    first_ = next_ = options_.firstNumber.value_or(1);
+    if (!options_.returnAddress.empty())
+      writeReturnAddress(options_.returnAddress, std::string(kReturnOption));
+
+    Row row;
+    while (rows.next(row)) {
+      startRow(rowName(rows.rowNumber()));
+      noteFieldCount(row);
+      clean(row);
+      if (layout_.listExport) {
+        importListRow(row, rows.rowNumber());
+      } else {
+        importContactRow(row, rows.rowNumber());
+      }
+    }
+    finish();
+    return outcome_;
+  }
+
+ private:
+  void sayHowFieldsAreSeparated(const CsvRows& rows) {
+    const char separator = rows.separator();
+    if (rows.separatorOrigin() == SeparatorOrigin::Named || separator == ',') return;
+    const std::string name = separator == ';'    ? "semicolons"
+                             : separator == '\t' ? "tabs"
+                                                 : "\"" + std::string(1, separator) + "\"";
+    const std::string_view from =
+        rows.separatorOrigin() == SeparatorOrigin::SepLine ? kFromSepLine : kFromHeaderRow;
+    note_(std::string(kSeparatedBy) + name + std::string(from));
+  }
+
+  void startRow(std::string where) {
+    where_ = std::move(where);
+    transliterations_.startPlace(where_);
+    notedNul_ = notedCtrlZ_ = notedControl_ = false;
+  }
+
+  void noteFieldCount(const Row& row) {
+    if (row.size() == columns_) return;
+    note_(where_ + " has " + counted(row.size(), "field", "fields") + std::string(kFewerFields) +
+          std::to_string(columns_) + std::string(row.size() < columns_ ? kFewerFieldsEnd : kMoreFieldsEnd));
+  }
+
+  // Leaves out of the cells the rows take the bytes that the program, or the printer, would act on:
+  // a NUL, which the program drops; a Ctrl-Z, which ends its reading of the list; and the other
+  // control characters but TAB. Line breaks stay: they divide a cell into lines. DEL stays too: it
+  // is code page 437's character 0x7F.
+  void clean(Row& row) {
+    for (const std::size_t c : layout_.usedColumns) {
+      if (c >= row.size()) break;
+      std::string& cell = row[c];
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < cell.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cell[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < cell.size() &&
+                        static_cast<unsigned char>(cell[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(cell[i + 1]) <= 0x9F;
+        const bool control = (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || c1;
+        if (!control) {
+          cell[kept++] = cell[i];
+          continue;
+        }
+        if (byte == 0) {
+          if (!notedNul_) note_(where_ + std::string(kNulLeftOut));
+          notedNul_ = true;
+        } else if (byte == 0x1A) {
+          if (!notedCtrlZ_) note_(where_ + std::string(kCtrlZLeftOut));
+          notedCtrlZ_ = true;
+        } else {
+          const unsigned char code = c1 ? static_cast<unsigned char>(cell[i + 1]) : byte;
+          if (!notedControl_)
+            note_(where_ + std::string(kControlLeftOut) + hexByte(code) + std::string(kControlLeftOutEnd));
+          notedControl_ = true;
+        }
+        if (c1) ++i;
+      }
+      cell.resize(kept);
+    }
+  }
+
+  // Whether a postal column holds anything; a "-" is a spreadsheet's mark for nothing.
+  static bool filled(const Row& row, const std::vector<std::size_t>& columns) {
+    return std::any_of(columns.begin(), columns.end(), [&](std::size_t c) {
+      const std::string_view cell = trimmed(cellOf(row, c));
+      return !cell.empty() && cell != kTerminator;
+    });
+  }
+
+  // A row of a contact export or a spreadsheet: the first address it has, its lines from the
+  // templates.
+  void importContactRow(const Row& row, std::size_t rowNumber) {
+    std::vector<std::string> lines;
+    for (const AddressChoice& choice : layout_.choices) {
+      if (!choice.postalColumns.empty() && !filled(row, choice.postalColumns)) continue;
+      for (const AddressTemplate& line : choice.lines) {
+        const std::optional<std::string> text = line.fill(row);
+        if (!text) continue;
+        for (const std::string_view piece : linesOf(*text)) {
+          if (const std::string_view kept = trimmed(piece); !kept.empty()) lines.emplace_back(kept);
+        }
+      }
+      if (!lines.empty()) break;
+    }
+    leaveOutTerminators(lines);
+    if (lines.empty()) {
+      noPostalAddress_.add(rowNumber);
+      return;
+    }
+    writeEntry(numbered(), lines, salutationOf(row));
+  }
+
+  // A row that kestran-files export wrote: its number, its lines as they stood, its salutation.
+  void importListRow(const Row& row, std::size_t rowNumber) {
+    const ListExportColumns& columns = *layout_.listExport;
+    if (!std::any_of(row.begin(), row.end(),
+                     [](const std::string& cell) { return !trimmed(cell).empty(); })) {
+      noPostalAddress_.add(rowNumber);
+      return;
+    }
+    std::vector<std::string> lines;
+    for (const std::size_t c : columns.lines) {
+      for (const std::string_view piece : linesOf(cellOf(row, c))) lines.emplace_back(piece);
+    }
+    // The rows of shorter entries end in empty cells.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    leaveOutTerminators(lines);
+
+    const std::string number(trimmed(cellOf(row, columns.number)));
+    if (number == kReturnAddress) {
+      if (!options_.returnAddress.empty()) {
+        note_(where_ + std::string(kReturnRowLeftOut));
+        return;
+      }
+      writeReturnAddress(lines, where_);
+      return;
+    }
+    std::string header;
+    if (!keepNumbers_) {
+      header = numbered();
+    } else if (const NumberReading reading = readLeadingNumber(number);
+               reading.isNumber && !reading.overflow && reading.value > 0) {
+      header = number + "*";
+      lastKept_ = reading.value;
+    } else {
+      const double instead = std::floor(lastKept_) + 1;
+      note_(where_ + std::string(kNoEntryNumber) + number + std::string(kNoEntryNumberEnd) +
+            numberText(instead));
+      header = numberText(instead) + "*";
+      lastKept_ = instead;
+    }
+    std::string salutation = layout_.salutation ? salutationOf(row) : cellOf(row, columns.salutation);
+    writeEntry(header, lines, oneLine(std::move(salutation)));
+  }
+
+  // A cell or cell line "-" would end the address early, and the line after it would be printed as
+  // the salutation.
+  void leaveOutTerminators(std::vector<std::string>& lines) {
+    if (std::erase(lines, kTerminator) > 0) note_(where_ + std::string(kTerminatorLeftOut));
+  }
+
+  static std::string oneLine(std::string text) {
+    // A line break in a salutation would start a line of its own in the list.
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+  }
+
+  std::string salutationOf(const Row& row) {
+    std::optional<std::string> text;
+    bool fellBack = false;
+    if (layout_.salutation) {
+      text = layout_.salutation->fill(row);
+      fellBack = !text;
+    }
+    if (!text && layout_.defaultSalutation) {
+      text = layout_.defaultSalutation->fill(row);
+      fellBack = fellBack || !text;
+    }
+    if (!text) text = kFallbackSalutation;
+    text = oneLine(std::move(*text));
+    if (fellBack) note_(where_ + std::string(kSalutationEmpty) + *text + "\"");
+    return *text;
+  }
+
+  // The next entry number; past the highest, the rest are only counted.
+  std::string numbered() {
+    if (next_ > kHighestEntryNumber) {
+      carriedPast_ = true;
+      ++next_;
+      return {};
+    }
+    current_ = static_cast<double>(next_);
+    return std::to_string(next_++) + "*";
+  }
+
+  void writeReturnAddress(const std::vector<std::string>& given, const std::string& where) {
+    where_ = where;
+    transliterations_.startPlace(where_);
+    std::vector<std::string> lines = given;
+    leaveOutTerminators(lines);
+    current_ = 0;
+    writeLine(kReturnAddress);
+    for (const std::string& line : lines) writeTextLine(line);
+    writeLine(kTerminator);
+  }
+
+  void writeEntry(const std::string& header, const std::vector<std::string>& lines,
+                  const std::string& salutation) {
+    ++outcome_.entries;
+    if (carriedPast_) return;
+    writeLine(header);
+    for (const std::string& line : lines) writeTextLine(line);
+    writeLine(kTerminator);
+    writeTextLine(salutation);
+  }
+
+  // An address, return address or salutation line: one that ends in "*" after a number would be
+  // taken by a letter lookup as the header of an entry, so its "*" is left out.
+  void writeTextLine(std::string_view line) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '*') {
+      const NumberReading reading = readLeadingNumber(text);
+      if (reading.isNumber && (reading.value != 0 || reading.overflow)) {
+        const std::size_t kept = text.find_last_not_of("* \t");
+        text.resize(kept == std::string::npos ? 0 : kept + 1);
+        note_(where_ + std::string(kHeaderLike) + std::string(line) + std::string(kHeaderLikeTaken) + text +
+              "\"");
+      }
+    }
+    noteLeadingNumber(text);
+    writeLine(text);
+  }
+
+  // Remembers the numbers lines start with: a line that starts with the number of a later entry is
+  // where that entry's envelope would start.
+  void noteLeadingNumber(std::string_view line) {
+    const NumberReading reading = readLeadingNumber(line);
+    if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
+    highestLineNumber_ = std::max(highestLineNumber_, reading.value);
+    if (reading.value == std::floor(reading.value) && reading.value > current_ &&
+        reading.value >= static_cast<double>(first_)) {
+      lowestNumberAhead_ = std::min(lowestNumberAhead_, reading.value);
+    }
+  }
+
+  void writeLine(std::string_view utf8) {
+    if (carriedPast_) return;
+    std::string bytes = encoder_.encode(utf8, std::ref(transliterations_), where_);
+    bytes += kLineEnd;
+    list_(bytes);
+  }
+
+  void finish() {
+    if (noPostalAddress_.count() > 0) {
+      note_(counted(noPostalAddress_.count(), "row", "rows") + std::string(kNoPostalAddress) +
+            noPostalAddress_.rows());
+    }
+    transliterations_.sayCount();
+    if (carriedPast_) {
+      const std::uint64_t entries = outcome_.entries;
+      if (entries > static_cast<std::uint64_t>(kHighestEntryNumber)) {
+        throw FilesError{std::to_string(entries) + std::string(kTooManyEntries)};
+      }
+      const long first = options_.firstNumber.value_or(1);
+      throw FilesError{"--first-number " + std::to_string(first) + std::string(kCarriedPast) +
+                       std::to_string(first + static_cast<long>(entries) - 1) + std::string(kCarriedPastEnd) +
+                       std::to_string(kHighestEntryNumber - static_cast<long>(entries) + 1) + " or below"};
+    }
+    // Only numbering from a start the user may change can move the entries above the house numbers.
+    const double last = static_cast<double>(next_ - 1);
+    if (!keepNumbers_ && lowestNumberAhead_ <= last) {
+      const double start = std::floor(highestLineNumber_) + 1;
+      if (start + static_cast<double>(outcome_.entries) - 1 <= static_cast<double>(kHighestEntryNumber)) {
+        outcome_.advice.push_back(std::string(kHouseNumbers) + numberText(start) +
+                                  std::string(kHouseNumbersEnd) + numberText(highestLineNumber_) + ")");
+      } else {
+        outcome_.advice.push_back(std::string(kHouseNumbersNoRoom) + numberText(highestLineNumber_) +
+                                  std::string(kHouseNumbersNoRoomEnd));
+      }
+    }
+  }
+
+  const ImportOptions& options_;
+  const BytesSink& list_;
+  const NoteSink& note_;
+  ImportLayout layout_;
+  std::size_t columns_ = 0;
   Cp437Encoder encoder_;
+  ImportOutcome outcome_;
+
+  std::string where_;
+  bool notedNul_ = false;
+  bool notedCtrlZ_ = false;
+  bool notedControl_ = false;
+
+  bool keepNumbers_ = false;
+  long first_ = 1;
+  long next_ = 1;
+  bool carriedPast_ = false;
+  double lastKept_ = 0;
+  double current_ = 0;  // the number of the entry being written; 0 for the RET entry
+  double highestLineNumber_ = 0;
+  double lowestNumberAhead_ = std::numeric_limits<double>::infinity();
+
+  RowTally noPostalAddress_;
+  TransliterationNotes transliterations_{note_};
 };
 
 }  // namespace
 
+ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const BytesSink& list,
+                        const NoteSink& note) {
+  Importer importer(options, list, note);
+  return importer.run(csv);
+}
+
 ImportResult importCsv(std::string_view csv, const ImportOptions& options) {
-  const std::vector<Row> rows = parseCsv(csv);
-  if (rows.empty()) throw FilesError{std::string(kNoHeaderRow)};
-  const Row& header = rows.front();
-
   ImportResult result;
-  std::vector<std::size_t> columns;
-  if (options.lineColumns.empty()) {
-    columns = defaultColumns(header, result.notes);
-  } else {
-    for (const std::string& name : options.lineColumns) columns.push_back(columnNamed(header, name));
-  }
-  std::vector<TemplatePiece> salutationPieces;
-  if (options.salutation) {
-    salutationPieces = parseTemplate(*options.salutation, header);
-  } else {
-    // "Dear" and the first column that holds a name, else the first address line.
-    std::size_t greeted = columns.front();
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      if (addressOrder(header[i]) == kNameOrder) {
-        greeted = i;
-        break;
-      }
-    }
-    salutationPieces = {{std::string(kDefaultSalutationStart), std::nullopt},
-                        {{}, greeted},
-                        {std::string(kDefaultSalutationEnd), std::nullopt}};
-  }
-
-  ListWriter writer(result.notes);
-  if (!options.returnAddress.empty()) {
-    writer.line(kReturnAddress, std::string(kReturnOption));
-    for (const std::string& line : options.returnAddress) writer.line(line, std::string(kReturnOption));
-    writer.line(kTerminator, std::string(kReturnOption));
-  }
-
-  long long number = options.firstNumber;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const Row& row = rows[r];
-    const std::string where = rowName(r + 1);
-    std::vector<std::string> lines;
-    for (const std::size_t column : columns) appendCellLines(cell(row, column), lines);
-    // A cell of "-" (a spreadsheet's mark for nothing) would end the address early, and the line
-    // after it would be printed as the salutation.
-    if (std::erase(lines, kTerminator) > 0) result.notes.push_back(where + std::string(kTerminatorLeftOut));
-    if (lines.empty()) {
-      result.notes.push_back(where + std::string(kSkippedEmpty));
-      continue;
-    }
-    std::string greeting;
-    for (const TemplatePiece& piece : salutationPieces) {
-      greeting += piece.column ? std::string(trimmed(cell(row, *piece.column))) : piece.text;
-    }
-    // A line break in a salutation cell would start a line of its own in the list.
-    std::replace_if(
-        greeting.begin(), greeting.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-
-    writer.line(std::to_string(number++) + "*", where);
-    for (const std::string& line : lines) writer.line(line, where);
-    writer.line(kTerminator, where);
-    writer.line(greeting, where);
-  }
-  result.list = std::move(writer.list);
+  const std::unique_ptr<ByteSource> source = memorySource(csv);
+  const ImportOutcome outcome = importCsv(
+      *source, options, [&](std::string_view bytes) { result.list += bytes; },
+      [&](const std::string& note) { result.notes.push_back(note); });
+  result.notes.insert(result.notes.end(), outcome.advice.begin(), outcome.advice.end());
   return result;
 }
 

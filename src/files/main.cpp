@@ -1,5 +1,6 @@
 // kestran-files: checks mailing lists against the program's own reading rules, makes lists from CSV
-// and CSV from lists, and cleans word-processor document files into plain text.
+// and CSV from lists, turns text files into the program's code page and back, and cleans
+// word-processor document files into plain text.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,11 @@
 #include "console/fatal.h"
 #include "files/check_command.h"
 #include "files/command_line.h"
-#include "files/convert_commands.h"
+#include "files/export_command.h"
+#include "files/import_command.h"
+#include "files/text_command.h"
+#include "files/unws_command.h"
+#include "version.h"
 
 namespace {
 
@@ -18,20 +23,33 @@ using namespace kestran::files;
 
 constexpr const char* kUsage =
     "usage: kestran-files COMMAND [ARGUMENTS]\n"
+    "       kestran-files -h | --help | --version\n"
     "\n"
     "The companion of KESTRAN for its mailing lists and letters:\n"
-    "  check LIST...   report what the program would read differently from what the list means\n"
-    "  import CSV      write a mailing list made from a CSV file to standard output\n"
-    "  export LIST     write the entries of a mailing list as CSV to standard output\n"
-    "  unws FILE       write a word processor's document file as plain text to standard output\n"
+    "  check LIST...  report what KESTRAN would read otherwise than the list means\n"
+    "  import CSV     write a mailing list made from a CSV file or contact export\n"
+    "  export LIST    write the entries of a mailing list as CSV\n"
+    "  text FILE      write a UTF-8 text file as KESTRAN reads it (code page 437,\n"
+    "                 CR LF line ends), or with --to-utf8 the other way\n"
+    "  unws FILE      write a word processor's document file as plain text\n"
+    "Each writes to standard output; kestran-files COMMAND --help describes it.\n"
     "\n"
-    "kestran-files COMMAND --help describes each command.\n"
-    "Exit status: 0 done (check: nothing found), 1 check found something, 2 a usage error or a\n"
-    "file that cannot be read.\n";
+    "  -h, --help     this help\n"
+    "  --version      the program's name and version\n"
+    "\n"
+    "Exit status: 0 done (check: nothing found); 1 check found something, or\n"
+    "import --strict wrote a list in which check found something; 2 a usage error,\n"
+    "or a file that cannot be read or converted.\n";
 
+bool isHelp(std::string_view argument) {
+  return argument == kHelpOption || argument == kShortHelpOption;
+}
+
+// --help or -h among the options of a command, before any "--".
 bool wantsHelp(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
-    if (argument == kHelpOption || argument == "-h") return true;
+    if (argument == "--") return false;
+    if (isHelp(argument)) return true;
   }
   return false;
 }
@@ -43,24 +61,25 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"check", checkCommand, kCheckUsage},
-    {"import", importCommand, kImportUsage},
-    {"export", exportCommand, kExportUsage},
+    {"check", checkCommand, kCheckUsage},    {"import", importCommand, kImportUsage},
+    {"export", exportCommand, kExportUsage}, {"text", textCommand, kTextUsage},
     {"unws", unwsCommand, kUnwsUsage},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return kUsageError;
-  }
+  if (argc < 2) return usageError("a COMMAND is needed", kUsage);
   const std::string_view name = argv[1];
-  if (name == kHelpOption || name == "-h") {
+  if (isHelp(name)) {
     std::fputs(kUsage, stdout);
     return kClean;
   }
+  if (name == "--version") {
+    std::printf("%.*s %s\n", static_cast<int>(kProgram.size()), kProgram.data(), kestran::kVersion);
+    return kClean;
+  }
+  if (name.starts_with("-")) return usageError("unknown option " + std::string(name), kUsage);
   const std::vector<std::string> arguments(argv + 2, argv + argc);
   for (const Command& command : kCommands) {
     if (command.name != name) continue;

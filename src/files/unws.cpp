@@ -16,6 +16,23 @@ char plain(char byte) {
   return static_cast<char>(static_cast<unsigned char>(byte) & 0x7F);
 }
 
+// A print control, a soft hyphen or 0x1E: bytes that leave nothing in the text.
+bool isDropped(char plainByte) {
+  return plainByte != '\0' && plainByte <= kLastControl && plainByte != kTab && plainByte != kLineFeed &&
+         plainByte != kCarriageReturn && plainByte != kEndOfText;
+}
+
+// Whether the line ends at `from` once the print controls are gone. A soft hyphen there is no print
+// control: it is the one that may end the line.
+bool lineEndsAt(std::string_view document, std::size_t from) {
+  while (from < document.size() && isDropped(plain(document[from])) && plain(document[from]) != kSoftHyphen) {
+    ++from;
+  }
+  if (from == document.size()) return false;
+  const char c = plain(document[from]);
+  return c == kCarriageReturn || c == kLineFeed;
+}
+
 }  // namespace
 
 std::string unws(std::string_view document) {
@@ -35,16 +52,15 @@ std::string unws(std::string_view document) {
       continue;
     }
     if (c == kSoftHyphen) {
-      // A word broken at the end of a line keeps its hyphen; elsewhere the hyphen was only a hint.
-      const bool endsLine = i + 1 < document.size() && (plain(document[i + 1]) == kCarriageReturn ||
-                                                        plain(document[i + 1]) == kLineFeed);
-      if (endsLine) {
+      // A word broken at the end of a line keeps its hyphen, even with print controls between it and
+      // the line end; elsewhere the hyphen was only a hint.
+      if (lineEndsAt(document, i + 1)) {
         text += '-';
         lineOpen = true;
       }
       continue;
     }
-    if (c != '\0' && c <= kLastControl && c != kTab) continue;  // print controls and 0x1E
+    if (isDropped(c)) continue;
     text += c;
     lineOpen = true;
   }
