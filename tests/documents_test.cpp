@@ -57,10 +57,28 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
   }
 
   const fs::path root = destdir / "opt/kst";
+  struct Installed {
+    const char* at;      // under the prefix
+    const char* source;  // in the source tree
+  };
   struct Program {
     const char* at;     // under the prefix
     const char* built;  // in this build
-  } programs[] = {{"bin/kestran", KESTRAN_BINARY}, {"bin/kestran-files", KESTRAN_FILES_BINARY}};
+  };
+  std::vector<Program> programs = {{"bin/kestran", KESTRAN_BINARY}};
+  std::vector<Installed> files = {
+      {"share/man/man1/kestran.1", "man/kestran.1"},
+      {"share/doc/kestran/README.md", "README.md"},
+      {"share/doc/kestran/LICENSE", "LICENSE"},
+      {"share/doc/kestran/KSTGUIDE.TXT", "examples/KSTGUIDE.TXT"},
+      {"share/doc/kestran/DEMOROLL.WS", "examples/DEMOROLL.WS"},
+      {"share/doc/kestran/DEMOFRM1.WS", "examples/DEMOFRM1.WS"},
+      {"share/doc/kestran/DEMOFRM3.WS", "examples/DEMOFRM3.WS"},
+  };
+#ifdef KESTRAN_FILES_BINARY
+  programs.push_back({"bin/kestran-files", KESTRAN_FILES_BINARY});
+  files.push_back({"share/man/man1/kestran-files.1", "man/kestran-files.1"});
+#endif
   for (const Program& program : programs) {
     ASSERT_TRUE(fs::is_regular_file(root / program.at)) << program.at;
     EXPECT_NE(fs::status(root / program.at).permissions() & fs::perms::owner_exec, fs::perms::none)
@@ -72,19 +90,6 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
     EXPECT_NE(help.output.find("usage: "), std::string::npos) << program.at << ": " << help.output;
   }
 
-  struct Installed {
-    const char* at;      // under the prefix
-    const char* source;  // in the source tree
-  } files[] = {
-      {"share/man/man1/kestran.1", "man/kestran.1"},
-      {"share/man/man1/kestran-files.1", "man/kestran-files.1"},
-      {"share/doc/kestran/README.md", "README.md"},
-      {"share/doc/kestran/LICENSE", "LICENSE"},
-      {"share/doc/kestran/KSTGUIDE.TXT", "examples/KSTGUIDE.TXT"},
-      {"share/doc/kestran/DEMOROLL.WS", "examples/DEMOROLL.WS"},
-      {"share/doc/kestran/DEMOFRM1.WS", "examples/DEMOFRM1.WS"},
-      {"share/doc/kestran/DEMOFRM3.WS", "examples/DEMOFRM3.WS"},
-  };
   for (const Installed& file : files) {
     ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;
     EXPECT_EQ(fileBytes(root / file.at), fileBytes(kSource / file.source)) << file.at;
