@@ -1,22 +1,38 @@
 # `make` builds the program, `make run` starts it on the bundled examples,
 # `make test` builds the tests with the sanitizers and runs them.
+#
+# Each first checks the Debian packages it needs (debian-packages.txt): run as root, it installs what
+# is missing with apt-get; run by anyone else, it stops before building and gives the command that
+# installs it, or goes on without what it can do without. PACKAGE_QUERY and PACKAGE_INSTALL replace
+# the package query and the installer (tools/check-packages says how); PACKAGE_INSTALL= installs
+# nothing, even as root.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 60
+
+# More options for each CMake configure step, e.g. CMAKE_ARGS=-DCMAKE_DISABLE_FIND_PACKAGE_CSV=ON
+# builds the program alone, without kestran-files.
+CMAKE_ARGS ?=
+
+# The command as the user typed it, for what the check says.
+CHECK_PACKAGES = @tools/check-packages "$(strip make $(MAKECMDGOALS))"
 
 .PHONY: all build run test install fuzz bench clean
 
 all: build
 
+# kestran-files is built too when libcsv is there; the build says so when it is not.
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CHECK_PACKAGES) program
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
 run: build
 	cd examples && ../build/kestran
 
 test:
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKESTRAN_SANITIZE=ON -DKESTRAN_TESTS=ON >/dev/null
+	$(CHECK_PACKAGES) program companion tests
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKESTRAN_SANITIZE=ON -DKESTRAN_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
@@ -32,7 +48,8 @@ bench: build
 
 # Each fuzz target runs for FUZZ_SECONDS from its committed seeds; findings are kept in build-fuzz.
 fuzz:
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRAN_FUZZ=ON >/dev/null
+	$(CHECK_PACKAGES) program fuzzing
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRAN_FUZZ=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 	@set -e; for target in build-fuzz/*_fuzz; do \
 	  name=$$(basename $$target); \

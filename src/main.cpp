@@ -21,10 +21,12 @@
 #include "platform/pipe_console.h"
 #include "platform/printer_setting.h"
 #include "platform/signals.h"
+#include "platform/terminal_check.h"
 
 int main(int argc, char** argv) {
   using namespace kestran;
   if (std::optional<int> status = handleCommandLine(argc, argv)) return *status;
+  if (std::optional<int> status = refuseUnusableTerminal()) return *status;
 
   installSignalHandlers();
   // Until the terminal offers its keyboard, SIGINT alone asks for the Break.

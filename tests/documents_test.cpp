@@ -11,11 +11,13 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/fatal.h"
 #include "support/test_kit.h"
+#include "version.h"
 
 namespace kestran {
 namespace {
@@ -46,7 +48,8 @@ std::string quoted(const fs::path& path) {
 }
 
 // The install step of this build into a staging folder, as a packager runs it: every file lands under
-// DESTDIR followed by the prefix, nothing outside it, and each file is the one of the source tree.
+// DESTDIR followed by the prefix, nothing outside it, and each file is the one of the source tree; the
+// manual pages name the files of this install, under its own prefix, and this build's version.
 TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
   testing::TempDir stage;
   const fs::path destdir = stage.path() / "stage";
@@ -63,7 +66,13 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
   struct Program {
     const char* at;     // under the prefix
     const char* built;  // in this build
-  } programs[] = {{"bin/kestran", KESTRAN_BINARY}, {"bin/kestran-files", KESTRAN_FILES_BINARY}};
+  };
+  std::vector<Program> programs = {{"bin/kestran", KESTRAN_BINARY}};
+  std::vector<std::string> pages = {"kestran.1"};
+#ifdef KESTRAN_FILES_BINARY
+  programs.push_back({"bin/kestran-files", KESTRAN_FILES_BINARY});
+  pages.push_back("kestran-files.1");
+#endif
   for (const Program& program : programs) {
     ASSERT_TRUE(fs::is_regular_file(root / program.at)) << program.at;
     EXPECT_NE(fs::status(root / program.at).permissions() & fs::perms::owner_exec, fs::perms::none)
@@ -79,8 +88,6 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
     const char* at;      // under the prefix
     const char* source;  // in the source tree
   } files[] = {
-      {"share/man/man1/kestran.1", "man/kestran.1"},
-      {"share/man/man1/kestran-files.1", "man/kestran-files.1"},
       {"share/doc/kestran/README.md", "README.md"},
       {"share/doc/kestran/LICENSE", "LICENSE"},
       {"share/doc/kestran/KSTGUIDE.TXT", "examples/KSTGUIDE.TXT"},
@@ -91,6 +98,39 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
   for (const Installed& file : files) {
     ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;
     EXPECT_EQ(fileBytes(root / file.at), fileBytes(kSource / file.source)) << file.at;
+  }
+
+  // A page is the source page line for line, but for the paths of the default install and the
+  // version; each path it names under this prefix is a file or folder this install made.
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    const fs::path installed = root / "share/man/man1" / page;
+    ASSERT_TRUE(fs::is_regular_file(installed));
+    std::istringstream source(fileBytes(kSource / "man" / page));
+    std::istringstream copy(fileBytes(installed));
+    std::string expected, line;
+    bool titled = false;
+    while (std::getline(source, expected)) {
+      ASSERT_TRUE(std::getline(copy, line)) << "ends before: " << expected;
+      if (!titled && expected.rfind(".TH ", 0) == 0) {
+        titled = true;
+        EXPECT_NE(line.find(" \"KESTRAN " + std::string(kVersion) + "\""), std::string::npos) << line;
+        continue;
+      }
+      for (std::size_t at; (at = expected.find("/usr/local")) != std::string::npos;) {
+        expected.replace(at, 10, "/opt/kst");
+      }
+      EXPECT_EQ(line, expected);
+    }
+    EXPECT_FALSE(std::getline(copy, line)) << "goes on with: " << line;
+    EXPECT_TRUE(titled);
+
+    std::string text = fileBytes(installed);
+    for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+    const std::regex path(R"(/opt/kst(/[A-Za-z0-9_.+-]*[A-Za-z0-9_+-])*)");
+    for (std::sregex_iterator it(text.begin(), text.end(), path), end; it != end; ++it) {
+      EXPECT_TRUE(fs::exists(destdir / it->str().substr(1))) << it->str();
+    }
   }
 }
 
