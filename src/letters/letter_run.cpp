@@ -60,16 +60,19 @@ void announceRun(Kit& kit, const LetterRunMode& mode, const RunOptions& options)
 
 }  // namespace
 
-void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
+void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Lookups lookups) {
   LetterRunState& state = records.runState;
-  MailingList list(kit.files, records.settings.mailingListFile);
+  const bool remembered = lookups == Lookups::Remembered;
+  ListMemory memory;
+  RememberedFile letterFile;
+  MailingList list(kit.files, records.settings.mailingListFile, remembered ? &memory : nullptr);
   runFromDate(kit, records, mode, list);
   for (;;) {
     announceRun(kit, mode, records.options);
     list.close();
     // The letters of one heading: a single letter, or a batch in list order.
     for (;;) {
-      printLetter(kit, records, mode, list);
+      printLetter(kit, records, mode, list, remembered ? &letterFile : nullptr);
       // A batch size that is not a whole number of 2 or more is never reached: the batch then
       // runs on through the list.
       if (!mode.batch || state.batchCount == records.options.batchSize) break;

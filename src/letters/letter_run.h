@@ -4,9 +4,11 @@
 #include "console/kit.h"
 #include "letters/letter_records.h"
 #include "letters/letter_run_mode.h"
+#include "mailing/list_memory.h"
 
 namespace kestran {
 
-[[noreturn]] void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode);
+[[noreturn]] void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode,
+                             Lookups lookups = Lookups::Remembered);
 
 }  // namespace kestran
