@@ -281,7 +281,7 @@ bool TextFile::fill() {
   if (physicalEnd_) return false;
   // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them, and
   // any read may wait for the disk.
-  checkInterruption();
+  checkInterruptionNow();
   bufferStart_ += end_;
   begin_ = 0;
   end_ = source_->read(buffer_.get(), readSize_);
