@@ -108,10 +108,13 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
 
 }  // namespace
 
-void runEnvelopes(Kit& kit, EnvelopeRecords& records, Lookups lookups) {
-  EnvelopeRun& run = records.run;
+void runEnvelopes(Kit& kit, EnvelopeRecords& records) {
   ListMemory memory;
-  ListMemory* const remembered = lookups == Lookups::Remembered ? &memory : nullptr;
+  runEnvelopes(kit, records, &memory);
+}
+
+void runEnvelopes(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
+  EnvelopeRun& run = records.run;
   run.batchCount = 0;
   for (Step step = Step::AskNumber; step != Step::Done;) {
     switch (step) {
@@ -119,7 +122,7 @@ void runEnvelopes(Kit& kit, EnvelopeRecords& records, Lookups lookups) {
         step = askAddresseeNumber(kit, run) ? Step::Preview : Step::Done;
         break;
       case Step::Preview:
-        step = previewAndPrint(kit, records, remembered);
+        step = previewAndPrint(kit, records, memory);
         break;
       case Step::NextQuestion:
         run.lineCount = 1;

@@ -10,6 +10,8 @@ namespace kestran {
 
 // Starts a run (batchCount 0). Returns when "NONE" is answered at the addressee number question;
 // "EXIT" at the exit-or-change question ends the program.
-void runEnvelopes(Kit& kit, EnvelopeRecords& records, Lookups lookups = Lookups::Remembered);
+void runEnvelopes(Kit& kit, EnvelopeRecords& records);
+// The same with the given memory for the lookups; with none, every lookup reads from the top.
+void runEnvelopes(Kit& kit, EnvelopeRecords& records, ListMemory* memory);
 
 }  // namespace kestran

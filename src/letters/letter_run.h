@@ -8,7 +8,9 @@
 
 namespace kestran {
 
+[[noreturn]] void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode);
+// The same with the given memory for the lookups; with none, every lookup reads from the top.
 [[noreturn]] void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode,
-                             Lookups lookups = Lookups::Remembered);
+                             LookupMemory* memory);
 
 }  // namespace kestran

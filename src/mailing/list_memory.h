@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "console/dos_files.h"
+#include "console/remembered_file.h"
 #include "console/text_file.h"
 
 namespace kestran {
-
-// Whether a run keeps what its lookups learned (the list's memory, the letter file's bytes), or reads
-// every file from its top for every lookup, as tests compare.
-enum class Lookups { Remembered, FromTheTop };
 
 // For each line value met, the first segment of a scan it was met in. Sized by the values met, not by
 // how large they are.
@@ -94,6 +91,17 @@ class ListMemory {
   // The envelope lookup: the first segment of each line value other than 0.
   ScanTrack numbers_;
   FirstSegments numberSegments_;
+};
+
+}  // namespace kestran
+
+namespace kestran {
+
+// What a run of letters or envelopes keeps for its lookups: the list's memory and the letter file's
+// bytes. A run given none reads every file from its top for every lookup, as tests compare.
+struct LookupMemory {
+  ListMemory list;
+  RememberedFile letterFile;
 };
 
 }  // namespace kestran
