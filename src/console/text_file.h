@@ -74,8 +74,9 @@ class TextFile {
 
   const ByteSource& source() const { return *source_; }
   // Where the next line starts, settled (any NUL bytes and the LF of a CR LF pair before it passed
-  // over), so that the same place in the file always gives the same position; none at the end.
-  // Nothing is read for a file of which nothing has been read yet.
+  // over), so that the same place in the file always gives the same position; none at the end. A
+  // file of which nothing has been read yet is not read: its position is its top, even when it holds
+  // no line.
   std::optional<TextPosition> nextLineStart();
   // The position as it stands, without reading anything.
   TextPosition position() const { return {bufferStart_ + begin_, lineFeedEndsLine_, afterBareLineFeed_}; }
