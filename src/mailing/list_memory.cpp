@@ -18,6 +18,15 @@ std::optional<std::uint32_t> FirstSegments::find(float value) const {
 }
 
 void FirstSegments::noteIfNew(float value, std::uint32_t segment) {
+  if (value >= 0 && value < static_cast<float>(kSmallWholes) &&
+      value == static_cast<float>(static_cast<std::uint32_t>(value))) {
+    if (smallMet_.empty()) smallMet_.resize(kSmallWholes / 64);
+    const auto whole = static_cast<std::uint32_t>(value);
+    std::uint64_t& word = smallMet_[whole / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (whole % 64);
+    if ((word & bit) != 0) return;
+    word |= bit;
+  }
   const Entry entry{value, segment};
   if (leaves_.empty() || value > leaves_.back().back().value) {
     if (leaves_.empty() || leaves_.back().size() == kLeafEntries) {
@@ -55,7 +64,8 @@ void FirstSegments::noteIfNew(float value, std::uint32_t segment) {
 }
 
 std::size_t FirstSegments::bytesHeld() const {
-  std::size_t bytes = leaves_.capacity() * sizeof(std::vector<Entry>) + leafFirst_.capacity() * sizeof(float);
+  std::size_t bytes = leaves_.capacity() * sizeof(std::vector<Entry>) +
+                      leafFirst_.capacity() * sizeof(float) + smallMet_.capacity() * sizeof(std::uint64_t);
   for (const std::vector<Entry>& leaf : leaves_) bytes += leaf.capacity() * sizeof(Entry);
   return bytes;
 }

@@ -36,6 +36,10 @@ class FirstSegments {
   // mostly come in ascending order, and then each goes at the end of the last leaf.
   std::vector<std::vector<Entry>> leaves_;
   std::vector<float> leafFirst_;
+  // The small whole numbers met, one bit each: house numbers come again and again, and are passed
+  // over here without a search.
+  static constexpr std::uint32_t kSmallWholes = 1 << 16;
+  std::vector<std::uint64_t> smallMet_;
 };
 
 // A scan of one kind (headers for letters, numbered lines for envelopes) as far as it has gone: it
