@@ -38,6 +38,8 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
                              "3*", "Cy", "-", "Dear Cy"}));
   dir.write("LETTER.TXT", crlf({"Hello."}));
   dir.write("NORET.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  dir.write("NOEND.WS", crlf({"1*", "Ann", "2 Oak Row"}));
+  dir.write("LAST.WS", crlf({"16777215*", "Zed", "-", "Dear Zed"}));
   const std::string where = std::filesystem::canonical(dir.path()).string();
   const std::string stop = " at address 1C4A:0E37\n";
 
@@ -66,6 +68,13 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
        "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
       {"a return address the list does not have", "1\n\nY\nENV\nNORET.WS\n\nY\nCONT\nSEL\nNONE\n1\n",
        "Input past end" + stop + "NORET.WS has no return address: none of its lines is \"RET\" alone.\n"},
+      {"an entry without its \"-\"", "1\n\nY\nENV\nNOEND.WS\n\nN\nCONT\nSEL\nNONE\n1\n",
+       "Input past end" + stop + "NOEND.WS ends inside an entry: no line \"-\" follows its address lines.\n"},
+      {"a batch of envelopes at the last number that can be counted to",
+       "1\n\nY\nENV\nLAST.WS\n\nN\nCONT\nBATCH\n5\nNONE\n16777215\nY\n",
+       "Input past end" + stop +
+           "The envelopes of a run end at addressee 16777215: no larger number can be counted to one by "
+           "one.\n"},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,7 +28,7 @@ enum class Step { AskNumber, Preview, NextQuestion, Done };
 void stepToNextAddressee(EnvelopeRun& run) {
   if (!isCountable(run.addresseeNumber + 1)) {
     fatalStop(kInputPastEnd, "The envelopes of a run end at addressee " +
-                                 textFromNumber(run.addresseeNumber).substr(1) +
+                                 std::to_string(static_cast<long>(run.addresseeNumber)) +
                                  ": no larger number can be counted to one by one.\n");
   }
   run.addresseeNumber += 1;

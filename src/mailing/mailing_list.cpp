@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -370,7 +371,11 @@ void MailingList::close() {
 
 namespace {
 
+// A number as a user would write it: whole numbers in all their digits, others as the program prints
+// them.
 std::string numberText(double number) {
+  if (number == std::floor(number) && std::fabs(number) < 1e15)
+    return std::to_string(static_cast<long long>(number));
   std::string text = textFromNumber(static_cast<float>(number));
   text.erase(0, text.find_first_not_of(' '));
   return text;
