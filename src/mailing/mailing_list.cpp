@@ -341,7 +341,7 @@ void MailingList::skipToReturnAddress() {
     memory_->forget();
   }
   file_->findLine([](std::string_view line) { return line == kReturnAddress; });
-  if (fromTop && remembering_) memory_->afterReturnAddress_ = file_->position();
+  if (fromTop) memory_->afterReturnAddress_ = file_->position();
 }
 
 std::size_t MailingList::readAddressLines(const Visit& visit) {
@@ -381,7 +381,7 @@ std::string numberText(double number) {
   return text;
 }
 
-// ", whose highest entry number is N", or what stands for it.
+// " Its highest entry number is N.", or what stands for it in a list without headers.
 std::string highestClause(FileSystem& files, const std::string& fileName) {
   const std::optional<double> highest = highestEntryNumber(files, fileName);
   if (!highest) return " It holds no entry (no line that ends in \"*\").";
