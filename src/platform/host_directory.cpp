@@ -189,8 +189,10 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) diskFault(errno);
   if (!S_ISREG(info.st_mode)) notFound(wanted, *found + " there is not a file that can be read.");
-  // O_NONBLOCK only kept the open from waiting on a pipe put there meanwhile.
-  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK only kept the open from waiting on a pipe put there meanwhile. Of the flags that
+  // F_SETFL sets it is the only one the file was opened with, so clearing them all clears it, with
+  // one call less on every open of a batch.
+  ::fcntl(fd.get(), F_SETFL, 0);
   return std::make_unique<HostFile>(fd.release(), info);
 }
 
