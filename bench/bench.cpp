@@ -1,7 +1,10 @@
 // Measures the mailing list lookups against one plain pass over the same bytes (wc -l): inside one
 // process, and as a user meets them, a fresh program driven to the preview of the last entry, with
 // `wc -l` and `grep -m1` for that entry's header taking turns with it. Then the memory the program
-// needs at two list sizes, and how many letters and envelopes a continuous batch prints per second.
+// needs at two list sizes, and continuous batches of 1,000 to 100,000 letters and envelopes, each
+// taking turns with the awk merge beside this file that prints the same bytes (checked), and 100
+// envelopes from deep in the 1,000,000-entry list. With KESTRAN_BENCH_MILLION=1 in the environment,
+// batches of 1,000,000 too.
 // Usage: kestran_bench PATH-TO-KESTRAN
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -15,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+std::string gProgram;  // the program measured
 
 constexpr int kRepetitions = 11;
 
@@ -63,9 +70,11 @@ struct ChildResult {
   double seconds = 0;
 };
 
-// Runs a program with the given standard input, in a directory, output thrown away.
+// Runs a program with the given standard input, in a directory, output thrown away (or, for a merge,
+// standard output into a file).
 ChildResult runChild(const std::vector<std::string>& argv, const std::string& input,
-                     const fs::path& directory, const std::string& printer = "") {
+                     const fs::path& directory, const std::string& printer = "",
+                     const fs::path& output = {}) {
   fs::path inputFile = directory / "bench-input.txt";
   std::ofstream(inputFile, std::ios::binary) << input;
   auto start = Clock::now();
@@ -73,9 +82,11 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::string& in
   if (pid == 0) {
     int in = open(inputFile.c_str(), O_RDONLY);
     int null = open("/dev/null", O_WRONLY);
+    int out = output.empty() ? null : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
-    dup2(null, 1);
+    dup2(out, 1);
     dup2(null, 2);
+    setenv("LC_ALL", "C", 1);
     if (chdir(directory.c_str()) != 0) _exit(126);
     if (!printer.empty()) setenv("KESTRAN_PRINTER", printer.c_str(), 1);
     std::vector<char*> args;
@@ -107,15 +118,71 @@ std::string toEnvelopePreview(int addressee) {
   return "1\n\nY\nENV\nBENCH.WS\n\n\nCONT\nSEL\nNONE\n" + std::to_string(addressee) + "\n";
 }
 
-// Answers for one continuous batch of `count` letters from addressee 1.
+constexpr const char* kDate = "December 22, 2026";
+
+// Answers for one continuous batch of `count` letters from addressee 1: letter paper, index NONE,
+// standard margins, no page numbers.
 std::string letterBatch(int count) {
   return "1\n\nY\nLET\nBENCH.WS\nBENCH.LET\nN\nNONE\nY\n0\nN\nCONT\nBATCH\n" + std::to_string(count) +
-         "\nNONE\nY\nDecember 22, 2026\n\n1\nY\nY\n";
+         "\nNONE\nY\n" + kDate + "\n\n1\nY\nY\n";
 }
 
-// Answers for one continuous batch of `count` envelopes from addressee 1, with the return address.
-std::string envelopeBatch(int count) {
-  return "1\n\nY\nENV\nBENCH.WS\n\n\nCONT\nBATCH\n" + std::to_string(count) + "\nNONE\n1\nY\n";
+// Answers for one continuous batch of `count` envelopes from addressee `first`, with the return
+// address.
+std::string envelopeBatch(int count, int first = 1) {
+  return "1\n\nY\nENV\nBENCH.WS\n\n\nCONT\nBATCH\n" + std::to_string(count) + "\nNONE\n" +
+         std::to_string(first) + "\nY\n";
+}
+
+// The awk merges are kept beside this file.
+fs::path mergeProgram(const char* name) {
+  return fs::path(__FILE__).parent_path() / name;
+}
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+enum class Kind { Letters, Envelopes };
+
+struct BatchFigures {
+  double program = 0;  // seconds, median
+  double awk = 0;
+  long peakKilobytes = 0;
+  bool same = true;
+  int status = 130;
+};
+
+// A continuous batch of `count` from addressee `first` of the list in `directory`, as a whole
+// program, taking turns with the awk merge; the bytes of the first turn of each are compared.
+BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int first, int repetitions) {
+  const fs::path printed = directory / "printed.prn";
+  const fs::path merged = directory / "merged.prn";
+  const std::string input = kind == Kind::Letters ? letterBatch(count) : envelopeBatch(count, first);
+  std::vector<std::string> awk = {"awk", "-v", "first=" + std::to_string(first), "-v",
+                                  "count=" + std::to_string(count)};
+  if (kind == Kind::Letters) {
+    awk.insert(awk.end(), {"-v", std::string("date=") + kDate, "-f", mergeProgram("letters.awk").string(),
+                           (directory / "BENCH.LET").string()});
+  } else {
+    awk.insert(awk.end(), {"-f", mergeProgram("envelopes.awk").string()});
+  }
+  awk.push_back((directory / "BENCH.WS").string());
+  BatchFigures figures;
+  std::vector<double> programTimes, awkTimes;
+  for (int i = 0; i < repetitions; ++i) {
+    fs::remove(printed);
+    const ChildResult program = runChild({gProgram}, input, directory, printed.string());
+    if (program.status != 130) figures.status = program.status;
+    figures.peakKilobytes = std::max(figures.peakKilobytes, program.peakKilobytes);
+    programTimes.push_back(program.seconds);
+    awkTimes.push_back(runChild(awk, "", directory, "", merged).seconds);
+    if (i == 0) figures.same = fileBytes(printed) == fileBytes(merged);
+  }
+  figures.program = median(programTimes);
+  figures.awk = median(awkTimes);
+  return figures;
 }
 
 }  // namespace
@@ -126,6 +193,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string program = fs::absolute(argv[1]).string();
+  gProgram = program;
   char pattern[] = "/tmp/kestran-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   fs::path dir = pattern;
@@ -213,35 +281,67 @@ int main(int argc, char** argv) {
       static_cast<double>(large.peakKilobytes) / 1024, megabytes,
       static_cast<double>(little.peakKilobytes) / 1024, smallMegabytes, memoryRatio);
 
-  fs::path batch = dir / "batch";
-  fs::create_directory(batch);
-  writeList(batch / "BENCH.WS", 1000);
-  fs::copy_file(dir / "BENCH.LET", batch / "BENCH.LET");
-  ChildResult letters = runChild({program}, letterBatch(1000), batch, (batch / "letters.prn").string());
-  ChildResult envelopes = runChild({program}, envelopeBatch(1000), batch, (batch / "envelopes.prn").string());
-  std::printf("continuous batch of 1000 letters: %.0f letters/s\n", 1000 / letters.seconds);
-  std::printf("continuous batch of 1000 envelopes: %.0f envelopes/s\n", 1000 / envelopes.seconds);
-
-  // Each envelope reads the list up to its entry twice, so this batch costs the sum of 20,000 scans.
-  fs::path longBatch = dir / "long-batch";
-  fs::create_directory(longBatch);
-  constexpr int kLongBatch = 10'000;
-  writeList(longBatch / "BENCH.WS", kLongBatch);
-  ChildResult manyEnvelopes =
-      runChild({program}, envelopeBatch(kLongBatch), longBatch, (longBatch / "envelopes.prn").string());
-  std::printf("continuous batch of %d envelopes from a %d-entry list: %.1f s, %.0f envelopes/s\n", kLongBatch,
-              kLongBatch, manyEnvelopes.seconds, kLongBatch / manyEnvelopes.seconds);
-  if (large.status != 130 || little.status != 130 || letters.status != 130 || envelopes.status != 130 ||
-      manyEnvelopes.status != 130) {
-    std::printf("warning: a program run ended with status %d/%d/%d/%d/%d instead of the end of its input\n",
-                large.status, little.status, letters.status, envelopes.status, manyEnvelopes.status);
+  if (large.status != 130 || little.status != 130) {
+    std::printf("warning: a program run ended with status %d/%d instead of the end of its input\n",
+                large.status, little.status);
   }
+
+  // Continuous batches from addressee 1 of lists as long as the batch, each a whole program taking
+  // turns with the awk merge. The batch ends where its size says; the run ends at the end of its
+  // input (status 130).
+  std::printf(
+      "continuous batches from addressee 1 of a list as long as the batch, against the awk merge "
+      "(median of turns):\n");
+  bool allSame = true;
+  const auto reportBatch = [&](const char* what, int count, const BatchFigures& f) {
+    std::printf("  %7d %-9s %8.3f s  awk %8.3f s  awk/program %5.2f  peak %5.1f MB  %s\n", count, what,
+                f.program, f.awk, f.awk / f.program, static_cast<double>(f.peakKilobytes) / 1024,
+                f.same ? "same bytes" : "BYTES DIFFER FROM THE AWK MERGE");
+    if (f.status != 130) std::printf("warning: the batch ended with status %d\n", f.status);
+    allSame = allSame && f.same;
+  };
+  std::vector<int> counts = {1'000, 10'000, 100'000};
+  const char* million = std::getenv("KESTRAN_BENCH_MILLION");
+  if (million != nullptr && std::string(million) == "1") counts.push_back(1'000'000);
+  std::map<int, BatchFigures> letterFigures, envelopeFigures;
+  for (const int count : counts) {
+    fs::path batch = dir / ("batch-" + std::to_string(count));
+    fs::create_directory(batch);
+    if (count == kEntries) {
+      fs::create_hard_link(dir / "BENCH.WS", batch / "BENCH.WS");
+    } else {
+      writeList(batch / "BENCH.WS", count);
+    }
+    fs::copy_file(dir / "BENCH.LET", batch / "BENCH.LET");
+    const int repetitions = count <= 10'000 ? 5 : 3;
+    letterFigures[count] = timeBatch(Kind::Letters, batch, count, 1, repetitions);
+    reportBatch("letters", count, letterFigures[count]);
+    envelopeFigures[count] = timeBatch(Kind::Envelopes, batch, count, 1, repetitions);
+    reportBatch("envelopes", count, envelopeFigures[count]);
+    fs::remove_all(batch);
+  }
+
+  // 100 envelopes from deep in the long list: the lookups learn the list up to there once.
+  const BatchFigures deep = timeBatch(Kind::Envelopes, dir, 100, kEntries - 99, 5);
+  std::printf(
+      "100 envelopes from entry %d of the %d-entry list: %.3f s (awk %.3f s), peak memory %.1f MB, %s\n",
+      kEntries - 99, kEntries, deep.program, deep.awk, static_cast<double>(deep.peakKilobytes) / 1024,
+      deep.same ? "same bytes" : "BYTES DIFFER FROM THE AWK MERGE");
+  if (deep.status != 130) std::printf("warning: the deep batch ended with status %d\n", deep.status);
+  allSame = allSame && deep.same;
 
   std::printf(
       "lookup_letter_ratio=%.2f lookup_envelope_ratio=%.2f memory_ratio=%.2f whole_letter_ratio=%.2f "
-      "whole_envelope_ratio=%.2f whole_letter_vs_grep=%.2f\n",
+      "whole_envelope_ratio=%.2f whole_letter_vs_grep=%.2f batch_growth_letters=%.1f "
+      "batch_growth_envelopes=%.1f "
+      "batch_letters_vs_awk=%.2f batch_envelopes_vs_awk=%.2f\n",
       letterRate / wcRate, envelopeRate / wcRate, memoryRatio, wholeWcSeconds / wholeLetterSeconds,
-      wholeWcSeconds / wholeEnvelopeSeconds, grepSeconds / wholeLetterSeconds);
+      wholeWcSeconds / wholeEnvelopeSeconds, grepSeconds / wholeLetterSeconds,
+      letterFigures[100'000].program / letterFigures[10'000].program,
+      envelopeFigures[100'000].program / envelopeFigures[10'000].program,
+      letterFigures[100'000].awk / letterFigures[100'000].program,
+      envelopeFigures[100'000].awk / envelopeFigures[100'000].program);
   fs::remove_all(dir);
-  return 0;
+  // A batch that prints other bytes than the merge is a fault, whatever its speed.
+  return allSame ? 0 : 1;
 }

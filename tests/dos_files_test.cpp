@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "console/fatal.h"
 #include "platform/host_directory.h"
@@ -162,6 +165,102 @@ TEST_F(HostDirectoryTest, ReadsLargeFilesWholeAndClosesThemAfterUse) {
     EXPECT_EQ(source->read(big.data(), big.size()), 0u);  // stays at its end
   }
   EXPECT_EQ(openDescriptors(), before);
+}
+
+// The directory is listed once while it is unchanged; every change to it that could change the file
+// a name opens is seen at the next open, and the file is opened afresh every time.
+TEST(HostDirectoryListing, IsKeptWhileTheDirectoryIsUnchanged) {
+  TempDir dir;
+  dir.write("list.ws", "first");
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::this_thread::sleep_for(std::chrono::milliseconds{20});  // past the step of the file clock
+  HostDirectory kept{dir.path().string()};
+  HostDirectory fresh{dir.path().string(), HostDirectory::Listing::Fresh};
+  const auto open = [](HostDirectory& files, const char* typed) {
+    std::string bytes;
+    const Outcome outcome = runDialog([&] { bytes = readAll(*openDosFile(files, typed)); });
+    return outcome.kind == Outcome::Kind::Fatal ? "fatal: " + outcome.message : bytes;
+  };
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(open(kept, "list.ws"), "first");
+  EXPECT_EQ(kept.listings(), 1u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    const char* opens;
+  } changes[] = {
+      {"the file written again", [&] { dir.write("list.ws", "second"); }, "second"},
+      {"a name that sorts first", [&] { dir.write("LIST.WS", "third"); }, "third"},
+      {"that name made a directory",
+       [&] {
+         dir.remove("LIST.WS");
+         std::filesystem::create_directory(dir.path() / "LIST.WS");
+       },
+       "second"},
+      {"the file removed",
+       [&] {
+         std::filesystem::remove(dir.path() / "LIST.WS");
+         dir.remove("list.ws");
+       },
+       "fatal: File not found"},
+      {"a link to a file elsewhere",
+       [&] {
+         dir.write("sub/target", "linked");
+         std::filesystem::create_symlink(dir.path() / "sub/target", dir.path() / "list.ws");
+         std::this_thread::sleep_for(std::chrono::milliseconds{20});
+       },
+       "linked"},
+      // The directory does not change when the link's target does: the kept listing is used, and
+      // the name is found to be no file.
+      {"the link's target replaced by a directory",
+       [&] {
+         dir.remove("sub/target");
+         std::filesystem::create_directory(dir.path() / "sub/target");
+       },
+       "fatal: File not found"},
+  };
+  std::size_t listings = kept.listings();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    EXPECT_EQ(open(kept, "list.ws"), change.opens);
+    EXPECT_EQ(open(fresh, "list.ws"), change.opens);
+    if (std::string(change.what) == "the link's target replaced by a directory") {
+      EXPECT_EQ(kept.listings(), listings) << "the kept listing was used";
+    }
+    listings = kept.listings();
+  }
+  EXPECT_EQ(fresh.listings(), std::size(changes));
+}
+
+// The explanation below "File not found": the name looked for and the directory it was looked in.
+TEST(HostDirectoryListing, AFileNotFoundSaysWhatWasLookedForAndWhere) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "Rolls.ws");
+  const std::string where = std::filesystem::canonical(dir.path()).string();
+  HostDirectory files{dir.path().string()};
+  HostDirectory gone{(dir.path() / "gone").string()};
+  const auto explanation = [](HostDirectory& in, const char* typed) {
+    try {
+      openDosFile(in, typed);
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.message, kFileNotFound);
+      return stop.explanation;
+    }
+    return std::string("opened");
+  };
+  EXPECT_EQ(explanation(files, "list.ws"),
+            "KESTRAN looked for LIST.WS in " + where +
+                ": no file there has that name, in capitals or small letters.\n"
+                "Check the name, or start KESTRAN in the directory that holds the "
+                "file.\n");
+  EXPECT_EQ(explanation(files, "rolls.ws"),
+            "KESTRAN looked for ROLLS.WS in " + where +
+                ": Rolls.ws there is not a file that can be read (a directory, a "
+                "device or a pipe).\n");
+  EXPECT_EQ(explanation(gone, "list.ws"),
+            "KESTRAN looked for LIST.WS in " + (dir.path() / "gone").string() +
+                ": that directory cannot be read (No such file or directory).\n");
 }
 
 }  // namespace

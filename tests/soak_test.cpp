@@ -1,4 +1,4 @@
-// A continuous batch of 10,000 envelopes through the built program: every envelope is printed, whole,
+// A continuous batch of 100,000 envelopes through the built program: every envelope is printed, whole,
 // and the run ends orderly, with no leak reported at its exit.
 #include <gtest/gtest.h>
 
@@ -22,15 +22,16 @@ using testing::ProgramRun;
 using testing::runProgram;
 using testing::TempDir;
 
-// The envelope lookup scans the list from the top twice for every envelope, so the run grows with
-// the square of the count: about a minute in the sanitizer build, the longest test of the suite.
-TEST(Soak, TenThousandEnvelopesInOneContinuousBatch) {
-  constexpr int kCount = 10000;
+// The lookups go straight to what the ones before them learned of the list, so the run grows with the
+// count: some ten seconds in the sanitizer build. Lookups that read the list from its top, twice for
+// every envelope, would take hours and be stopped at the time-out.
+TEST(Soak, AHundredThousandEnvelopesInOneContinuousBatch) {
+  constexpr int kCount = 100000;
   const std::vector<std::string> address = {"A"};  // a compact list keeps the scans short
   TempDir dir;
   dir.write("LIST.TXT", envelopeList(kCount, address));
   ProgramOptions options{dir.path(), "", {}};
-  options.timeoutSeconds = 900;
+  options.timeoutSeconds = 600;
   auto started = std::chrono::steady_clock::now();
   ProgramRun run =
       runProgram(testing::toEnvelopeBatch(std::to_string(kCount)) + testing::kAfterBatchToTheEnd, options);

@@ -12,6 +12,7 @@
 
 #include "console/fatal.h"
 #include "platform/host_directory.h"
+#include "support/memory_files.h"
 #include "support/test_kit.h"
 
 namespace kestran {
@@ -149,6 +150,64 @@ TEST(TextFileTest, AgreesWithThePlainReadingOnMixedBytes) {
     const std::size_t chunk = kChunks[round % std::size(kChunks)];
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_EQ(readAllLines(bytes, chunk), plainReading(bytes));
+  }
+}
+
+// A reader that resumes at a position met earlier reads on exactly as the reader that met it did:
+// the position holds the whole state between two lines, also after a bare LF, a NUL, a CR at the
+// edge of a read and a line cut at 255 characters.
+TEST(TextFileTest, ResumingAtAPositionReadsOnAsFromThere) {
+  std::mt19937 random(20261224);
+  const char alphabet[] = {'a', '1', '*', '\r', '\n', '\0', '\x1a'};
+  const int weights[] = {60, 10, 2, 8, 6, 2, 1};
+  std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(std::uniform_int_distribution<std::size_t>(0, 2000)(random), ' ');
+    for (char& c : bytes) c = alphabet[pick(random)];
+    if (round % 4 == 0) bytes.insert(bytes.size() / 2, std::string(600, 'x'));
+    // A line cut at 255 characters right after a bare LF: a CR that starts the next read is an
+    // ordinary character.
+    if (round % 4 == 1) bytes.insert(bytes.size() / 3, "\r\n" + std::string(254, 'y') + "\n\r\n");
+    auto shared = std::make_shared<const std::string>(bytes);
+    const std::size_t chunk = kChunks[round % std::size(kChunks)];
+    const auto source = [&] {
+      return std::make_unique<testing::SeekableMemorySource>(shared, chunk, FileStamp{});
+    };
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    TextFile file(source());
+    std::vector<TextPosition> starts;
+    std::vector<TextPosition> raw;
+    Lines lines;
+    for (;;) {
+      raw.push_back(file.position());
+      const std::optional<TextPosition> start = file.nextLineStart();
+      if (!start || file.atEnd()) break;
+      starts.push_back(*start);
+      lines.emplace_back(file.readLine());
+    }
+    ASSERT_EQ(lines, plainReading(bytes));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      for (const TextPosition& at : {starts[i], raw[i]}) {
+        TextFile resumed(source());
+        ASSERT_TRUE(resumed.resume(at));
+        const Lines rest = readAllLines(resumed);
+        ASSERT_EQ(rest, Lines(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end())) << "line " << i;
+      }
+    }
+    // Inside a lookup, each line handed over says where it starts.
+    TextFile finder(source());
+    std::size_t next = 0;
+    const Outcome end = runDialog([&] {
+      finder.findLine<LineCandidates::AnyLine>([&](std::string_view line) {
+        EXPECT_EQ(std::string(line), lines[next]);
+        EXPECT_EQ(finder.startOf(line).offset, starts[next].offset) << "line " << next;
+        ++next;
+        return false;
+      });
+    });
+    EXPECT_EQ(end.message, kInputPastEnd);
+    EXPECT_EQ(next, lines.size());
   }
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // DOS files: a typed name in the 8.3 form, looked for in the current directory, opened for reading.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kestran {
 
 struct DosFileName {
-  char drive = 0;     // 0 when no drive was typed
-  std::string name;   // at most 8 characters, capitals, no padding
+  char drive = 0;         // 0 when no drive was typed
+  std::string name;       // at most 8 characters, capitals, no padding
   std::string extension;  // at most 3 characters, capitals, no padding
   // "NAME.EXT", or "NAME" without an extension; empty for the empty name.
   std::string text() const;
@@ -19,13 +21,57 @@ struct DosFileName {
 // The typed name in the 8.3 form; a malformed name is a fatal "Bad file number".
 DosFileName dosFileName(std::string_view typed);
 
+// A moment as the file system gives it, in nanoseconds since 1970.
+using FileTime = std::int64_t;
+
+// What tells one state of a regular file from another: which file it is, its size, and when its
+// contents and its status were last changed. Two opens that give the same stamp met the same bytes,
+// unless the file was changed within the step of the file system's clock (see ScanOrigin).
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  FileTime modified = 0;
+  FileTime changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // The bytes of an open file, read in large blocks.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Up to `size` bytes; 0 at the physical end. A read fault is a fatal stop.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // The stamp of the file as it was opened; none for anything but a regular file, whose bytes
+  // nothing may be remembered of.
+  virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
+  // Makes the next read start `offset` bytes from the file's start; false when this source cannot.
+  virtual bool seek(std::uint64_t /*offset*/) { return false; }
 };
+
+// The file a scan learned from, and when that scan started. What it learned may be used for a file
+// opened later only while that file is provably the same: the same stamp, and a stamp older than the
+// scan's start. File times move in steps (a clock tick, or whole seconds on some file systems), so a
+// file changed in the same step as the scan could be changed again without its stamp showing it; such
+// a file counts as changed, and the next scan learns afresh.
+class ScanOrigin {
+ public:
+  // The moment a scan starts, taken before its file is opened.
+  static FileTime now();
+
+  ScanOrigin(FileTime scanStart, const FileStamp& stamp) : scanStart_(scanStart), stamp_(stamp) {}
+  // Whether what the scan learned holds for a file opened later with this stamp.
+  bool holdsFor(const std::optional<FileStamp>& opened) const;
+  const FileStamp& stamp() const { return stamp_; }
+
+ private:
+  FileTime scanStart_;
+  FileStamp stamp_;
+};
+
+// The step of a file system's clock, as far as one file's times show it: the largest power of ten
+// nanoseconds that divides both, and two seconds (the coarsest in use) for times in whole seconds.
+FileTime timeStep(const FileStamp& stamp);
 
 // The files of the current directory.
 class FileSystem {

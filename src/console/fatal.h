@@ -1,6 +1,7 @@
 #pragma once
 // The ways the program ends. Each travels as an exception up to main, which restores the terminal,
 // flushes the printer and turns it into the exit status.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -66,8 +67,16 @@ void setBreakPoll(BreakPoll poll);
 bool breakRequested();
 
 // For every loop that can run long (list scans, screen fills, printing): ends the program at once on a
-// terminating signal (Terminated), and on Ctrl-C or SIGINT (Break). Cheap enough to call per line: the
-// keyboard is looked at only every few tens of milliseconds.
+// terminating signal (Terminated), and on Ctrl-C or SIGINT (Break). Cheap enough to call per line or
+// row: the keyboard is looked at every 25 ms, and the clock that says when is read only every so many
+// calls, as many as take about a millisecond, so that a Ctrl-C is heard within some 30 ms.
 void checkInterruption();
+// The same for a loop each round of which may wait (a read from the disk): the clock is read now.
+void checkInterruptionNow();
+
+// The clock checkInterruption reads; tests give one of their own (null: the steady clock). Setting it
+// starts the counting afresh.
+using InterruptionClock = std::chrono::steady_clock::time_point (*)();
+void setInterruptionClock(InterruptionClock clock);
 
 }  // namespace kestran

@@ -23,6 +23,8 @@ namespace kestran {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+// The first read after a reader resumes somewhere in a file; each further read asks for twice as much.
+constexpr std::size_t kResumedReadSize = 16 * 1024;
 constexpr std::align_val_t kBufferAlignment{4096};
 
 constexpr char kNul = 0;
@@ -273,16 +275,49 @@ void TextFile::BufferReturn::operator()(char* buffer) const {
 }
 
 TextFile::TextFile(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(readBuffers().take()) {}
+    : source_(std::move(source)), buffer_(readBuffers().take()), readSize_(kBufferSize) {}
 
 bool TextFile::fill() {
   if (physicalEnd_) return false;
-  // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them.
-  checkInterruption();
+  // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them, and
+  // any read may wait for the disk.
+  checkInterruptionNow();
+  bufferStart_ += end_;
   begin_ = 0;
-  end_ = source_->read(buffer_.get(), kBufferSize);
+  end_ = source_->read(buffer_.get(), readSize_);
+  readSize_ = std::min(kBufferSize, 2 * readSize_);
   if (end_ == 0) physicalEnd_ = true;
   return end_ != 0;
+}
+
+std::optional<TextPosition> TextFile::nextLineStart() {
+  if (bufferStart_ == 0 && end_ == 0 && !physicalEnd_) return TextPosition{};
+  if (atEnd()) return std::nullopt;
+  return position();
+}
+
+bool TextFile::resume(const TextPosition& at) {
+  if (at.offset >= bufferStart_ && at.offset - bufferStart_ <= end_) {
+    // Still in the buffer: no need to read it again.
+    begin_ = static_cast<std::size_t>(at.offset - bufferStart_);
+  } else {
+    if (!source_->seek(at.offset)) return false;
+    bufferStart_ = at.offset;
+    begin_ = end_ = 0;
+    physicalEnd_ = false;
+    readSize_ = kResumedReadSize;
+  }
+  ended_ = false;
+  lineFeedEndsLine_ = at.lineFeedEndsLine;
+  afterBareLineFeed_ = at.afterBareLineFeed;
+  return true;
+}
+
+TextPosition TextFile::startOf(std::string_view line) const {
+  if (slowLine_) return slowLineStart_;
+  // A line found in the buffer from its block masks starts right after a CR LF pair, or where the
+  // reader stood with nothing pending.
+  return {bufferStart_ + static_cast<std::uint64_t>(line.data() - buffer_.get()), false, false};
 }
 
 bool TextFile::atEnd() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,16 @@ enum class LineCandidates {
   StartsLikeNumber,
 };
 
+// The reader's whole state between two lines: where in the file the next line starts, and the two
+// things the last line leaves behind. Reading on from the same position of the same bytes gives the
+// same lines.
+struct TextPosition {
+  std::uint64_t offset = 0;
+  bool lineFeedEndsLine = false;
+  bool afterBareLineFeed = false;
+  bool operator==(const TextPosition&) const = default;
+};
+
 class TextFile {
  public:
   explicit TextFile(std::unique_ptr<ByteSource> source);
@@ -60,6 +71,20 @@ class TextFile {
   std::string_view readLine();
   // True when the file holds no further line.
   bool atEnd();
+
+  const ByteSource& source() const { return *source_; }
+  // Where the next line starts, settled (any NUL bytes and the LF of a CR LF pair before it passed
+  // over), so that the same place in the file always gives the same position; none at the end. A
+  // file of which nothing has been read yet is not read: its position is its top, even when it holds
+  // no line.
+  std::optional<TextPosition> nextLineStart();
+  // The position as it stands, without reading anything.
+  TextPosition position() const { return {bufferStart_ + begin_, lineFeedEndsLine_, afterBareLineFeed_}; }
+  // Goes on reading from a position met earlier in the same bytes; false when the source cannot
+  // move there. The first read after it is small: a reader that resumes usually wants a few lines.
+  bool resume(const TextPosition& position);
+  // Inside findLine, where the line handed to `accept` starts.
+  TextPosition startOf(std::string_view line) const;
   // Reads lines until `accept(line)` is true and returns that line; exactly what calling readLine
   // until a line is accepted does (same lines, same "Input past end"), only faster on long lists.
   template <typename Accept>
@@ -94,8 +119,13 @@ class TextFile {
 
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<char[], BufferReturn> buffer_;
-  std::size_t begin_ = 0;  // next unread byte in buffer_
-  std::size_t end_ = 0;    // end of valid bytes in buffer_
+  std::uint64_t bufferStart_ = 0;  // where in the file buffer_ starts
+  std::size_t readSize_;           // how much the next read asks for
+  std::size_t begin_ = 0;          // next unread byte in buffer_
+  std::size_t end_ = 0;            // end of valid bytes in buffer_
+  // The line findLine hands over by the general rules, and where it started.
+  bool slowLine_ = false;
+  TextPosition slowLineStart_;
   bool physicalEnd_ = false;
   bool ended_ = false;              // Ctrl-Z met or physical end reached
   bool afterBareLineFeed_ = false;  // a CR right after a lone LF is an ordinary character
@@ -105,12 +135,18 @@ class TextFile {
 
 template <LineCandidates kCandidates, typename Accept>
 std::string_view TextFile::findLine(Accept accept) {
+  slowLine_ = false;
   for (;;) {
     std::string_view line;
     if (findPlainLine<kCandidates>(accept, line)) return line;
     // Anything unusual, and the last bytes of each read, go by the general rules one line at a time.
+    if (atEnd()) readLine();  // the fatal stop at the end
+    slowLineStart_ = position();
+    slowLine_ = true;
     line = readLine();
-    if (accept(line)) return line;
+    const bool accepted = accept(line);
+    slowLine_ = false;
+    if (accepted) return line;
   }
 }
 

@@ -18,16 +18,28 @@ bool wantsReturnAddress(const EnvelopeSettings& settings) {
   return settings.printReturnAddress != "N";
 }
 
+void findReturnAddress(MailingList& list) {
+  explainingPastEnd([&] { list.skipToReturnAddress(); },
+                    [&] { return returnAddressPastEnd(list.fileName()); });
+}
+
+// `batchStep`: the number is the next of a batch, after its first envelope.
+void findAddressee(Kit& kit, MailingList& list, const EnvelopeRun& run, bool batchStep) {
+  explainingPastEnd(
+      [&] { list.findNumberedLine(run.addresseeNumber); },
+      [&] { return envelopePastEnd(kit.files, list.fileName(), run.addresseeNumber, batchStep); });
+}
+
 }  // namespace
 
 void previewEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeSettings& settings,
-                     EnvelopeRun& run) {
+                     EnvelopeRun& run, ListMemory* memory) {
   Screen& screen = kit.screen;
   screen.clear();
-  MailingList list(kit.files, mailingListFile);
+  MailingList list(kit.files, mailingListFile, memory);
   list.open();
   if (wantsReturnAddress(settings)) {
-    list.skipToReturnAddress();
+    findReturnAddress(list);
     for (int i = 0; i < kPreviewTopRows; ++i) screen.printLine("");
     list.readAddressLines([&](std::string_view line) {
       checkInterruption();
@@ -41,7 +53,7 @@ void previewEnvelope(Kit& kit, const std::string& mailingListFile, const Envelop
     screen.printLine("");
     run.lineCount += 1;
   }
-  list.findNumberedLine(run.addresseeNumber);
+  findAddressee(kit, list, run, run.batchCount > 0);
   list.readAddressLines([&](std::string_view line) {
     checkInterruption();
     screen.printAtTab(settings.addresseeTab, line);
@@ -51,12 +63,12 @@ void previewEnvelope(Kit& kit, const std::string& mailingListFile, const Envelop
 }
 
 void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeSettings& settings,
-                   EnvelopeRun& run) {
+                   EnvelopeRun& run, ListMemory* memory) {
   Printer& printer = kit.printer;
-  MailingList list(kit.files, mailingListFile);
+  MailingList list(kit.files, mailingListFile, memory);
   list.open();
   if (wantsReturnAddress(settings)) {
-    list.skipToReturnAddress();
+    findReturnAddress(list);
     list.readAddressLines([&](std::string_view line) {
       printer.printLine(line);
       run.lineCount += 1;
@@ -66,7 +78,8 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
     printer.printLine("");
     run.lineCount += 1;
   }
-  list.findNumberedLine(run.addresseeNumber);
+  // The envelope has been counted into its batch already.
+  findAddressee(kit, list, run, run.batchCount > 1);
   list.readAddressLines([&](std::string_view line) {
     printer.printAtTab(settings.addresseeTab, line);
     run.lineCount += 1;

@@ -26,7 +26,11 @@ enum class Step { AskNumber, Preview, NextQuestion, Done };
 // a batch would print the same envelope for ever; no entry from there on can be asked for, so the
 // list ends there for the run as it does after its last entry.
 void stepToNextAddressee(EnvelopeRun& run) {
-  if (!isCountable(run.addresseeNumber + 1)) fatalStop(kInputPastEnd);
+  if (!isCountable(run.addresseeNumber + 1)) {
+    fatalStop(kInputPastEnd, "The envelopes of a run end at addressee " +
+                                 std::to_string(static_cast<long>(run.addresseeNumber)) +
+                                 ": no larger number can be counted to one by one.\n");
+  }
   run.addresseeNumber += 1;
 }
 
@@ -80,17 +84,17 @@ bool askNextAddressee(Kit& kit) {
 }
 
 // Preview, confirmation and printing of run.addresseeNumber; returns what follows.
-Step previewAndPrint(Kit& kit, EnvelopeRecords& records) {
+Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   EnvelopeRun& run = records.run;
   const RunOptions& options = records.options;
-  previewEnvelope(kit, records.mailingListFile, records.settings, run);
+  previewEnvelope(kit, records.mailingListFile, records.settings, run, memory);
   if (wantsConfirmation(options, run) && !confirmPrinting(kit)) {
     run.lineCount = 0;
     return Step::AskNumber;
   }
   run.lineCount = 1;
   run.batchCount += 1;
-  printEnvelope(kit, records.mailingListFile, records.settings, run);
+  printEnvelope(kit, records.mailingListFile, records.settings, run, memory);
   if (options.selectionMode == "SEL") return Step::NextQuestion;
   // Only an exact match ends a batch: a size the count never reaches runs on to the end of the list.
   if (run.batchCount == options.batchSize) {
@@ -105,6 +109,11 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records) {
 }  // namespace
 
 void runEnvelopes(Kit& kit, EnvelopeRecords& records) {
+  ListMemory memory;
+  runEnvelopes(kit, records, &memory);
+}
+
+void runEnvelopes(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   EnvelopeRun& run = records.run;
   run.batchCount = 0;
   for (Step step = Step::AskNumber; step != Step::Done;) {
@@ -113,7 +122,7 @@ void runEnvelopes(Kit& kit, EnvelopeRecords& records) {
         step = askAddresseeNumber(kit, run) ? Step::Preview : Step::Done;
         break;
       case Step::Preview:
-        step = previewAndPrint(kit, records);
+        step = previewAndPrint(kit, records, memory);
         break;
       case Step::NextQuestion:
         run.lineCount = 1;

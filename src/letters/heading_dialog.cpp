@@ -13,6 +13,7 @@
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "flow/exit.h"
+#include "mailing/mailing_list.h"
 
 namespace kestran {
 
@@ -91,7 +92,9 @@ void readEntry(Kit& kit, LetterHeading& heading, const LetterRunMode& mode, Mail
   kit.screen.clear();
   showDateAndSpacing(kit.screen, heading);
   list.open();
-  list.findEntryAbove(heading.searchLimit);
+  explainingPastEnd(
+      [&] { return list.findEntryAbove(heading.searchLimit); },
+      [&] { return letterPastEnd(kit.files, list.fileName(), heading.addresseeNumber, false); });
   list.readAddressLines([&](std::string_view line) {
     // An entry may run on for the rest of a huge list.
     checkInterruption();

@@ -35,6 +35,12 @@ LineKind kindOf(std::string_view line) {
   return LineKind::Text;
 }
 
+std::unique_ptr<ByteSource> openLetterFile(FileSystem& files, const LetterSettings& settings,
+                                           RememberedFile* letterFile) {
+  if (letterFile != nullptr) return letterFile->open(files, settings.letterFile);
+  return openDosFile(files, settings.letterFile);
+}
+
 bool pagesNumbered(const LetterSettings& settings) {
   return isYes(settings.numberingAnswer);
 }
@@ -103,12 +109,12 @@ void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
   list.close();
 }
 
-void printBody(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
+void printBody(Kit& kit, LetterRecords& records, const LetterRunMode& mode, RememberedFile* letterFile) {
   LetterRunState& state = records.runState;
   const LetterSettings& settings = records.settings;
   Printer& printer = kit.printer;
 
-  TextFile letter(openDosFile(kit.files, settings.letterFile));
+  TextFile letter(openLetterFile(kit.files, settings, letterFile));
   state.letterLine = 0;
   for (;;) {
     // Command lines print nothing, so the printer's own check at each line end may not come.
@@ -167,8 +173,9 @@ void endPage(Printer& printer, LetterRunState& state, const LetterSettings& sett
   if (state.sheetLine != filledFrom) state.firstPageDone = true;
 }
 
-void scanLetterFile(FileSystem& files, LetterRunState& state, const LetterSettings& settings) {
-  TextFile letter(openDosFile(files, settings.letterFile));
+void scanLetterFile(FileSystem& files, LetterRunState& state, const LetterSettings& settings,
+                    RememberedFile* letterFile) {
+  TextFile letter(openLetterFile(files, settings, letterFile));
   float count = 0;
   do {
     checkInterruption();
@@ -181,20 +188,28 @@ void scanLetterFile(FileSystem& files, LetterRunState& state, const LetterSettin
   state.letterLength = count;
 }
 
-void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, MailingList& list) {
+void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, MailingList& list,
+                 RememberedFile* letterFile) {
   LetterRunState& state = records.runState;
+  LetterHeading& heading = records.heading;
   state.pageNumber = 1;
   kit.screen.clear();
   // The entry is found before anything of the letter reaches the printer, so a batch that has run
   // past the last entry stops without leaving a sheet with only a date on it.
   list.open();
-  records.heading.searchLimit = list.findEntryAbove(records.heading.searchLimit);
+  const bool batchStep = mode.batch && state.batchCount > 0;
+  heading.searchLimit = explainingPastEnd(
+      [&] { return list.findEntryAbove(heading.searchLimit); },
+      [&] {
+        return batchStep ? letterPastEnd(kit.files, list.fileName(), heading.searchLimit, true)
+                         : letterPastEnd(kit.files, list.fileName(), heading.addresseeNumber, false);
+      });
   startPage(kit.printer, state, records.settings);
   printHeading(kit, records, list);
   // Every letter of a run uses the same letter file: a batch scans it only for its first letter.
-  if (!(mode.batch && state.batchCount > 0)) scanLetterFile(kit.files, state, records.settings);
+  if (!batchStep) scanLetterFile(kit.files, state, records.settings, letterFile);
   state.keepTogether = false;
-  printBody(kit, records, mode);
+  printBody(kit, records, mode, letterFile);
   state.sheetLine = 0;
   state.letterLine = 0;
   state.firstPageDone = true;

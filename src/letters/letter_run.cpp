@@ -61,15 +61,21 @@ void announceRun(Kit& kit, const LetterRunMode& mode, const RunOptions& options)
 }  // namespace
 
 void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode) {
+  LookupMemory memory;
+  runLetters(kit, records, mode, &memory);
+}
+
+void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode, LookupMemory* memory) {
   LetterRunState& state = records.runState;
-  MailingList list(kit.files, records.settings.mailingListFile);
+  MailingList list(kit.files, records.settings.mailingListFile, memory != nullptr ? &memory->list : nullptr);
+  RememberedFile* const letterFile = memory != nullptr ? &memory->letterFile : nullptr;
   runFromDate(kit, records, mode, list);
   for (;;) {
     announceRun(kit, mode, records.options);
     list.close();
     // The letters of one heading: a single letter, or a batch in list order.
     for (;;) {
-      printLetter(kit, records, mode, list);
+      printLetter(kit, records, mode, list, letterFile);
       // A batch size that is not a whole number of 2 or more is never reached: the batch then
       // runs on through the list.
       if (!mode.batch || state.batchCount == records.options.batchSize) break;

@@ -4,9 +4,13 @@
 #include "console/kit.h"
 #include "letters/letter_records.h"
 #include "letters/letter_run_mode.h"
+#include "mailing/list_memory.h"
 
 namespace kestran {
 
 [[noreturn]] void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode);
+// The same with the given memory for the lookups; with none, every lookup reads from the top.
+[[noreturn]] void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode,
+                             LookupMemory* memory);
 
 }  // namespace kestran

@@ -1,13 +1,17 @@
 #include "mailing/mailing_list.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "console/dos_files.h"
 #include "console/fatal.h"
 #include "console/numbers.h"
+#include "mailing/list_memory.h"
 
 namespace kestran {
 
@@ -161,12 +165,15 @@ class WantedNumber {
 
 }  // namespace
 
-MailingList::MailingList(FileSystem& files, std::string fileName)
-    : files_(files), fileName_(std::move(fileName)) {}
+MailingList::MailingList(FileSystem& files, std::string fileName, ListMemory* memory)
+    : files_(files), fileName_(std::move(fileName)), memory_(memory) {}
 
 void MailingList::open() {
   file_.reset();
+  remembering_ = false;
+  const FileTime opening = memory_ != nullptr ? ScanOrigin::now() : 0;
   file_.emplace(openDosFile(files_, fileName_));
+  if (memory_ != nullptr) remembering_ = memory_->attach(opening, file_->source());
 }
 
 std::string_view MailingList::readLine() {
@@ -175,8 +182,29 @@ std::string_view MailingList::readLine() {
   return file_->readLine();
 }
 
+std::optional<TextPosition> MailingList::rememberedStart() {
+  if (!remembering_) return std::nullopt;
+  return file_->nextLineStart();
+}
+
+namespace {
+
+// Runs a scan that adds to the memory; a scan that ends in a stop leaves nothing half learned.
+template <typename Scan>
+auto learning(ListMemory& memory, Scan&& scan) {
+  try {
+    return scan();
+  } catch (...) {
+    memory.forget();
+    throw;
+  }
+}
+
+}  // namespace
+
 double MailingList::findEntryAbove(double limit) {
   if (!file_) fatalStop(kBadFileNumber);
+  if (const std::optional<TextPosition> start = rememberedStart()) return findEntryAboveFrom(*start, limit);
   double number = 0;
   file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
     if (line.empty() || line.back() != '*') return false;
@@ -186,8 +214,71 @@ double MailingList::findEntryAbove(double limit) {
   return number;
 }
 
+double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) {
+  ListMemory& memory = *memory_;
+  ScanTrack& track = memory.headers_;
+  std::vector<float>& highest = memory.highestHeader_;
+  if (!track.base) {
+    track.start(start);
+    highest.assign(1, -std::numeric_limits<float>::infinity());
+  }
+  const bool fromBase = track.startsAt(start);
+  double number = 0;
+  const auto plain = [&] {
+    file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
+      if (line.empty() || line.back() != '*') return false;
+      number = headerValue(line);
+      return number > limit;
+    });
+    return number;
+  };
+  if (!fromBase) return plain();
+
+  // Every header before the first segment whose highest number is above the limit is at or below it.
+  const auto above = std::upper_bound(highest.begin(), highest.end(), limit,
+                                      [](double l, float h) { return l < static_cast<double>(h); });
+  if (above != highest.end()) {
+    if (!file_->resume(track.segmentStarts[static_cast<std::size_t>(above - highest.begin())])) {
+      memory.forget();
+      return plain();
+    }
+    ++memory.counts_.remembered;
+    return plain();
+  }
+  if (!file_->resume(track.end)) {
+    memory.forget();
+    return plain();
+  }
+  ++memory.counts_.learning;
+  return learning(memory, [&] {
+    const std::size_t segmentBytes = memory.segmentBytes_;
+    TextFile& file = *file_;
+    file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
+      if (line.empty() || line.back() != '*') return false;
+      number = headerValue(line);
+      const TextPosition at = file.startOf(line);
+      if (at.offset >= track.segmentStarts.back().offset + segmentBytes) {
+        track.segmentStarts.push_back(at);
+        highest.push_back(highest.back());
+      }
+      highest.back() = std::max(highest.back(), static_cast<float>(number));
+      return number > limit;
+    });
+    track.end = file.position();
+    return number;
+  });
+}
+
 void MailingList::findNumberedLine(double number) {
   if (!file_) fatalStop(kBadFileNumber);
+  // Every line value is a single-precision number, and 0 is the value of nearly every line: only
+  // the other numbers are remembered.
+  if (number != 0 && static_cast<double>(static_cast<float>(number)) == number) {
+    if (const std::optional<TextPosition> start = rememberedStart()) {
+      findNumberedLineFrom(*start, static_cast<float>(number));
+      return;
+    }
+  }
   const WantedNumber wanted(number);
   const auto matches = [&](std::string_view line) { return wanted.matches(line); };
   // Every line that cannot begin a number has the value 0, so only a lookup of 0 needs them all.
@@ -198,15 +289,67 @@ void MailingList::findNumberedLine(double number) {
   }
 }
 
+void MailingList::findNumberedLineFrom(const TextPosition& start, float number) {
+  ListMemory& memory = *memory_;
+  ScanTrack& track = memory.numbers_;
+  if (!track.base) track.start(start);
+  const WantedNumber wanted(number);
+  const auto plain = [&] {
+    file_->findLine<LineCandidates::StartsLikeNumber>(
+        [&](std::string_view line) { return wanted.matches(line); });
+  };
+  if (!track.startsAt(start)) return plain();
+
+  // The first line of the number after the base is in the first segment the number was met in.
+  if (const std::optional<std::uint32_t> segment = memory.numberSegments_.find(number)) {
+    if (!file_->resume(track.segmentStarts[*segment])) {
+      memory.forget();
+      return plain();
+    }
+    ++memory.counts_.remembered;
+    return plain();
+  }
+  if (!file_->resume(track.end)) {
+    memory.forget();
+    return plain();
+  }
+  ++memory.counts_.learning;
+  learning(memory, [&] {
+    const std::size_t segmentBytes = memory.segmentBytes_;
+    TextFile& file = *file_;
+    file.findLine<LineCandidates::StartsLikeNumber>([&](std::string_view line) {
+      const auto value = static_cast<float>(leadingValue(line));
+      if (value == 0) return false;
+      const TextPosition at = file.startOf(line);
+      if (at.offset >= track.segmentStarts.back().offset + segmentBytes) track.segmentStarts.push_back(at);
+      memory.numberSegments_.noteIfNew(value, static_cast<std::uint32_t>(track.segmentStarts.size() - 1));
+      return value == number;
+    });
+    track.end = file.position();
+  });
+}
+
 void MailingList::skipToReturnAddress() {
   if (!file_) fatalStop(kBadFileNumber);
+  const std::optional<TextPosition> start = rememberedStart();
+  const bool fromTop = start && *start == TextPosition{};
+  if (fromTop && memory_->afterReturnAddress_) {
+    if (file_->resume(*memory_->afterReturnAddress_)) {
+      ++memory_->counts_.remembered;
+      return;
+    }
+    memory_->forget();
+  }
   file_->findLine([](std::string_view line) { return line == kReturnAddress; });
+  if (fromTop) memory_->afterReturnAddress_ = file_->position();
 }
 
 std::size_t MailingList::readAddressLines(const Visit& visit) {
   std::size_t count = 0;
   for (;;) {
-    const std::string_view line = readLine();
+    const std::string_view line = explainingPastEnd(
+        [&] { return readLine(); },
+        [&] { return fileName_ + " ends inside an entry: no line \"-\" follows its address lines.\n"; });
     if (line == kTerminator) return count;
     ++count;
     visit(line);
@@ -214,11 +357,81 @@ std::size_t MailingList::readAddressLines(const Visit& visit) {
 }
 
 std::string MailingList::readSalutation() {
-  return std::string(readLine());
+  return std::string(explainingPastEnd(
+      [&] { return readLine(); },
+      [&] {
+        return fileName_ + " ends right after the \"-\" of an entry, where its salutation line should be.\n";
+      }));
 }
 
 void MailingList::close() {
   file_.reset();
+  remembering_ = false;
+}
+
+namespace {
+
+// A number as a user would write it: whole numbers in all their digits, others as the program prints
+// them.
+std::string numberText(double number) {
+  if (number == std::floor(number) && std::fabs(number) < 1e15)
+    return std::to_string(static_cast<long long>(number));
+  std::string text = textFromNumber(static_cast<float>(number));
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+// " Its highest entry number is N.", or what stands for it in a list without headers.
+std::string highestClause(FileSystem& files, const std::string& fileName) {
+  const std::optional<double> highest = highestEntryNumber(files, fileName);
+  if (!highest) return " It holds no entry (no line that ends in \"*\").";
+  return " Its highest entry number is " + numberText(*highest) + ".";
+}
+
+}  // namespace
+
+std::optional<double> highestEntryNumber(FileSystem& files, const std::string& fileName) {
+  std::optional<double> highest;
+  try {
+    TextFile file(openDosFile(files, fileName));
+    while (!file.atEnd()) {
+      const std::string_view line = file.readLine();
+      if (line.empty() || line.back() != '*') continue;
+      const NumberReading reading = readLeadingNumber(line);
+      if (reading.overflow) continue;
+      if (!highest || reading.value > *highest) highest = reading.value;
+    }
+  } catch (const FatalStop&) {
+    return std::nullopt;
+  }
+  return highest;
+}
+
+std::string letterPastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep) {
+  if (batchStep) {
+    return "The batch ran past the end of " + fileName + ": the list has no entry after " +
+           numberText(number) + ".\n";
+  }
+  return "A letter for addressee " + numberText(number) + " takes the first entry numbered " +
+         numberText(number) + " or more, and " + fileName + " has none." + highestClause(files, fileName) +
+         "\n";
+}
+
+std::string envelopePastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep) {
+  const std::optional<double> highest = highestEntryNumber(files, fileName);
+  if (batchStep && highest && number > *highest) {
+    return "The batch ran past the end of " + fileName + ": the list has no entry after " +
+           numberText(*highest) + ".\n";
+  }
+  std::string text = "An envelope for addressee " + numberText(number) +
+                     " takes the first line that starts with " + numberText(number) + ", and " + fileName +
+                     " has none.";
+  if (batchStep) text += " A batch of envelopes takes each next number in turn.";
+  return text + highestClause(files, fileName) + "\n";
+}
+
+std::string returnAddressPastEnd(const std::string& fileName) {
+  return fileName + " has no return address: none of its lines is \"RET\" alone.\n";
 }
 
 }  // namespace kestran

@@ -1,7 +1,8 @@
 #pragma once
 // The mailing list: numbered addressee entries (header ending in "*", address lines, terminator "-",
-// salutation) and one return-address entry starting with "RET". Every lookup is a fresh scan from
-// the first line; nothing of the list is kept between lookups.
+// salutation) and one return-address entry starting with "RET". Every lookup opens the file and
+// finds what a scan from its first line finds; with a ListMemory it goes straight to what earlier
+// scans of the same, unchanged file learned, and scans on from where they stopped.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fatal.h"
 #include "console/text_file.h"
 
 namespace kestran {
 
 class FileSystem;
+class ListMemory;
 
 struct AddresseeRecord {
   double number = 0;
@@ -28,8 +31,9 @@ class MailingList {
  public:
   using Visit = std::function<void(std::string_view line)>;
 
-  // `fileName` is the name as typed in a settings dialog.
-  MailingList(FileSystem& files, std::string fileName);
+  // `fileName` is the name as typed in a settings dialog. Without a memory every lookup scans the
+  // file from its top.
+  MailingList(FileSystem& files, std::string fileName, ListMemory* memory = nullptr);
 
   void open();
   std::string_view readLine();
@@ -45,11 +49,41 @@ class MailingList {
   std::string readSalutation();
   void close();
   bool isOpen() const { return file_.has_value(); }
+  const std::string& fileName() const { return fileName_; }
 
  private:
+  double findEntryAboveFrom(const TextPosition& start, double limit);
+  void findNumberedLineFrom(const TextPosition& start, float number);
+  // Where a lookup starts, when the memory may be used for this open.
+  std::optional<TextPosition> rememberedStart();
+
   FileSystem& files_;
   std::string fileName_;
+  ListMemory* memory_;
+  bool remembering_ = false;  // the memory holds for the file as opened
   std::optional<TextFile> file_;
 };
+
+// The highest header number of the list as it is now, for the explanation of a stop; none when the
+// list holds no header or cannot be read.
+std::optional<double> highestEntryNumber(FileSystem& files, const std::string& fileName);
+
+// Why a lookup ran past the end of the list, in plain lines for standard error: which list, what was
+// asked for, and the highest entry number the list holds. `batchStep` says the number was the next
+// one of a batch (for letters: `number` is the entry just printed; for envelopes: the number asked).
+std::string letterPastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep);
+std::string envelopePastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep);
+std::string returnAddressPastEnd(const std::string& fileName);
+
+// Runs a lookup and, when it runs past the end of the list, puts the explanation on its stop.
+template <typename Lookup, typename Explain>
+auto explainingPastEnd(Lookup&& lookup, Explain&& explain) {
+  try {
+    return lookup();
+  } catch (FatalStop& stop) {
+    if (stop.message == kInputPastEnd && stop.explanation.empty()) stop.explanation = explain();
+    throw;
+  }
+}
 
 }  // namespace kestran

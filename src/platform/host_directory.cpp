@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -43,9 +47,18 @@ class Descriptor {
   int fd_;
 };
 
+FileTime nanoseconds(const timespec& t) {
+  return static_cast<FileTime>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
 class HostFile : public ByteSource {
  public:
-  explicit HostFile(int fd) : fd_(fd) {}
+  HostFile(int fd, const struct stat& info) : fd_(fd), stamp_(stampOf(info)) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -55,8 +68,16 @@ class HostFile : public ByteSource {
     }
   }
 
+  std::optional<FileStamp> stamp() const override { return stamp_; }
+
+  bool seek(std::uint64_t offset) override {
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
+    return ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) >= 0;
+  }
+
  private:
   Descriptor fd_;
+  FileStamp stamp_;
 };
 
 // Host names are compared with the 8.3 form in the ASCII letters only, whatever the locale.
@@ -75,25 +96,44 @@ bool isRegularFile(int directory, const char* name) {
   return ::fstatat(directory, name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
+// The directory as the user would name it: absolute where the host can say so.
+std::string shownDirectory(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  return path;
+}
+
 }  // namespace
 
-HostDirectory::HostDirectory(std::string path) : path_(std::move(path)) {}
+HostDirectory::HostDirectory(std::string path, Listing listing) : path_(std::move(path)), listing_(listing) {}
 
-std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
-  if (name.empty()) fatalStop(kFileNotFound);
-  const std::string wanted = name.text();
+void HostDirectory::notFound(const std::string& wanted, const std::string& why) const {
+  fatalStop(kFileNotFound,
+            "KESTRAN looked for " + wanted + " in " + shownDirectory(path_) + ": " + why + "\n");
+}
 
-  // The directory is listed and the names compared here, so the typed text never reaches the host
-  // as a path and no name can lead outside the directory.
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(path_.c_str()), ::closedir);
+std::vector<std::string> HostDirectory::matchingNames(int directory, const std::string& wanted) {
+  const FileTime listingStarts = ScanOrigin::now();
+  struct stat info;
+  if (::fstat(directory, &info) != 0) diskFault(errno);
+  const FileStamp stamp = stampOf(info);
+  if (listing_ == Listing::Kept && listedFrom_ && listedFrom_->holdsFor(stamp)) {
+    if (const auto it = matches_.find(wanted); it != matches_.end()) return it->second;
+  } else {
+    matches_.clear();
+    listedFrom_.emplace(listingStarts, stamp);
+  }
+
+  // The listing reads the directory through a descriptor of its own, so the one given stays open.
+  const int copy = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) diskFault(errno);
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(copy), ::closedir);
   if (!listing) {
-    if (errno == ENOENT || errno == ENOTDIR) fatalStop(kFileNotFound);
+    ::close(copy);
     diskFault(errno);
   }
-  const int directory = ::dirfd(listing.get());
-  // Of several names that differ only in case, the smallest is taken, so the choice does not hang
-  // on the order of the listing.
-  std::string found;
+  ++listings_;
+  std::vector<std::string> names;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing.get());
@@ -101,24 +141,59 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
       if (errno != 0) diskFault(errno);
       break;
     }
-    if (!sameIgnoringCase(entry->d_name, wanted)) continue;
-    if (!found.empty() && found <= entry->d_name) continue;
-    if (isRegularFile(directory, entry->d_name)) found = entry->d_name;
+    if (sameIgnoringCase(entry->d_name, wanted)) names.emplace_back(entry->d_name);
   }
-  if (found.empty()) fatalStop(kFileNotFound);
+  std::sort(names.begin(), names.end());
+  if (listing_ == Listing::Kept) matches_[wanted] = names;
+  return names;
+}
 
-  Descriptor fd(::openat(directory, found.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
+  if (name.empty()) fatalStop(kFileNotFound, "No file name was given.\n");
+  const std::string wanted = name.text();
+
+  // The directory is listed and the names compared here, so the typed text never reaches the host
+  // as a path and no name can lead outside the directory.
+  Descriptor directory(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      notFound(wanted, std::string("that directory cannot be read (") + std::strerror(error) + ").");
+    }
+    diskFault(error);
+  }
+  // Of several names that differ only in case, the smallest regular file is taken, so the choice
+  // does not hang on the order of the listing. Whether a name is a regular file is asked afresh on
+  // every open: a kept listing says which names there are, and a symbolic link among them may have
+  // been pointed elsewhere without the directory showing it.
+  const std::vector<std::string> names = matchingNames(directory.get(), wanted);
+  const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+    return isRegularFile(directory.get(), n.c_str());
+  });
+  if (found == names.end()) {
+    if (names.empty()) {
+      notFound(wanted,
+               "no file there has that name, in capitals or small letters.\nCheck the name, or start "
+               "KESTRAN in the directory that holds the file.");
+    }
+    notFound(wanted,
+             names.front() + " there is not a file that can be read (a directory, a device or a pipe).");
+  }
+
+  Descriptor fd(::openat(directory.get(), found->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) {
-    if (errno == ENOENT) fatalStop(kFileNotFound);  // removed since it was listed
+    if (errno == ENOENT) notFound(wanted, *found + " was removed while it was being opened.");
     diskFault(errno);
   }
   // The name may have been replaced by something else since it was listed.
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) diskFault(errno);
-  if (!S_ISREG(info.st_mode)) fatalStop(kFileNotFound);
-  // O_NONBLOCK only kept the open from waiting on a pipe put there meanwhile.
-  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<HostFile>(fd.release());
+  if (!S_ISREG(info.st_mode)) notFound(wanted, *found + " there is not a file that can be read.");
+  // O_NONBLOCK only kept the open from waiting on a pipe put there meanwhile. Of the flags that
+  // F_SETFL sets it is the only one the file was opened with, so clearing them all clears it, with
+  // one call less on every open of a batch.
+  ::fcntl(fd.get(), F_SETFL, 0);
+  return std::make_unique<HostFile>(fd.release(), info);
 }
 
 }  // namespace kestran

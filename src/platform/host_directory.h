@@ -1,7 +1,11 @@
 #pragma once
 // DOS files in a directory of the host: a regular file whose name equals the 8.3 form without
 // regard to case. The typed text never reaches the host as a path.
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/dos_files.h"
 
@@ -9,11 +13,27 @@ namespace kestran {
 
 class HostDirectory : public FileSystem {
  public:
-  explicit HostDirectory(std::string path = ".");
+  // Whether the names found in a listing of the directory are kept for the next open while the
+  // directory is provably unchanged (off: the directory is listed for every open).
+  enum class Listing { Kept, Fresh };
+
+  explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept);
   std::unique_ptr<ByteSource> open(const DosFileName& name) override;
 
+  // How many times the directory has been listed, for tests.
+  std::size_t listings() const { return listings_; }
+
  private:
+  // The names of the directory that match a wanted name without regard to case, in ascending order.
+  std::vector<std::string> matchingNames(int directory, const std::string& wanted);
+  [[noreturn]] void notFound(const std::string& wanted, const std::string& why) const;
+
   std::string path_;
+  Listing listing_;
+  std::size_t listings_ = 0;
+  // The names matching each wanted name, from listings of the directory as it was when they started.
+  std::optional<ScanOrigin> listedFrom_;
+  std::map<std::string, std::vector<std::string>> matches_;
 };
 
 }  // namespace kestran

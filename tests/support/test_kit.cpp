@@ -30,9 +30,14 @@ void ScriptedTerminal::type(std::string_view text) {
   for (char c : text) keys.push_back(Key{KeyCode::Character, static_cast<unsigned char>(c)});
 }
 
-void ScriptedTerminal::press(KeyCode code) { keys.push_back(Key{code, 0}); }
+void ScriptedTerminal::press(KeyCode code) {
+  keys.push_back(Key{code, 0});
+}
 
-void ScriptedTerminal::answerStarts(const Screen& screen) { answerScreens.push_back(rowsOf(screen)); }
+void ScriptedTerminal::answerStarts(const Screen& screen) {
+  answerScreens.push_back(rowsOf(screen));
+  if (atAnswer) atAnswer(answerScreens.back());
+}
 
 Key ScriptedTerminal::readKey(const Screen&) {
   if (keys.empty()) {
@@ -73,7 +78,9 @@ std::string fileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void TempDir::remove(const std::string& name) const { std::filesystem::remove(path_ / name); }
+void TempDir::remove(const std::string& name) const {
+  std::filesystem::remove(path_ / name);
+}
 
 Outcome runDialog(const std::function<void()>& dialog) {
   try {
@@ -92,7 +99,9 @@ Outcome runDialog(const std::function<void()>& dialog) {
 
 TestKit::TestKit() = default;
 
-std::string TestKit::row(int r) const { return rowsOf(screen)[r - 1]; }
+std::string TestKit::row(int r) const {
+  return rowsOf(screen)[r - 1];
+}
 
 int TestKit::beeps() const {
   int n = 0;

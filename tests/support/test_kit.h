@@ -41,6 +41,9 @@ class ScriptedTerminal : public Terminal {
   std::vector<Tone> tones;
   std::vector<ScreenRows> answerScreens;  // the screen each time an answer started
   bool scriptRanOut = false;
+  // Called each time an answer starts, with the screen: a test may change files there, as a user
+  // may while the program waits.
+  std::function<void(const ScreenRows&)> atAnswer;
 };
 
 class CapturePort : public PrinterPort {

@@ -1,0 +1,97 @@
+// What the built program writes on standard error when it stops on a list or letter it cannot use:
+// the stop message, then plain lines that say which file, what was asked for and what the list holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "support/run_program.h"
+#include "support/test_kit.h"
+
+namespace kestran {
+namespace {
+
+using testing::crlf;
+using testing::ProgramOptions;
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::TempDir;
+
+// The colour menu, the two information screens, and the letter set-up for LIST.WS and LETTER.TXT
+// (no reloading, index NONE, standard paper, no extra lines, numbered pages), ending at the pause
+// question.
+const std::string kLetterSetup = "1\n\nY\nLET\nLIST.WS\nLETTER.TXT\nN\nNONE\nY\n0\nY\n";
+// The envelope dialog for LIST.WS (#10, return address as given), ending at the pause question.
+const std::string kEnvelopeSetup = "1\n\nY\nENV\nLIST.WS\n\n";
+
+struct StopCase {
+  const char* what;
+  std::string input;
+  std::string errors;  // standard error, tones left out
+};
+
+TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
+  TempDir dir;
+  // Entries 1 to 3 after a return address.
+  dir.write("LIST.WS", crlf({"RET", "Club", "-", "1*", "Ann", "-", "Dear Ann", "2*", "Bo", "-", "Dear Bo",
+                             "3*", "Cy", "-", "Dear Cy"}));
+  dir.write("LETTER.TXT", crlf({"Hello."}));
+  dir.write("NORET.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  dir.write("NOEND.WS", crlf({"1*", "Ann", "2 Oak Row"}));
+  dir.write("LAST.WS", crlf({"16777215*", "Zed", "-", "Dear Zed"}));
+  const std::string where = std::filesystem::canonical(dir.path()).string();
+  const std::string stop = " at address 1C4A:0E37\n";
+
+  const StopCase cases[] = {
+      {"a missing list", "1\n\nY\nLET\nNOPE.WS\n",
+       "File not found" + stop + "KESTRAN looked for NOPE.WS in " + where +
+           ": no file there has that name, in capitals or small letters.\n"
+           "Check the name, or start KESTRAN in the directory that holds the file.\n"},
+      {"a missing letter", "1\n\nY\nLET\nLIST.WS\nnope.let\n",
+       "File not found" + stop + "KESTRAN looked for NOPE.LET in " + where +
+           ": no file there has that name, in capitals or small letters.\n"
+           "Check the name, or start KESTRAN in the directory that holds the file.\n"},
+      {"a letter addressee above every entry", kLetterSetup + "CONT\nSEL\nNONE\nY\nJune 1\n\n7\n",
+       "Input past end" + stop +
+           "A letter for addressee 7 takes the first entry numbered 7 or more, and LIST.WS has none. Its "
+           "highest "
+           "entry number is 3.\n"},
+      {"an envelope addressee no line starts with", kEnvelopeSetup + "Y\nCONT\nSEL\nNONE\n5\n",
+       "Input past end" + stop +
+           "An envelope for addressee 5 takes the first line that starts with 5, and LIST.WS has none. Its "
+           "highest entry number is 3.\n"},
+      {"a batch of letters past the end of the list",
+       kLetterSetup + "CONT\nBATCH\n10\nNONE\nY\nJune 1\n\n2\nY\nY\n",
+       "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
+      {"a batch of envelopes past the end of the list", kEnvelopeSetup + "Y\nCONT\nBATCH\n10\nNONE\n2\nY\n",
+       "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
+      {"a return address the list does not have", "1\n\nY\nENV\nNORET.WS\n\nY\nCONT\nSEL\nNONE\n1\n",
+       "Input past end" + stop + "NORET.WS has no return address: none of its lines is \"RET\" alone.\n"},
+      {"an entry without its \"-\"", "1\n\nY\nENV\nNOEND.WS\n\nN\nCONT\nSEL\nNONE\n1\n",
+       "Input past end" + stop + "NOEND.WS ends inside an entry: no line \"-\" follows its address lines.\n"},
+      {"a batch of envelopes at the last number that can be counted to",
+       "1\n\nY\nENV\nLAST.WS\n\nN\nCONT\nBATCH\n5\nNONE\n16777215\nY\n",
+       "Input past end" + stop +
+           "The envelopes of a run end at addressee 16777215: no larger number can be counted to one by "
+           "one.\n"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run = runProgram(c.input, ProgramOptions{dir.path(), "", {}});
+    EXPECT_EQ(run.status, 1);
+    std::string errors = run.errors;
+    errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+    EXPECT_EQ(errors, c.errors);
+    // The screen shows the stop message alone, as it always has.
+    const auto screens = run.screens();
+    ASSERT_FALSE(screens.empty());
+    const std::string message = c.errors.substr(0, c.errors.find('\n'));
+    EXPECT_NE(std::find(screens.back().begin(), screens.back().end(), message), screens.back().end());
+    EXPECT_EQ(run.output.find("KESTRAN looked for"), std::string::npos);
+    EXPECT_EQ(run.output.find("highest entry"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kestran
