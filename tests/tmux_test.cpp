@@ -2,6 +2,7 @@
 // send-keys and reads the window with capture-pane.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,27 @@ TEST(TmuxTest, CtrlCEndsALongEnvelopePreview) {
     EXPECT_EQ(row.find("O.K. TO PRINT? (Y/N)"), std::string::npos) << tmux.dump();
   }
   EXPECT_TRUE(broke) << tmux.dump();
+}
+
+// SIGTERM, SIGHUP and SIGQUIT from outside end the program as its own signal, with the terminal
+// given back as it was found: its modes, the normal screen, the keypad off.
+TEST(TmuxTest, TerminatingSignalsGiveTheTerminalBack) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    TmuxSession tmux;
+    tmux.start();
+    ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+    ASSERT_EQ(tmux.paneValue("alternate_on"), "1") << "the program's screen is up";
+    ASSERT_GT(tmux.programPid(), 0);
+    ASSERT_EQ(kill(tmux.programPid(), signal), 0);
+    EXPECT_EQ(tmux.waitForExitStatus(), 128 + signal) << tmux.dump();
+    EXPECT_FALSE(tmux.modesBefore().empty());
+    EXPECT_EQ(tmux.modesAfter(), tmux.modesBefore());
+    EXPECT_EQ(tmux.paneValue("alternate_on"), "0");
+    EXPECT_EQ(tmux.paneValue("keypad_flag"), "0");
+    EXPECT_EQ(tmux.paneValue("keypad_cursor_flag"), "0");
+  }
 }
 
 }  // namespace
