@@ -249,37 +249,56 @@ TEST(PrinterSpoolerEndToEnd, SlowReaderThatKeepsReadingGetsTheWholeJob) {
   EXPECT_EQ(fileBytes(dir.path() / "job.txt"), all);
 }
 
-// A job per stretch: with a pause after each page, page 1 is a job of its own, delivered before the
-// page question is asked, and page 2 the next.
-TEST(PrinterSpoolerEndToEnd, EachPauseEndsAJob) {
-  auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
-  auto prepare = [&](TempDir& dir) {
+// A letter of two pages from the bundled samples, printed with a pause after each page.
+struct TwoPageLetter {
+  static void prepare(const TempDir& dir) {
+    auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
     for (const char* name : {"DEMOROLL.WS", "DEMOFRM3.WS"}) {
       std::filesystem::copy_file(samples / name, dir.path() / name);
     }
-    std::filesystem::create_directory(dir.path() / "jobs");
-  };
-  const std::string toFirstPage =
+  }
+  static constexpr const char* kToFirstPage =
       "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM3.WS\nN\nNONE\nY\nNONE\nY\nPAUSE\nSEL\nNONE\nY\n"
       "June 3, 1991\n\n1\nY\nY\nY\n";
-  const std::string afterFirstPage = "Y\nNONE\nY\n";
-  const std::string pageQuestion = "O.K. TO PRINT NEXT PAGE? (Y/N)";
+  static constexpr const char* kAfterFirstPage = "Y\nNONE\nY\n";
 
-  // The same letter printed to a file, and the screen at which the page question is asked.
-  TempDir reference;
-  prepare(reference);
-  ProgramRun printed = runProgram(toFirstPage + afterFirstPage, {reference.path(), "out.txt", {}});
-  ASSERT_EQ(printed.status, 0);
-  const std::string letter = fileBytes(reference.path() / "out.txt");
-  auto screens = printed.screens();
-  auto asked = std::find_if(screens.begin(), screens.end(), [&](const std::vector<std::string>& rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const std::string& row) { return row.find(pageQuestion) != std::string::npos; });
-  });
-  ASSERT_NE(asked, screens.end());
+  // The letter printed to a file, and the number of screens written up to the page question.
+  TwoPageLetter() {
+    TempDir reference;
+    prepare(reference);
+    ProgramRun printed =
+        runProgram(std::string(kToFirstPage) + kAfterFirstPage, {reference.path(), "out.txt", {}});
+    EXPECT_EQ(printed.status, 0);
+    bytes = fileBytes(reference.path() / "out.txt");
+    auto screens = printed.screens();
+    auto asked = std::find_if(screens.begin(), screens.end(), [&](const std::vector<std::string>& rows) {
+      return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+        return row.find("O.K. TO PRINT NEXT PAGE? (Y/N)") != std::string::npos;
+      });
+    });
+    EXPECT_NE(asked, screens.end());
+    screensToPageQuestion = static_cast<int>(asked - screens.begin()) + 1;
+  }
 
+  // Page 1 is the letter up to its page number.
+  static void expectFirstPage(const std::string& page, const std::string& letter, const char* label) {
+    EXPECT_EQ(letter.substr(0, page.size()), page) << label;
+    EXPECT_NE(page.find(std::string(38, ' ') + "1\r\n"), std::string::npos)
+        << label << ": up to its page number";
+    EXPECT_EQ(page.find(std::string(38, ' ') + "2\r\n"), std::string::npos) << label;
+  }
+
+  std::string bytes;
+  int screensToPageQuestion = 0;
+};
+
+// A job per stretch: with a pause after each page, page 1 is a job of its own, delivered before the
+// page question is asked, and page 2 the next.
+TEST(PrinterSpoolerEndToEnd, EachPauseEndsAJob) {
+  TwoPageLetter letter;
   TempDir dir;
-  prepare(dir);
+  TwoPageLetter::prepare(dir);
+  std::filesystem::create_directory(dir.path() / "jobs");
   auto jobs = [&] {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "jobs")) {
@@ -288,21 +307,49 @@ TEST(PrinterSpoolerEndToEnd, EachPauseEndsAJob) {
     return found;
   };
   ProgramOptions options{dir.path(), R"(|f=$(mktemp jobs/job.XXXXXX); cat > "$f")", {}};
-  options.holdAfterScreens = static_cast<int>(asked - screens.begin()) + 1;
+  options.holdAfterScreens = letter.screensToPageQuestion;
   std::vector<std::string> atQuestion;
   options.atHold = [&] { atQuestion = jobs(); };
-  options.laterInput = afterFirstPage;
-  ProgramRun run = runProgram(toFirstPage, options);
+  options.laterInput = TwoPageLetter::kAfterFirstPage;
+  ProgramRun run = runProgram(TwoPageLetter::kToFirstPage, options);
   EXPECT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(atQuestion.size(), 1u) << "page 1 is delivered when its question is asked";
   const std::string& page1 = atQuestion.front();
-  EXPECT_EQ(letter.substr(0, page1.size()), page1);
-  EXPECT_NE(page1.find(std::string(38, ' ') + "1\r\n"), std::string::npos) << "up to its page number";
-  EXPECT_EQ(page1.find(std::string(38, ' ') + "2\r\n"), std::string::npos);
+  TwoPageLetter::expectFirstPage(page1, letter.bytes, "job 1");
   std::vector<std::string> all = jobs();
   ASSERT_EQ(all.size(), 2u);
   const std::string& page2 = all[0] == page1 ? all[1] : all[0];
-  EXPECT_EQ(page1 + page2, letter);
+  EXPECT_EQ(page1 + page2, letter.bytes);
+}
+
+// The printer file ends its job at every question too: moved away or deleted at the page question,
+// the file keeps page 1 (or is gone with it), and page 2 goes to a new file of the printer's name.
+TEST(PrinterFileEndToEnd, FileMovedOrDeletedAtAPauseGetsNoMorePages) {
+  TwoPageLetter letter;
+  for (bool deleted : {false, true}) {
+    const char* label = deleted ? "deleted" : "moved away";
+    TempDir dir;
+    TwoPageLetter::prepare(dir);
+    ProgramOptions options{dir.path(), "", {}};
+    options.holdAfterScreens = letter.screensToPageQuestion;
+    std::string page1;
+    options.atHold = [&] {
+      page1 = fileBytes(dir.path() / "printer.txt");
+      if (deleted) {
+        std::filesystem::remove(dir.path() / "printer.txt");
+      } else {
+        std::filesystem::rename(dir.path() / "printer.txt", dir.path() / "moved.txt");
+      }
+    };
+    options.laterInput = TwoPageLetter::kAfterFirstPage;
+    ProgramRun run = runProgram(TwoPageLetter::kToFirstPage, options);
+    EXPECT_EQ(run.status, 0) << label << "\n" << run.errors;
+    TwoPageLetter::expectFirstPage(page1, letter.bytes, label);
+    if (!deleted) {
+      EXPECT_EQ(fileBytes(dir.path() / "moved.txt"), page1) << label;
+    }
+    EXPECT_EQ(page1 + fileBytes(dir.path() / "printer.txt"), letter.bytes) << label;
+  }
 }
 
 // A FIFO as the printer, its own or the default printer.txt: no open blocks, a FIFO nobody reads is

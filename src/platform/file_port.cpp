@@ -42,7 +42,17 @@ PortStatus FilePort::send(std::string_view bytes) {
   return PortStatus::Ready;
 }
 
+// The job is complete once its lines are written; the file is let go until the next job.
+PortStatus FilePort::endJob(JobEnd) {
+  close();
+  return PortStatus::Ready;
+}
+
 void FilePort::finish() {
+  close();
+}
+
+void FilePort::close() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
