@@ -27,9 +27,9 @@
 namespace kestran {
 namespace {
 
-using testing::fileBytes;
 using testing::envelopeList;
 using testing::envelopeStream;
+using testing::fileBytes;
 using testing::kAfterBatchToTheEnd;
 using testing::ProgramOptions;
 using testing::ProgramRun;
@@ -195,7 +195,7 @@ TEST(PrinterSpoolerEndToEnd, CommandThatEndsAtOnceIsADeviceFault) {
 }
 
 // A job's result is the print command's: its exit status, its death, or the time-out; what it said
-// on its standard error reaches the user, and nothing it started is left running.
+// on its standard error reaches the user, byte for byte, and nothing it started is left running.
 TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
   struct Case {
     const char* label;
@@ -207,6 +207,8 @@ TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
   } cases[] = {
       {"exit 3 after taking the job", "|cat > job.txt; exit 3", "20", "Device Fault", "", true},
       {"its message", "|echo message >&2; exit 1", "20", "Device Fault", "printer command: message\n", false},
+      {"a NUL in its message", "|cat > /dev/null; printf 'warning\\0 more\\nnext line\\n' >&2; exit 1", "20",
+       "Device Fault", "printer command: warning more\nprinter command: next line\n", false},
       {"killed by a signal", "|cat > job.txt; kill -9 $$", "20", "Device Fault", "", true},
       {"never ends, takes nothing", "|sleep 60", "1", "Device Timeout", "", false},
       {"never ends, took the job", "|cat > job.txt; sleep 60", "1", "Device Timeout", "", true},

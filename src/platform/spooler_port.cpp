@@ -65,14 +65,16 @@ class BrokenPipeGuard {
   bool alreadyPending_;
 };
 
-// Each line of `text` that says something, with the prefix and a LF (a CR before it dropped).
+// Each line of `text` that says something, with the prefix and a LF (a CR before it dropped). The
+// command's words are bytes: a NUL among them shows as nothing, and the lines after it are kept.
 std::string prefixedLines(std::string_view text) {
   std::string out;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+    std::string line(text.substr(0, end));
+    std::erase(line, '\0');
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) {
       out += kReportPrefix;
       out += line;
       out += '\n';
