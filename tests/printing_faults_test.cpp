@@ -232,23 +232,69 @@ TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
 }
 
 // A reader far slower than the program never counts as a fault while it keeps reading, however long
-// the whole job takes.
+// the whole job takes: every byte it takes is progress, also when it takes less than the pipe's page
+// in the whole time-out, so that the pipe never has room for a whole write.
 TEST(PrinterSpoolerEndToEnd, SlowReaderThatKeepsReadingGetsTheWholeJob) {
+  struct Case {
+    const char* label;
+    int envelopes;
+    const char* chunk;    // bytes the reader takes at a time, every 10 to 20 ms
+    const char* timeout;  // shorter than the reader takes for a page of 4096 bytes, for small chunks
+  } cases[] = {
+      {"a page at a time", 600, "4096", "0.5"},
+      {"128 bytes at a time", 200, "128", "0.15"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("LIST.TXT", envelopeList(c.envelopes, kLongAddress));
+    const std::string all = envelopeStream(1, c.envelopes, kLongAddress);
+    ASSERT_GT(all.size(), 65536u) << c.label << ": more than a pipe holds";
+    const std::string reader = std::string("|while :; do dd bs=") + c.chunk +
+                               " count=1 status=none > chunk; [ -s chunk ] || break; "
+                               "cat chunk >> job.txt; sleep 0.01; done";
+    ProgramOptions options{dir.path(), reader, {}};
+    options.environment = {{"KESTRAN_PRINTER_TIMEOUT", c.timeout}};
+    options.timeoutSeconds = 300;
+    ProgramRun run = runProgram(toEnvelopeBatch(std::to_string(c.envelopes)) + kAfterBatchToTheEnd, options);
+    EXPECT_EQ(run.status, 0) << c.label << "\n" << run.errors;
+    EXPECT_EQ(fileBytes(dir.path() / "job.txt"), all) << c.label;
+  }
+}
+
+// The same through a FIFO whose reader takes 128 bytes every 10 ms. The FIFO is made one page small,
+// so that a few envelopes fill it.
+TEST(PrinterDeviceEndToEnd, SlowFifoReaderThatKeepsReadingGetsTheWholeJob) {
   TempDir dir;
-  constexpr int kEnvelopes = 600;
+  constexpr int kEnvelopes = 60;
   dir.write("LIST.TXT", envelopeList(kEnvelopes, kLongAddress));
   const std::string all = envelopeStream(1, kEnvelopes, kLongAddress);
-  ASSERT_GT(all.size(), 200'000u);
-  // A few KB every 20 ms, until the end of its input.
-  const std::string reader =
-      "|while :; do dd bs=4096 count=1 status=none > chunk; [ -s chunk ] || break; "
-      "cat chunk >> job.txt; sleep 0.02; done";
-  ProgramOptions options{dir.path(), reader, {}};
-  options.environment = {{"KESTRAN_PRINTER_TIMEOUT", "0.5"}};
-  options.timeoutSeconds = 300;
+  const std::filesystem::path fifo = dir.path() / "lp.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  ASSERT_GT(all.size(), 4 * 4096u);
+  std::string received;
+  std::atomic<bool> stop{false};
+  std::thread slow([&] {
+    char buffer[128];
+    while (!stop) {
+      ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  ProgramOptions options{dir.path(), fifo.string(), {}};
+  options.environment = {{"KESTRAN_PRINTER_TIMEOUT", "0.15"}};
   ProgramRun run = runProgram(toEnvelopeBatch(std::to_string(kEnvelopes)) + kAfterBatchToTheEnd, options);
+  stop = true;
+  slow.join();
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(fileBytes(dir.path() / "job.txt"), all);
+  EXPECT_EQ(received, all);
 }
 
 // A letter of two pages from the bundled samples, printed with a pause after each page.

@@ -4,6 +4,7 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ using Clock = PrinterClock;
 // driver has no poll) is asked again now and then instead of in a busy loop.
 constexpr std::chrono::milliseconds kSlice{200};
 constexpr std::chrono::milliseconds kPause{20};
+// A device that tells how much of what it was given is still untaken is looked at this often, so
+// that a reader taking a few bytes at a time is seen to make progress.
+constexpr std::chrono::milliseconds kLook{20};
 
 }  // namespace
 
@@ -46,6 +50,9 @@ bool DevicePort::open() {
   if (fd_ < 0) return false;
   int status = 0;
   hasStatus_ = ::ioctl(fd_, LPGETSTATUS, &status) == 0;
+  struct stat info {};
+  fifo_ = ::fstat(fd_, &info) == 0 && S_ISFIFO(info.st_mode);
+  terminal_ = ::isatty(fd_) == 1;
   return true;
 }
 
@@ -64,10 +71,18 @@ PortStatus DevicePort::reportedFault() const {
   return faultFromStatus(status);
 }
 
-// Each wait for the device lasts at most the time-out from the last byte it accepted. A SIGTERM,
+int DevicePort::untakenBytes() const {
+  int count = 0;
+  if (fifo_) return ::ioctl(fd_, FIONREAD, &count) == 0 ? count : -1;
+  if (terminal_) return ::ioctl(fd_, TIOCOUTQ, &count) == 0 ? count : -1;
+  return -1;
+}
+
+// Each wait for the device lasts at most the time-out from the last byte it took. A SIGTERM,
 // SIGHUP or Ctrl-C ends the wait at once: every line the device took before stays taken.
 PortStatus DevicePort::send(std::string_view bytes) {
   Clock::time_point deadline = Clock::now() + timeout_;
+  int untaken = -1;
   while (!bytes.empty()) {
     if (fd_ < 0 && !open()) {
       // Not there (switched off, unplugged), or a FIFO nobody reads yet: the printer may still
@@ -83,6 +98,7 @@ PortStatus DevicePort::send(std::string_view bytes) {
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       deadline = Clock::now() + timeout_;
+      untaken = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) {
@@ -96,10 +112,15 @@ PortStatus DevicePort::send(std::string_view bytes) {
       if (PortStatus fault = reportedFault(); fault != PortStatus::Ready) return fault;
     }
 
+    // A FIFO takes a write only once its reader has emptied a whole page of it: a reader that takes
+    // a few bytes at a time makes progress all the same.
+    const int now = untakenBytes();
+    if (now >= 0 && untaken >= 0 && now < untaken) deadline = Clock::now() + timeout_;
+    untaken = now;
     if (Clock::now() >= deadline) return PortStatus::TimedOut;
     pollfd ready{fd_, POLLOUT, 0};
     Clock::time_point asked = Clock::now();
-    bool answered = waitForPrinter({&ready, 1}, std::min(deadline, asked + kSlice));
+    bool answered = waitForPrinter({&ready, 1}, std::min(deadline, asked + (now >= 0 ? kLook : kSlice)));
     if (answered && Clock::now() - asked < std::chrono::milliseconds{1}) {
       // Answered "ready" at once although the write was just refused: the driver cannot wait.
       pauseForPrinter(kPause, deadline);

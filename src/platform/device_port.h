@@ -28,11 +28,16 @@ class DevicePort : public PrinterPort {
   bool open();
   // The fault the device reports now; Ready when it reports none or has no status.
   PortStatus reportedFault() const;
+  // Bytes written but not yet taken by a FIFO's reader or a terminal's line; -1 when the device
+  // cannot tell.
+  int untakenBytes() const;
 
   std::string path_;
   std::chrono::milliseconds timeout_;
   int fd_ = -1;
   bool hasStatus_ = false;
+  bool fifo_ = false;
+  bool terminal_ = false;
 };
 
 }  // namespace kestran

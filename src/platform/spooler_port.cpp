@@ -85,6 +85,12 @@ std::string prefixedLines(std::string_view text) {
   return out;
 }
 
+// Bytes written to the pipe that the command has not read yet; -1 when the pipe cannot tell.
+int untakenBytes(int fd) {
+  int count = 0;
+  return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
 }  // namespace
 
 SpoolerPort::SpoolerPort(std::string command, milliseconds timeout, std::string shell)
@@ -166,19 +172,26 @@ PortStatus SpoolerPort::send(std::string_view bytes) {
 PortStatus SpoolerPort::write(std::string_view bytes) {
   BrokenPipeGuard guard;
   Clock::time_point deadline = Clock::now() + timeout_;
+  int untaken = -1;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       deadline = Clock::now() + timeout_;
+      untaken = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failJob(PortStatus::IoError);
+    // A pipe takes a write only once the command has read a whole page of it: a command that reads
+    // a few bytes at a time makes progress all the same.
+    const int now = untakenBytes(fd_);
+    if (now >= 0 && untaken >= 0 && now < untaken) deadline = Clock::now() + timeout_;
+    untaken = now;
     if (Clock::now() >= deadline) return failJob(PortStatus::TimedOut);
     // A signal or Ctrl-C ends this wait; the job's end, at the program's end, decides its fate.
     pollfd ready[] = {{fd_, POLLOUT, 0}, {messages_, POLLIN, 0}};
-    waitForPrinter(ready, deadline);
+    waitForPrinter(ready, std::min(deadline, Clock::now() + kLook));
     readMessages();
   }
   return PortStatus::Ready;
@@ -210,8 +223,8 @@ PortStatus SpoolerPort::deliver(milliseconds patience) {
   Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
   for (;;) {
-    int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting == 0) break;
+    const int waiting = untakenBytes(fd_);
+    if (waiting <= 0) break;
     if (untaken < 0 || waiting < untaken) {
       untaken = waiting;
       deadline = Clock::now() + patience;
