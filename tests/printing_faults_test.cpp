@@ -195,30 +195,40 @@ TEST(PrinterSpoolerEndToEnd, CommandThatEndsAtOnceIsADeviceFault) {
 }
 
 // A job's result is the print command's: its exit status, its death, or the time-out; what it said
-// on its standard error reaches the user, byte for byte, and nothing it started is left running.
+// on its standard error reaches the user, byte for byte, and nothing it started is left running. A
+// command that stops reading is a fault at once, whether it ends or runs on; only a command that
+// takes nothing is waited for, up to the time-out.
 TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
   struct Case {
     const char* label;
     std::string printer;
     const char* timeout;
+    bool longJob;         // a batch of 1000 long envelopes, more than a pipe holds; else 3 short ones
     std::string fault;    // on the last screen
     std::string message;  // on standard error
     bool keepsJob;        // job.txt holds the whole job
   } cases[] = {
-      {"exit 3 after taking the job", "|cat > job.txt; exit 3", "20", "Device Fault", "", true},
-      {"its message", "|echo message >&2; exit 1", "20", "Device Fault", "printer command: message\n", false},
+      {"exit 3 after taking the job", "|cat > job.txt; exit 3", "20", false, "Device Fault", "", true},
+      {"its message", "|echo message >&2; exit 1", "20", false, "Device Fault", "printer command: message\n",
+       false},
       {"a NUL in its message", "|cat > /dev/null; printf 'warning\\0 more\\nnext line\\n' >&2; exit 1", "20",
-       "Device Fault", "printer command: warning more\nprinter command: next line\n", false},
-      {"killed by a signal", "|cat > job.txt; kill -9 $$", "20", "Device Fault", "", true},
-      {"never ends, takes nothing", "|sleep 60", "1", "Device Timeout", "", false},
-      {"never ends, took the job", "|cat > job.txt; sleep 60", "1", "Device Timeout", "", true},
+       false, "Device Fault", "printer command: warning more\nprinter command: next line\n", false},
+      {"killed by a signal", "|cat > job.txt; kill -9 $$", "20", false, "Device Fault", "", true},
+      {"closes its input and runs on", "|exec 0<&-; sleep 60", "20", false, "Device Fault", "", false},
+      {"closes its input part way and runs on", "|head -c 1000 > /dev/null; exec 0<&-; sleep 60", "20", true,
+       "Device Fault", "", false},
+      {"never ends, takes nothing", "|sleep 60", "1", false, "Device Timeout", "", false},
+      {"never ends, took the job", "|cat > job.txt; sleep 60", "1", false, "Device Timeout", "", true},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.write("LIST.TXT", envelopeList(5, kShortAddress));
+    dir.write("LIST.TXT", c.longJob ? envelopeList(1000, kLongAddress) : envelopeList(5, kShortAddress));
     ProgramOptions options{dir.path(), "|echo $$ > pid; " + c.printer.substr(1), {}};
     options.environment = {{"KESTRAN_PRINTER_TIMEOUT", c.timeout}};
-    ProgramRun run = runProgram(toEnvelopeBatch("3") + kAfterBatchToTheEnd, options);
+    const auto started = std::chrono::steady_clock::now();
+    ProgramRun run = runProgram(toEnvelopeBatch(c.longJob ? "1000" : "3") + kAfterBatchToTheEnd, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+        << c.label << ": never the whole time-out of 20 s";
     EXPECT_EQ(run.status, 1) << c.label;
     EXPECT_TRUE(lastScreenHas(run, fatalRow(c.fault))) << c.label;
     if (!c.message.empty()) {
@@ -228,6 +238,63 @@ TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
       EXPECT_EQ(fileBytes(dir.path() / "job.txt"), envelopeStream(1, 3, kShortAddress)) << c.label;
     }
     EXPECT_FALSE(testing::processGroupLives(std::stoi(fileBytes(dir.path() / "pid")))) << c.label;
+  }
+}
+
+// A print job that fails is told whatever else ends the program: its fault is shown on the screen
+// in place of the other message, standard error states both, and the status is 1. The failed
+// command and the stand-in for lp to a missing queue (which says so and ends without reading) each
+// take a moment first, as a command that asks a scheduler does.
+TEST(PrinterSpoolerEndToEnd, FailedJobIsToldWhateverEndsTheProgram) {
+  const std::string missingQueue = "lp: The printer or class does not exist.";
+  struct Command {
+    const char* label;
+    std::string printer;
+    std::string said;  // what the command said, as shown
+  } commands[] = {
+      {"a failed command", "|: > started; sleep 0.3; cat > job.txt; exit 3", ""},
+      {"a missing queue", "|: > started; sleep 0.3; echo \"" + missingQueue + "\" >&2; exit 1",
+       "printer command: " + missingQueue + "\n"},
+  };
+  struct Ending {
+    const char* label;
+    std::string input;
+    int signal;          // sent while the job's end waits for the command
+    std::string before;  // what had ended the program, as standard error tells it
+  } endings[] = {
+      {"an orderly end", toEnvelopeBatch("3") + kAfterBatchToTheEnd, 0, ""},
+      {"a fatal end", toEnvelopeBatch("-1"), 0,
+       "The program had stopped with: " + fatalRow("Input past end")},
+      {"a Break", toEnvelopeBatch("3"), SIGINT, "The program had stopped with: *Break*"},
+      {"a signal", toEnvelopeBatch("3"), SIGTERM, "The program had been ended by signal 15 (Terminated)."},
+  };
+  for (const Command& command : commands) {
+    for (const Ending& ending : endings) {
+      const std::string label = std::string(command.label) + ", " + ending.label;
+      TempDir dir;
+      dir.write("LIST.TXT", envelopeList(5, kShortAddress));
+      ProgramOptions options{dir.path(), command.printer, {}};
+      options.signal = ending.signal;
+      options.signalWhenFile = dir.path() / "started";
+      options.signalAtFileSize = 0;
+      ProgramRun run = runProgram(ending.input, options);
+      EXPECT_EQ(run.status, 1) << label;
+      auto screens = run.screens();
+      ASSERT_FALSE(screens.empty()) << label;
+      std::string lastScreen;
+      for (const std::string& row : screens.back()) lastScreen += row + "\n";
+      EXPECT_NE(lastScreen.find(fatalRow("Device Fault")), std::string::npos) << label << "\n" << lastScreen;
+      EXPECT_EQ(lastScreen.find("Input past end"), std::string::npos) << label << "\n" << lastScreen;
+      EXPECT_EQ(lastScreen.find("*Break*"), std::string::npos) << label << "\n" << lastScreen;
+
+      const std::string told = fatalRow("Device Fault") + "\n";
+      EXPECT_EQ(run.errors.substr(0, told.size()), told) << label << "\n" << run.errors;
+      EXPECT_NE(run.errors.find(command.said), std::string::npos) << label << "\n" << run.errors;
+      if (!ending.before.empty()) {
+        EXPECT_NE(run.errors.find("\n" + ending.before + "\n"), std::string::npos) << label << "\n"
+                                                                                   << run.errors;
+      }
+    }
   }
 }
 

@@ -7,9 +7,18 @@ namespace kestran {
 
 enum class PortStatus { Ready, TimedOut, IoError, OutOfPaper };
 
-// How patient the end of a job is: fully at a question or an orderly end; only briefly when the
-// program is ending on a signal or a Break, so that a command that makes no progress is given up soon.
-enum class JobEnd { Patient, Hurried };
+// How a job ends, and how patiently.
+enum class JobEnd {
+  // Before a question: fully patient. A signal or Ctrl-C during the wait leaves the job going, for
+  // the program's end to finish.
+  AtQuestion,
+  // At the program's end after an orderly end or a fault: fully patient. A signal or Ctrl-C during
+  // the wait gives the job up.
+  Patient,
+  // At the program's end after a signal or a Break: only a short wait for each step of progress, so
+  // that a command that makes none is given up soon. A further signal or Ctrl-C gives the job up.
+  Hurried,
+};
 
 class PrinterPort {
  public:

@@ -32,6 +32,9 @@ constexpr milliseconds kLook{10};
 constexpr milliseconds kTermGrace{1000};
 // A job ended by a signal or a Break waits at most this long for progress.
 constexpr milliseconds kHurriedPatience{1000};
+// A command that has stopped reading its job has this long to end on its own, so that its last
+// words reach the user, before it is ended.
+constexpr milliseconds kLastWords{500};
 
 constexpr std::string_view kReportPrefix = "printer command: ";
 
@@ -182,6 +185,7 @@ PortStatus SpoolerPort::write(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EPIPE) return failJob(stoppedReading());
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failJob(PortStatus::IoError);
     // A pipe takes a write only once the command has read a whole page of it: a command that reads
     // a few bytes at a time makes progress all the same.
@@ -210,7 +214,10 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
     closeJob(result);
     return result;
   } catch (...) {
-    // Interrupted: nothing is left running, and the job counts as not delivered.
+    // Interrupted before a question: the command goes on taking its job, and the program's end
+    // gives it the short wait. Interrupted at the program's end: nothing is left running, and the
+    // job counts as not delivered.
+    if (how == JobEnd::AtQuestion || child_ < 0) throw;
     giveUp();
     closeJob(PortStatus::IoError);
     throw;
@@ -218,11 +225,12 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
 }
 
 // The job lies partly in the pipe still: the command is given the time-out from each byte it takes
-// to take the rest, then the end of its input, then the time-out to end.
+// to take the rest, then the end of its input, then the time-out to end. (After a wait before a
+// question was cut short, this takes up the job where that wait left it.)
 PortStatus SpoolerPort::deliver(milliseconds patience) {
   Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
-  for (;;) {
+  while (fd_ >= 0) {
     const int waiting = untakenBytes(fd_);
     if (waiting <= 0) break;
     if (untaken < 0 || waiting < untaken) {
@@ -230,6 +238,7 @@ PortStatus SpoolerPort::deliver(milliseconds patience) {
       deadline = Clock::now() + patience;
     }
     if (reaped()) return PortStatus::IoError;  // ended without taking the whole job
+    if (readerGone()) return stoppedReading();
     if (Clock::now() >= deadline) {
       giveUp();
       return PortStatus::TimedOut;
@@ -244,18 +253,27 @@ PortStatus SpoolerPort::deliver(milliseconds patience) {
   return WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0 ? PortStatus::Ready : PortStatus::IoError;
 }
 
-// The job failed while printing: the command is let end on its own within the time-out (its last
-// words are what the user needs), or ended.
-PortStatus SpoolerPort::failJob(PortStatus fault) {
+// The command has closed its input before taking the whole job: a fault at once. It has a moment to
+// end on its own, so that what it says about it reaches the user, and is then ended. (Cut short by
+// a signal or Ctrl-C, the job is closed as failed.)
+PortStatus SpoolerPort::stoppedReading() {
   closeInput();
+  bool ended = false;
   try {
-    if (fault != PortStatus::IoError || !awaitEnd(timeout_)) giveUp();
+    ended = awaitEnd(kLastWords);
   } catch (...) {
     giveUp();
-    closeJob(fault);
-    failure_ = fault;
+    closeJob(PortStatus::IoError);
+    failure_ = PortStatus::IoError;
     throw;
   }
+  if (!ended) giveUp();
+  return PortStatus::IoError;
+}
+
+// The job failed while printing: nothing of the command is left running.
+PortStatus SpoolerPort::failJob(PortStatus fault) {
+  giveUp();
   closeJob(fault);
   failure_ = fault;
   return fault;
@@ -289,6 +307,13 @@ bool SpoolerPort::reaped() {
     exitStatus_ = status;
   }
   return exited_;
+}
+
+// The command has closed its end of the pipe, although it may still be running.
+bool SpoolerPort::readerGone() const {
+  if (fd_ < 0) return false;
+  pollfd state{fd_, POLLOUT, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & POLLERR) != 0;
 }
 
 void SpoolerPort::readMessages() {

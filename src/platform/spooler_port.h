@@ -36,10 +36,12 @@ class SpoolerPort : public PrinterPort {
   bool start();
   PortStatus write(std::string_view bytes);
   PortStatus deliver(std::chrono::milliseconds patience);
+  PortStatus stoppedReading();
   PortStatus failJob(PortStatus fault);
   bool awaitEnd(std::chrono::milliseconds patience);
   void waitBriefly(std::chrono::steady_clock::time_point deadline);
   bool reaped();
+  bool readerGone() const;
   void readMessages();
   void giveUp();
   void closeInput();
