@@ -117,16 +117,15 @@ int main(int argc, char** argv) {
     shown = Shown::Fatal;
     fatal = faultMessage(job);
     message = fatal + " at address " + std::string(kFaultAddress);
-    explanation = port->failureReport() + before;
+    explanation = port->faultExplanation() + before;
     status = 1;
-  } else if (givenUp || printer.stoppedTheProgram()) {
+  } else if (givenUp) {
     if (breakDuringTheWait) {
       // On the screen, after the message of what had ended the program.
       message = "*Break*";
       explanation = before;
     }
-    // What a failed print command said.
-    explanation += port->failureReport();
+    explanation += port->faultExplanation();
   }
   if (shown == Shown::Fatal) showFatal(screen, fatal);
   if (shown == Shown::Break || breakDuringTheWait) showBreak(screen);

@@ -40,7 +40,14 @@ TEST(PrinterWaitInTheTerminal, CtrlCEndsTheWaitAndOtherKeysWaitForTheirAnswer) {
   } cases[] = {
       // Takes nothing and never ends: only Ctrl-C ends the wait before the hour is up, and the job's
       // short wait a second later.
-      {"Ctrl-C", "echo $$ > pid; sleep 3600", "3600", {"x"}, 1, 1, "Device Timeout at address 1C4A:0E37\n"},
+      {"Ctrl-C",
+       "echo $$ > pid; sleep 3600",
+       "3600",
+       {"x"},
+       1,
+       1,
+       "Device Timeout at address 1C4A:0E37\nKESTRAN_PRINTER='|echo $$ > pid; sleep 3600': the print "
+       "command did not take a byte for 1 s while the program was ending, and was ended.\n"},
       // A second Ctrl-C ends the short wait too.
       {"Ctrl-C twice", "echo $$ > pid; sleep 3600", "3600", {"x"}, 2, 130, "*Break*\n"},
       // Takes the job and ends a few seconds later: the answers typed meanwhile are the next ones.
@@ -120,6 +127,30 @@ TEST(PrinterWaitInTheTerminal, PrintCommandInheritsNoDescriptorOfTheProgram) {
   }
   EXPECT_TRUE(sawInput) << listing;
   EXPECT_EQ(inherited, std::vector<std::string>{}) << listing;
+}
+
+// A printer that fails in the full-screen terminal: once the terminal is given back, standard error
+// holds the stop message and below it the printer setting, the system's reason and the remedy.
+TEST(PrinterWaitInTheTerminal, PrinterFaultIsExplainedOnStandardError) {
+  if (!testing::tmuxInstalled()) GTEST_SKIP() << "needs tmux";
+  TmuxSession tmux(kHangGuard);
+  tmux.write("LIST.TXT", envelopeList(3, kAddress));
+  const std::string printer = (tmux.directory() / "none" / "out.txt").string();
+  tmux.start({.printer = printer, .errorFile = "errors.txt"});
+  ASSERT_TRUE(tmux.waitFor([&] { return tmux.shows("SCREEN DISPLAY MENU"); })) << tmux.dump();
+  for (const char* answer :
+       {"1", "", "Y", "ENV", "LIST.TXT", "", "N", "CONT", "BATCH", "2", "NONE", "1", "Y"}) {
+    tmux.type(answer);
+  }
+  EXPECT_EQ(tmux.waitForExitStatus(), 1);
+  EXPECT_EQ(tmux.fileText("errors.txt"),
+            "Device Fault at address 1C4A:0E37\n"
+            "KESTRAN_PRINTER=" +
+                printer +
+                ": cannot open the printer file: No such file or directory.\n"
+                "Create the folder " +
+                (tmux.directory() / "none").string() +
+                ", or set KESTRAN_PRINTER to a file in a folder that exists.\n");
 }
 
 }  // namespace

@@ -250,10 +250,13 @@ TEST(PrinterSpoolerEndToEnd, FailedJobIsToldWhateverEndsTheProgram) {
   struct Command {
     const char* label;
     std::string printer;
-    std::string said;  // what the command said, as shown
+    std::string reason;  // the explanation's first line, after the setting
+    std::string said;    // what the command said, as shown
   } commands[] = {
-      {"a failed command", "|: > started; sleep 0.3; cat > job.txt; exit 3", ""},
+      {"a failed command", "|: > started; sleep 0.3; cat > job.txt; exit 3",
+       "the print command ended with exit status 3.", ""},
       {"a missing queue", "|: > started; sleep 0.3; echo \"" + missingQueue + "\" >&2; exit 1",
+       "the print command ended with exit status 1 before it had read the whole job.",
        "printer command: " + missingQueue + "\n"},
   };
   struct Ending {
@@ -287,7 +290,8 @@ TEST(PrinterSpoolerEndToEnd, FailedJobIsToldWhateverEndsTheProgram) {
       EXPECT_EQ(lastScreen.find("Input past end"), std::string::npos) << label << "\n" << lastScreen;
       EXPECT_EQ(lastScreen.find("*Break*"), std::string::npos) << label << "\n" << lastScreen;
 
-      const std::string told = fatalRow("Device Fault") + "\n";
+      const std::string told = fatalRow("Device Fault") + "\n" + "KESTRAN_PRINTER='" + command.printer +
+                               "': " + command.reason + "\n";
       EXPECT_EQ(run.errors.substr(0, told.size()), told) << label << "\n" << run.errors;
       EXPECT_NE(run.errors.find(command.said), std::string::npos) << label << "\n" << run.errors;
       if (!ending.before.empty()) {

@@ -106,12 +106,15 @@ TEST(SignalsWhilePrinting, EndTheWaitForAJobsEnd) {
     bool twice;  // sent again during the short wait
     int status;
     const char* lastRow;  // on the last screen, if any
+    const char* told;     // on standard error
   } cases[] = {
-      {SIGTERM, kAtTheQuestion, false, 1, "Device Timeout at address 1C4A:0E37"},
-      {SIGHUP, kAtTheQuestion, true, 129, nullptr},
-      {SIGINT, kAtTheQuestion, true, 130, "*Break*"},
-      {SIGTERM, kAtTheEnd, false, 143, "Input past end at address 1C4A:0E37"},
-      {SIGINT, kAtTheEnd, false, 130, "*Break*"},
+      {SIGTERM, kAtTheQuestion, false, 1, "Device Timeout at address 1C4A:0E37",
+       "did not take a byte for 1 s while the program was ending"},
+      {SIGHUP, kAtTheQuestion, true, 129, nullptr, "was ended before it had finished its job"},
+      {SIGINT, kAtTheQuestion, true, 130, "*Break*", "was ended before it had finished its job"},
+      {SIGTERM, kAtTheEnd, false, 143, "Input past end at address 1C4A:0E37",
+       "was ended before it had finished its job"},
+      {SIGINT, kAtTheEnd, false, 130, "*Break*", "was ended before it had finished its job"},
   };
   for (const Case& c : cases) {
     const std::string label =
@@ -134,6 +137,7 @@ TEST(SignalsWhilePrinting, EndTheWaitForAJobsEnd) {
       EXPECT_NE(std::find(screens.back().begin(), screens.back().end(), c.lastRow), screens.back().end())
           << label;
     }
+    EXPECT_NE(run.errors.find(c.told), std::string::npos) << label << "\n" << run.errors;
     std::ifstream pid(dir.path() / "pid");
     int group = 0;
     pid >> group;

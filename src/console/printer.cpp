@@ -51,7 +51,7 @@ void Printer::endJob() {
 
 void Printer::stop(PortStatus status) {
   stopped_ = true;
-  fatalStop(faultMessage(status));
+  fatalStop(faultMessage(status), port_.faultExplanation());
 }
 
 void Printer::printLine(std::string_view text) {

@@ -33,9 +33,11 @@ class PrinterPort {
   virtual PortStatus endJob(JobEnd) { return PortStatus::Ready; }
   // At every end of the program, after the last job's end: the printer is let go.
   virtual void finish() {}
-  // What the printer itself said about a job that failed, as lines for the user to read once the
-  // terminal is given back; empty when it said nothing.
-  virtual std::string failureReport() const { return {}; }
+  // Why the last failed job failed, for the user who reads standard error once the terminal is
+  // given back: plain lines, each ending in a line feed, that name the printer setting, the system's
+  // reason and the likely remedy, followed by anything a print command said. Empty when no job
+  // has failed.
+  virtual std::string faultExplanation() const { return {}; }
 };
 
 }  // namespace kestran

@@ -10,17 +10,22 @@ namespace kestran {
 
 class FilePort : public PrinterPort {
  public:
-  explicit FilePort(std::string path);
+  // `setting` names the printer in the explanation of a fault; empty, KESTRAN_PRINTER=path.
+  explicit FilePort(std::string path, std::string setting = {});
   ~FilePort() override;
   PortStatus send(std::string_view bytes) override;
   PortStatus endJob(JobEnd) override;
   void finish() override;
+  std::string faultExplanation() const override { return explanation_; }
 
  private:
   void close();
+  PortStatus fail(bool opening, int error);
 
   std::string path_;
+  std::string setting_;
   int fd_ = -1;
+  std::string explanation_;
 };
 
 }  // namespace kestran

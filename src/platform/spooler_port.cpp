@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
+#include "platform/printer_fault.h"
 #include "platform/printer_wait.h"
 
 extern char** environ;
@@ -96,17 +98,26 @@ int untakenBytes(int fd) {
 
 }  // namespace
 
-SpoolerPort::SpoolerPort(std::string command, milliseconds timeout, std::string shell)
-    : command_(std::move(command)), timeout_(timeout), shell_(std::move(shell)) {}
+SpoolerPort::SpoolerPort(std::string command, milliseconds timeout, std::string shell, std::string setting)
+    : command_(std::move(command)),
+      timeout_(timeout),
+      setting_(setting.empty() ? printerSettingText("|" + command_) : std::move(setting)),
+      shell_(std::move(shell)) {}
 
 SpoolerPort::~SpoolerPort() {
   finish();
 }
 
 bool SpoolerPort::start() {
+  reason_.clear();
+  report_.clear();
   int input[2], errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return false;
+  if (::pipe2(input, O_CLOEXEC) != 0) {
+    noteFailure("the print command could not be started: " + systemReason(errno), Remedy::FixTheCommand);
+    return false;
+  }
   if (::pipe2(errors, O_CLOEXEC) != 0) {
+    noteFailure("the print command could not be started: " + systemReason(errno), Remedy::FixTheCommand);
     ::close(input[0]);
     ::close(input[1]);
     return false;
@@ -146,6 +157,8 @@ bool SpoolerPort::start() {
   ::close(input[0]);
   ::close(errors[1]);
   if (error != 0) {
+    noteFailure("the print command could not be started: " + shell_ + ": " + systemReason(error),
+                Remedy::FixTheCommand);
     closeInput();
     ::close(messages_);
     messages_ = -1;
@@ -185,14 +198,21 @@ PortStatus SpoolerPort::write(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EPIPE) return failJob(stoppedReading());
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failJob(PortStatus::IoError);
+    if (n < 0 && errno == EPIPE) return failJob(stoppedReading(""));
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      noteFailure("writing to the print command failed: " + systemReason(errno), Remedy::FixTheCommand);
+      return failJob(PortStatus::IoError);
+    }
     // A pipe takes a write only once the command has read a whole page of it: a command that reads
     // a few bytes at a time makes progress all the same.
     const int now = untakenBytes(fd_);
     if (now >= 0 && untaken >= 0 && now < untaken) deadline = Clock::now() + timeout_;
     untaken = now;
-    if (Clock::now() >= deadline) return failJob(PortStatus::TimedOut);
+    if (Clock::now() >= deadline) {
+      noteFailure("the print command did not take a byte for " + secondsText(timeout_) + ", and was ended",
+                  Remedy::LookAtTheQueue);
+      return failJob(PortStatus::TimedOut);
+    }
     // A signal or Ctrl-C ends this wait; the job's end, at the program's end, decides its fate.
     pollfd ready[] = {{fd_, POLLOUT, 0}, {messages_, POLLIN, 0}};
     waitForPrinter(ready, std::min(deadline, Clock::now() + kLook));
@@ -210,7 +230,7 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
   }
   const milliseconds patience = how == JobEnd::Hurried ? std::min(timeout_, kHurriedPatience) : timeout_;
   try {
-    PortStatus result = deliver(patience);
+    PortStatus result = deliver(patience, how);
     closeJob(result);
     return result;
   } catch (...) {
@@ -219,6 +239,9 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
     // job counts as not delivered.
     if (how == JobEnd::AtQuestion || child_ < 0) throw;
     giveUp();
+    noteFailure(
+        "the print command was ended before it had finished its job, when the program was interrupted",
+        Remedy::LookAfterGivingUp);
     closeJob(PortStatus::IoError);
     throw;
   }
@@ -227,7 +250,8 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
 // The job lies partly in the pipe still: the command is given the time-out from each byte it takes
 // to take the rest, then the end of its input, then the time-out to end. (After a wait before a
 // question was cut short, this takes up the job where that wait left it.)
-PortStatus SpoolerPort::deliver(milliseconds patience) {
+PortStatus SpoolerPort::deliver(milliseconds patience, JobEnd how) {
+  const std::string whileEnding = how == JobEnd::Hurried ? " while the program was ending" : "";
   Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
   while (fd_ >= 0) {
@@ -237,10 +261,17 @@ PortStatus SpoolerPort::deliver(milliseconds patience) {
       untaken = waiting;
       deadline = Clock::now() + patience;
     }
-    if (reaped()) return PortStatus::IoError;  // ended without taking the whole job
-    if (readerGone()) return stoppedReading();
+    if (reaped()) {
+      noteFailure("the print command " + howItEnded() + " before it had read the whole job",
+                  Remedy::FixTheCommand);
+      return PortStatus::IoError;
+    }
+    if (readerGone()) return stoppedReading(whileEnding);
     if (Clock::now() >= deadline) {
       giveUp();
+      noteFailure("the print command did not take a byte for " + secondsText(patience) + whileEnding +
+                      ", and was ended",
+                  Remedy::LookAtTheQueue);
       return PortStatus::TimedOut;
     }
     waitBriefly(deadline);
@@ -248,30 +279,40 @@ PortStatus SpoolerPort::deliver(milliseconds patience) {
   closeInput();
   if (!awaitEnd(patience)) {
     giveUp();
+    noteFailure("the print command took the whole job but did not end within " + secondsText(patience) +
+                    whileEnding + ", and was ended",
+                Remedy::LookAtTheQueue);
     return PortStatus::TimedOut;
   }
-  return WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0 ? PortStatus::Ready : PortStatus::IoError;
+  if (WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0) return PortStatus::Ready;
+  noteFailure("the print command " + howItEnded(), Remedy::FixTheCommand);
+  return PortStatus::IoError;
 }
 
 // The command has closed its input before taking the whole job: a fault at once. It has a moment to
 // end on its own, so that what it says about it reaches the user, and is then ended. (Cut short by
 // a signal or Ctrl-C, the job is closed as failed.)
-PortStatus SpoolerPort::stoppedReading() {
+PortStatus SpoolerPort::stoppedReading(std::string_view when) {
   closeInput();
+  std::string reason = "the print command stopped reading before the end of its job";
+  reason += when;
   bool ended = false;
   try {
     ended = awaitEnd(kLastWords);
   } catch (...) {
+    noteFailure(reason, Remedy::FixTheCommand);
     giveUp();
     closeJob(PortStatus::IoError);
     failure_ = PortStatus::IoError;
     throw;
   }
   if (!ended) giveUp();
+  reason += ended ? ", and " + howItEnded() : ", and was ended";
+  noteFailure(reason, Remedy::FixTheCommand);
   return PortStatus::IoError;
 }
 
-// The job failed while printing: nothing of the command is left running.
+// The job failed while printing (the reason noted already): nothing of the command is left running.
 PortStatus SpoolerPort::failJob(PortStatus fault) {
   giveUp();
   closeJob(fault);
@@ -385,6 +426,44 @@ void SpoolerPort::finish() {
   } catch (...) {
     // Interrupted at the very end: the job has been given up already.
   }
+}
+
+void SpoolerPort::noteFailure(std::string reason, Remedy remedy) {
+  reason_ = std::move(reason);
+  remedy_ = remedy;
+}
+
+std::string SpoolerPort::howItEnded() const {
+  if (WIFSIGNALED(exitStatus_)) {
+    const int signal = WTERMSIG(exitStatus_);
+    return "was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+  }
+  return "ended with exit status " + std::to_string(WEXITSTATUS(exitStatus_));
+}
+
+std::string SpoolerPort::faultExplanation() const {
+  if (reason_.empty()) return report_;
+  std::string_view remedy;
+  switch (remedy_) {
+    case Remedy::FixTheCommand:
+      remedy = report_.empty()
+                   ? "Run the command by hand to see what it needs (for lp, lpstat -p lists the "
+                     "queues)."
+                   : "What it said follows; run it by hand to see what it needs (for lp, lpstat -p "
+                     "lists the queues).";
+      break;
+    case Remedy::LookAtTheQueue:
+      remedy =
+          "Look at the queue (for lp, lpstat -o) before printing the job again: a scheduler that wakes up "
+          "later may still print it. A slow command needs a larger KESTRAN_PRINTER_TIMEOUT.";
+      break;
+    case Remedy::LookAfterGivingUp:
+      remedy =
+          "Look at the queue (for lp, lpstat -o) before printing the job again: part of it may have been "
+          "delivered.";
+      break;
+  }
+  return faultLines(setting_, reason_, remedy) + report_;
 }
 
 }  // namespace kestran
