@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -52,8 +53,13 @@ int main(int argc, char** argv) {
   prompt.endPrintJobsAtAnswers(printer);
 
   int status = 0;
+  // What the screen shows at the end, and the message repeated on standard error: the fatal text
+  // with its address, "*Break*", or nothing.
+  enum class Shown { Nothing, Fatal, Break } shown = Shown::Nothing;
+  std::string fatal;
   std::string message;
   std::string explanation;  // for standard error, below the message
+  int endingSignal = 0;     // the terminating signal that ended the program
   // After a signal or a Break, the last job gets only a short wait for progress.
   JobEnd lastJob = JobEnd::Patient;
   try {
@@ -62,16 +68,16 @@ int main(int argc, char** argv) {
     screen.lineEnd();
     status = 0;
   } catch (const FatalStop& stop) {
-    showFatal(screen, stop.message);
-    message = stop.message + std::string(" at address ") + std::string(kFaultAddress);
+    shown = Shown::Fatal;
+    fatal = stop.message;
     explanation = stop.explanation;
     status = 1;
   } catch (const Break&) {
-    showBreak(screen);
-    message = "*Break*";
+    shown = Shown::Break;
     status = 130;
     lastJob = JobEnd::Hurried;
   } catch (const Terminated& t) {
+    endingSignal = t.signal;
     status = 128 + t.signal;
     lastJob = JobEnd::Hurried;
     forgetTerminatingSignal();
@@ -80,40 +86,55 @@ int main(int argc, char** argv) {
     message = std::string("Internal error: ") + e.what();
     status = 70;
   }
+  if (shown == Shown::Fatal) message = fatal + " at address " + std::string(kFaultAddress);
+  if (shown == Shown::Break) message = "*Break*";
 
-  // The last job ends here, on every way out; a signal or Ctrl-C during this wait ends it at once,
-  // the job given up as not delivered.
+  // The last job ends here, on every way out. A signal or Ctrl-C during this wait ends it at once,
+  // the job given up as not delivered, and the program ends as that signal or Ctrl-C ends it.
   PortStatus job = PortStatus::Ready;
+  bool givenUp = false;
+  bool breakDuringTheWait = false;
   try {
     job = port->endJob(lastJob);
   } catch (const Terminated& t) {
+    givenUp = true;
     status = 128 + t.signal;
-    message.clear();
   } catch (const Break&) {
-    if (status != 130) {
-      showBreak(screen);
-      message = "*Break*";
-      status = 130;
-    }
+    givenUp = true;
+    breakDuringTheWait = shown != Shown::Break;
+    status = 130;
   }
-  // A job that the printer did not take whole is a printer fault, even after an orderly end or a
-  // Break (a print command that failed, say).
-  if ((status == 0 || status == 130) && job != PortStatus::Ready) {
-    std::string_view fault = faultMessage(job);
-    showFatal(screen, fault);
-    message = std::string(fault) + " at address " + std::string(kFaultAddress);
+  // What had ended the program, for standard error when the job's end changes the ending.
+  std::string before;
+  if (!message.empty()) {
+    before = "The program had stopped with: " + message + "\n" + explanation;
+  } else if (endingSignal != 0) {
+    before = "The program had been ended by signal " + std::to_string(endingSignal) + " (" +
+             strsignal(endingSignal) + ").\n";
+  }
+  if (job != PortStatus::Ready && !printer.stoppedTheProgram()) {
+    // A job that the printer did not take whole is the printer's fault, whatever ended the program
+    // (a print command that failed after an orderly end, a Break, a signal or another fault): it is
+    // shown in place of the other message, and both are told on standard error.
+    shown = Shown::Fatal;
+    fatal = faultMessage(job);
+    message = fatal + " at address " + std::string(kFaultAddress);
+    explanation = port->faultExplanation() + before;
     status = 1;
+  } else if (givenUp) {
+    if (breakDuringTheWait) {
+      // On the screen, after the message of what had ended the program.
+      message = "*Break*";
+      explanation = before;
+    }
+    explanation += port->faultExplanation();
   }
+  if (shown == Shown::Fatal) showFatal(screen, fatal);
+  if (shown == Shown::Break || breakDuringTheWait) showBreak(screen);
   port->finish();
   terminal->programEnds(screen, message);
   if (!explanation.empty()) {
-    std::fputs(explanation.c_str(), stderr);
-    std::fflush(stderr);
-  }
-  // What a failed print command said, now that the terminal is given back.
-  const std::string report = port->failureReport();
-  if (!report.empty()) {
-    std::fputs(report.c_str(), stderr);
+    std::fwrite(explanation.data(), 1, explanation.size(), stderr);
     std::fflush(stderr);
   }
   return status;

@@ -1,6 +1,7 @@
 // A print command's job end in the real full-screen terminal (tmux at 80 x 25): Ctrl-C typed while
-// the program waits for the command ends the program with *Break* and 130, and every other key typed
-// meanwhile waits for the next answer; and the command inherits none of the program's descriptors.
+// the program waits for the command ends the program, the job given its short wait (a second Ctrl-C
+// ends that too, with *Break* and 130), and every other key typed meanwhile waits for the next
+// answer; and the command inherits none of the program's descriptors.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,18 +34,30 @@ TEST(PrinterWaitInTheTerminal, CtrlCEndsTheWaitAndOtherKeysWaitForTheirAnswer) {
     std::string printer;
     const char* timeout;
     std::vector<std::string> duringTheWait;  // answers typed while the job's end waits
-    bool ctrlC;
+    int ctrlC;                               // Ctrl-C typed this many times
     int status;
+    const char* told;  // on standard error
   } cases[] = {
-      // Takes nothing and never ends: only Ctrl-C ends the wait before the hour is up.
-      {"Ctrl-C", "echo $$ > pid; sleep 3600", "3600", {"x"}, true, 130},
+      // Takes nothing and never ends: only Ctrl-C ends the wait before the hour is up, and the job's
+      // short wait a second later.
+      {"Ctrl-C",
+       "echo $$ > pid; sleep 3600",
+       "3600",
+       {"x"},
+       1,
+       1,
+       "Device Timeout at address 1C4A:0E37\nKESTRAN_PRINTER='|echo $$ > pid; sleep 3600': the print "
+       "command did not take a byte for 1 s while the program was ending, and was ended.\n"},
+      // A second Ctrl-C ends the short wait too.
+      {"Ctrl-C twice", "echo $$ > pid; sleep 3600", "3600", {"x"}, 2, 130, "*Break*\n"},
       // Takes the job and ends a few seconds later: the answers typed meanwhile are the next ones.
       {"keys typed ahead",
        "echo $$ > pid; cat > job.txt; sleep 3",
        "20",
        {"N", "NONE", "NONE", "Y"},
-       false,
-       0},
+       0,
+       0,
+       ""},
   };
   for (const Case& c : cases) {
     TmuxSession tmux(kHangGuard);
@@ -63,11 +76,11 @@ TEST(PrinterWaitInTheTerminal, CtrlCEndsTheWaitAndOtherKeysWaitForTheirAnswer) {
     ASSERT_TRUE(tmux.waitFor([&] { return tmux.fileText("pid").size() > 1; })) << c.label;
     std::this_thread::sleep_for(300ms);  // into the wait, most likely; any moment is right
     for (const std::string& answer : c.duringTheWait) tmux.type(answer);
-    if (c.ctrlC) tmux.send({"C-c"});
+    if (c.ctrlC > 0) tmux.send(std::vector<std::string>(c.ctrlC, "C-c"));
     EXPECT_EQ(tmux.waitForExitStatus(), c.status) << c.label;
-    if (c.ctrlC) {
-      EXPECT_NE(tmux.fileText("errors.txt").find("*Break*"), std::string::npos) << c.label;
-    } else {
+    const std::string errors = tmux.fileText("errors.txt");
+    EXPECT_EQ(errors.substr(0, std::string(c.told).size()), c.told) << c.label << "\n" << errors;
+    if (c.ctrlC == 0) {
       EXPECT_EQ(tmux.fileText("job.txt"), envelopeStream(1, 2, kAddress)) << c.label;
     }
     EXPECT_FALSE(testing::processGroupLives(std::stoi(tmux.fileText("pid")))) << c.label;
@@ -114,6 +127,30 @@ TEST(PrinterWaitInTheTerminal, PrintCommandInheritsNoDescriptorOfTheProgram) {
   }
   EXPECT_TRUE(sawInput) << listing;
   EXPECT_EQ(inherited, std::vector<std::string>{}) << listing;
+}
+
+// A printer that fails in the full-screen terminal: once the terminal is given back, standard error
+// holds the stop message and below it the printer setting, the system's reason and the remedy.
+TEST(PrinterWaitInTheTerminal, PrinterFaultIsExplainedOnStandardError) {
+  if (!testing::tmuxInstalled()) GTEST_SKIP() << "needs tmux";
+  TmuxSession tmux(kHangGuard);
+  tmux.write("LIST.TXT", envelopeList(3, kAddress));
+  const std::string printer = (tmux.directory() / "none" / "out.txt").string();
+  tmux.start({.printer = printer, .errorFile = "errors.txt"});
+  ASSERT_TRUE(tmux.waitFor([&] { return tmux.shows("SCREEN DISPLAY MENU"); })) << tmux.dump();
+  for (const char* answer :
+       {"1", "", "Y", "ENV", "LIST.TXT", "", "N", "CONT", "BATCH", "2", "NONE", "1", "Y"}) {
+    tmux.type(answer);
+  }
+  EXPECT_EQ(tmux.waitForExitStatus(), 1);
+  EXPECT_EQ(tmux.fileText("errors.txt"),
+            "Device Fault at address 1C4A:0E37\n"
+            "KESTRAN_PRINTER=" +
+                printer +
+                ": cannot open the printer file: No such file or directory.\n"
+                "Create the folder " +
+                (tmux.directory() / "none").string() +
+                ", or set KESTRAN_PRINTER to a file in a folder that exists.\n");
 }
 
 }  // namespace

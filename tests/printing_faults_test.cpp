@@ -27,9 +27,9 @@
 namespace kestran {
 namespace {
 
-using testing::fileBytes;
 using testing::envelopeList;
 using testing::envelopeStream;
+using testing::fileBytes;
 using testing::kAfterBatchToTheEnd;
 using testing::ProgramOptions;
 using testing::ProgramRun;
@@ -195,28 +195,40 @@ TEST(PrinterSpoolerEndToEnd, CommandThatEndsAtOnceIsADeviceFault) {
 }
 
 // A job's result is the print command's: its exit status, its death, or the time-out; what it said
-// on its standard error reaches the user, and nothing it started is left running.
+// on its standard error reaches the user, byte for byte, and nothing it started is left running. A
+// command that stops reading is a fault at once, whether it ends or runs on; only a command that
+// takes nothing is waited for, up to the time-out.
 TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
   struct Case {
     const char* label;
     std::string printer;
     const char* timeout;
+    bool longJob;         // a batch of 1000 long envelopes, more than a pipe holds; else 3 short ones
     std::string fault;    // on the last screen
     std::string message;  // on standard error
     bool keepsJob;        // job.txt holds the whole job
   } cases[] = {
-      {"exit 3 after taking the job", "|cat > job.txt; exit 3", "20", "Device Fault", "", true},
-      {"its message", "|echo message >&2; exit 1", "20", "Device Fault", "printer command: message\n", false},
-      {"killed by a signal", "|cat > job.txt; kill -9 $$", "20", "Device Fault", "", true},
-      {"never ends, takes nothing", "|sleep 60", "1", "Device Timeout", "", false},
-      {"never ends, took the job", "|cat > job.txt; sleep 60", "1", "Device Timeout", "", true},
+      {"exit 3 after taking the job", "|cat > job.txt; exit 3", "20", false, "Device Fault", "", true},
+      {"its message", "|echo message >&2; exit 1", "20", false, "Device Fault", "printer command: message\n",
+       false},
+      {"a NUL in its message", "|cat > /dev/null; printf 'warning\\0 more\\nnext line\\n' >&2; exit 1", "20",
+       false, "Device Fault", "printer command: warning more\nprinter command: next line\n", false},
+      {"killed by a signal", "|cat > job.txt; kill -9 $$", "20", false, "Device Fault", "", true},
+      {"closes its input and runs on", "|exec 0<&-; sleep 60", "20", false, "Device Fault", "", false},
+      {"closes its input part way and runs on", "|head -c 1000 > /dev/null; exec 0<&-; sleep 60", "20", true,
+       "Device Fault", "", false},
+      {"never ends, takes nothing", "|sleep 60", "1", false, "Device Timeout", "", false},
+      {"never ends, took the job", "|cat > job.txt; sleep 60", "1", false, "Device Timeout", "", true},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.write("LIST.TXT", envelopeList(5, kShortAddress));
+    dir.write("LIST.TXT", c.longJob ? envelopeList(1000, kLongAddress) : envelopeList(5, kShortAddress));
     ProgramOptions options{dir.path(), "|echo $$ > pid; " + c.printer.substr(1), {}};
     options.environment = {{"KESTRAN_PRINTER_TIMEOUT", c.timeout}};
-    ProgramRun run = runProgram(toEnvelopeBatch("3") + kAfterBatchToTheEnd, options);
+    const auto started = std::chrono::steady_clock::now();
+    ProgramRun run = runProgram(toEnvelopeBatch(c.longJob ? "1000" : "3") + kAfterBatchToTheEnd, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+        << c.label << ": never the whole time-out of 20 s";
     EXPECT_EQ(run.status, 1) << c.label;
     EXPECT_TRUE(lastScreenHas(run, fatalRow(c.fault))) << c.label;
     if (!c.message.empty()) {
@@ -229,57 +241,183 @@ TEST(PrinterSpoolerEndToEnd, CommandsResultDecidesTheJob) {
   }
 }
 
+// A print job that fails is told whatever else ends the program: its fault is shown on the screen
+// in place of the other message, standard error states both, and the status is 1. The failed
+// command and the stand-in for lp to a missing queue (which says so and ends without reading) each
+// take a moment first, as a command that asks a scheduler does.
+TEST(PrinterSpoolerEndToEnd, FailedJobIsToldWhateverEndsTheProgram) {
+  const std::string missingQueue = "lp: The printer or class does not exist.";
+  struct Command {
+    const char* label;
+    std::string printer;
+    std::string reason;  // the explanation's first line, after the setting
+    std::string said;    // what the command said, as shown
+  } commands[] = {
+      {"a failed command", "|: > started; sleep 0.3; cat > job.txt; exit 3",
+       "the print command ended with exit status 3.", ""},
+      {"a missing queue", "|: > started; sleep 0.3; echo \"" + missingQueue + "\" >&2; exit 1",
+       "the print command ended with exit status 1 before it had read the whole job.",
+       "printer command: " + missingQueue + "\n"},
+  };
+  struct Ending {
+    const char* label;
+    std::string input;
+    int signal;          // sent while the job's end waits for the command
+    std::string before;  // what had ended the program, as standard error tells it
+  } endings[] = {
+      {"an orderly end", toEnvelopeBatch("3") + kAfterBatchToTheEnd, 0, ""},
+      {"a fatal end", toEnvelopeBatch("-1"), 0,
+       "The program had stopped with: " + fatalRow("Input past end")},
+      {"a Break", toEnvelopeBatch("3"), SIGINT, "The program had stopped with: *Break*"},
+      {"a signal", toEnvelopeBatch("3"), SIGTERM, "The program had been ended by signal 15 (Terminated)."},
+  };
+  for (const Command& command : commands) {
+    for (const Ending& ending : endings) {
+      const std::string label = std::string(command.label) + ", " + ending.label;
+      TempDir dir;
+      dir.write("LIST.TXT", envelopeList(5, kShortAddress));
+      ProgramOptions options{dir.path(), command.printer, {}};
+      options.signal = ending.signal;
+      options.signalWhenFile = dir.path() / "started";
+      options.signalAtFileSize = 0;
+      ProgramRun run = runProgram(ending.input, options);
+      EXPECT_EQ(run.status, 1) << label;
+      auto screens = run.screens();
+      ASSERT_FALSE(screens.empty()) << label;
+      std::string lastScreen;
+      for (const std::string& row : screens.back()) lastScreen += row + "\n";
+      EXPECT_NE(lastScreen.find(fatalRow("Device Fault")), std::string::npos) << label << "\n" << lastScreen;
+      EXPECT_EQ(lastScreen.find("Input past end"), std::string::npos) << label << "\n" << lastScreen;
+      EXPECT_EQ(lastScreen.find("*Break*"), std::string::npos) << label << "\n" << lastScreen;
+
+      const std::string told = fatalRow("Device Fault") + "\n" + "KESTRAN_PRINTER='" + command.printer +
+                               "': " + command.reason + "\n";
+      EXPECT_EQ(run.errors.substr(0, told.size()), told) << label << "\n" << run.errors;
+      EXPECT_NE(run.errors.find(command.said), std::string::npos) << label << "\n" << run.errors;
+      if (!ending.before.empty()) {
+        EXPECT_NE(run.errors.find("\n" + ending.before + "\n"), std::string::npos) << label << "\n"
+                                                                                   << run.errors;
+      }
+    }
+  }
+}
+
 // A reader far slower than the program never counts as a fault while it keeps reading, however long
-// the whole job takes.
+// the whole job takes: every byte it takes is progress, also when it takes less than the pipe's page
+// in the whole time-out, so that the pipe never has room for a whole write.
 TEST(PrinterSpoolerEndToEnd, SlowReaderThatKeepsReadingGetsTheWholeJob) {
+  struct Case {
+    const char* label;
+    int envelopes;
+    const char* chunk;    // bytes the reader takes at a time, every 10 to 20 ms
+    const char* timeout;  // shorter than the reader takes for a page of 4096 bytes, for small chunks
+  } cases[] = {
+      {"a page at a time", 600, "4096", "0.5"},
+      {"128 bytes at a time", 200, "128", "0.15"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("LIST.TXT", envelopeList(c.envelopes, kLongAddress));
+    const std::string all = envelopeStream(1, c.envelopes, kLongAddress);
+    ASSERT_GT(all.size(), 65536u) << c.label << ": more than a pipe holds";
+    const std::string reader = std::string("|while :; do dd bs=") + c.chunk +
+                               " count=1 status=none > chunk; [ -s chunk ] || break; "
+                               "cat chunk >> job.txt; sleep 0.01; done";
+    ProgramOptions options{dir.path(), reader, {}};
+    options.environment = {{"KESTRAN_PRINTER_TIMEOUT", c.timeout}};
+    options.timeoutSeconds = 300;
+    ProgramRun run = runProgram(toEnvelopeBatch(std::to_string(c.envelopes)) + kAfterBatchToTheEnd, options);
+    EXPECT_EQ(run.status, 0) << c.label << "\n" << run.errors;
+    EXPECT_EQ(fileBytes(dir.path() / "job.txt"), all) << c.label;
+  }
+}
+
+// The same through a FIFO whose reader takes 128 bytes every 10 ms. The FIFO is made one page small,
+// so that a few envelopes fill it.
+TEST(PrinterDeviceEndToEnd, SlowFifoReaderThatKeepsReadingGetsTheWholeJob) {
   TempDir dir;
-  constexpr int kEnvelopes = 600;
+  constexpr int kEnvelopes = 60;
   dir.write("LIST.TXT", envelopeList(kEnvelopes, kLongAddress));
   const std::string all = envelopeStream(1, kEnvelopes, kLongAddress);
-  ASSERT_GT(all.size(), 200'000u);
-  // A few KB every 20 ms, until the end of its input.
-  const std::string reader =
-      "|while :; do dd bs=4096 count=1 status=none > chunk; [ -s chunk ] || break; "
-      "cat chunk >> job.txt; sleep 0.02; done";
-  ProgramOptions options{dir.path(), reader, {}};
-  options.environment = {{"KESTRAN_PRINTER_TIMEOUT", "0.5"}};
-  options.timeoutSeconds = 300;
+  const std::filesystem::path fifo = dir.path() / "lp.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  ASSERT_GT(all.size(), 4 * 4096u);
+  std::string received;
+  std::atomic<bool> stop{false};
+  std::thread slow([&] {
+    char buffer[128];
+    while (!stop) {
+      ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  ProgramOptions options{dir.path(), fifo.string(), {}};
+  options.environment = {{"KESTRAN_PRINTER_TIMEOUT", "0.15"}};
   ProgramRun run = runProgram(toEnvelopeBatch(std::to_string(kEnvelopes)) + kAfterBatchToTheEnd, options);
+  stop = true;
+  slow.join();
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(fileBytes(dir.path() / "job.txt"), all);
+  EXPECT_EQ(received, all);
 }
+
+// A letter of two pages from the bundled samples, printed with a pause after each page.
+struct TwoPageLetter {
+  static void prepare(const TempDir& dir) {
+    auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
+    for (const char* name : {"DEMOROLL.WS", "DEMOFRM3.WS"}) {
+      std::filesystem::copy_file(samples / name, dir.path() / name);
+    }
+  }
+  static constexpr const char* kToFirstPage =
+      "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM3.WS\nN\nNONE\nY\nNONE\nY\nPAUSE\nSEL\nNONE\nY\n"
+      "June 3, 1991\n\n1\nY\nY\nY\n";
+  static constexpr const char* kAfterFirstPage = "Y\nNONE\nY\n";
+
+  // The letter printed to a file, and the number of screens written up to the page question.
+  TwoPageLetter() {
+    TempDir reference;
+    prepare(reference);
+    ProgramRun printed =
+        runProgram(std::string(kToFirstPage) + kAfterFirstPage, {reference.path(), "out.txt", {}});
+    EXPECT_EQ(printed.status, 0);
+    bytes = fileBytes(reference.path() / "out.txt");
+    auto screens = printed.screens();
+    auto asked = std::find_if(screens.begin(), screens.end(), [&](const std::vector<std::string>& rows) {
+      return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+        return row.find("O.K. TO PRINT NEXT PAGE? (Y/N)") != std::string::npos;
+      });
+    });
+    EXPECT_NE(asked, screens.end());
+    screensToPageQuestion = static_cast<int>(asked - screens.begin()) + 1;
+  }
+
+  // Page 1 is the letter up to its page number.
+  static void expectFirstPage(const std::string& page, const std::string& letter, const char* label) {
+    EXPECT_EQ(letter.substr(0, page.size()), page) << label;
+    EXPECT_NE(page.find(std::string(38, ' ') + "1\r\n"), std::string::npos)
+        << label << ": up to its page number";
+    EXPECT_EQ(page.find(std::string(38, ' ') + "2\r\n"), std::string::npos) << label;
+  }
+
+  std::string bytes;
+  int screensToPageQuestion = 0;
+};
 
 // A job per stretch: with a pause after each page, page 1 is a job of its own, delivered before the
 // page question is asked, and page 2 the next.
 TEST(PrinterSpoolerEndToEnd, EachPauseEndsAJob) {
-  auto samples = std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples";
-  auto prepare = [&](TempDir& dir) {
-    for (const char* name : {"DEMOROLL.WS", "DEMOFRM3.WS"}) {
-      std::filesystem::copy_file(samples / name, dir.path() / name);
-    }
-    std::filesystem::create_directory(dir.path() / "jobs");
-  };
-  const std::string toFirstPage =
-      "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM3.WS\nN\nNONE\nY\nNONE\nY\nPAUSE\nSEL\nNONE\nY\n"
-      "June 3, 1991\n\n1\nY\nY\nY\n";
-  const std::string afterFirstPage = "Y\nNONE\nY\n";
-  const std::string pageQuestion = "O.K. TO PRINT NEXT PAGE? (Y/N)";
-
-  // The same letter printed to a file, and the screen at which the page question is asked.
-  TempDir reference;
-  prepare(reference);
-  ProgramRun printed = runProgram(toFirstPage + afterFirstPage, {reference.path(), "out.txt", {}});
-  ASSERT_EQ(printed.status, 0);
-  const std::string letter = fileBytes(reference.path() / "out.txt");
-  auto screens = printed.screens();
-  auto asked = std::find_if(screens.begin(), screens.end(), [&](const std::vector<std::string>& rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const std::string& row) { return row.find(pageQuestion) != std::string::npos; });
-  });
-  ASSERT_NE(asked, screens.end());
-
+  TwoPageLetter letter;
   TempDir dir;
-  prepare(dir);
+  TwoPageLetter::prepare(dir);
+  std::filesystem::create_directory(dir.path() / "jobs");
   auto jobs = [&] {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "jobs")) {
@@ -288,21 +426,49 @@ TEST(PrinterSpoolerEndToEnd, EachPauseEndsAJob) {
     return found;
   };
   ProgramOptions options{dir.path(), R"(|f=$(mktemp jobs/job.XXXXXX); cat > "$f")", {}};
-  options.holdAfterScreens = static_cast<int>(asked - screens.begin()) + 1;
+  options.holdAfterScreens = letter.screensToPageQuestion;
   std::vector<std::string> atQuestion;
   options.atHold = [&] { atQuestion = jobs(); };
-  options.laterInput = afterFirstPage;
-  ProgramRun run = runProgram(toFirstPage, options);
+  options.laterInput = TwoPageLetter::kAfterFirstPage;
+  ProgramRun run = runProgram(TwoPageLetter::kToFirstPage, options);
   EXPECT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(atQuestion.size(), 1u) << "page 1 is delivered when its question is asked";
   const std::string& page1 = atQuestion.front();
-  EXPECT_EQ(letter.substr(0, page1.size()), page1);
-  EXPECT_NE(page1.find(std::string(38, ' ') + "1\r\n"), std::string::npos) << "up to its page number";
-  EXPECT_EQ(page1.find(std::string(38, ' ') + "2\r\n"), std::string::npos);
+  TwoPageLetter::expectFirstPage(page1, letter.bytes, "job 1");
   std::vector<std::string> all = jobs();
   ASSERT_EQ(all.size(), 2u);
   const std::string& page2 = all[0] == page1 ? all[1] : all[0];
-  EXPECT_EQ(page1 + page2, letter);
+  EXPECT_EQ(page1 + page2, letter.bytes);
+}
+
+// The printer file ends its job at every question too: moved away or deleted at the page question,
+// the file keeps page 1 (or is gone with it), and page 2 goes to a new file of the printer's name.
+TEST(PrinterFileEndToEnd, FileMovedOrDeletedAtAPauseGetsNoMorePages) {
+  TwoPageLetter letter;
+  for (bool deleted : {false, true}) {
+    const char* label = deleted ? "deleted" : "moved away";
+    TempDir dir;
+    TwoPageLetter::prepare(dir);
+    ProgramOptions options{dir.path(), "", {}};
+    options.holdAfterScreens = letter.screensToPageQuestion;
+    std::string page1;
+    options.atHold = [&] {
+      page1 = fileBytes(dir.path() / "printer.txt");
+      if (deleted) {
+        std::filesystem::remove(dir.path() / "printer.txt");
+      } else {
+        std::filesystem::rename(dir.path() / "printer.txt", dir.path() / "moved.txt");
+      }
+    };
+    options.laterInput = TwoPageLetter::kAfterFirstPage;
+    ProgramRun run = runProgram(TwoPageLetter::kToFirstPage, options);
+    EXPECT_EQ(run.status, 0) << label << "\n" << run.errors;
+    TwoPageLetter::expectFirstPage(page1, letter.bytes, label);
+    if (!deleted) {
+      EXPECT_EQ(fileBytes(dir.path() / "moved.txt"), page1) << label;
+    }
+    EXPECT_EQ(page1 + fileBytes(dir.path() / "printer.txt"), letter.bytes) << label;
+  }
 }
 
 // A FIFO as the printer, its own or the default printer.txt: no open blocks, a FIFO nobody reads is

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -92,23 +93,32 @@ TEST(SignalsWhilePrinting, EndATallEnvelopeLongBeforeItsLastLine) {
 }
 
 // A print command that never takes its job holds the job's end, at a question or at the program's
-// end, for as long as the time-out; SIGTERM, SIGHUP and SIGINT end that wait at once, with their own
-// endings, and the command is ended with everything it started.
+// end, for as long as the time-out. A signal at the question ends the program with the job's short
+// wait, which ends in Device Timeout; a signal during the program's last wait (after a fatal stop,
+// or a second signal during the short wait) ends that wait at once, with the signal's own ending.
+// Either way the command is ended with everything it started.
 TEST(SignalsWhilePrinting, EndTheWaitForAJobsEnd) {
   constexpr const char* kAtTheQuestion = "at the question after the batch";
   constexpr const char* kAtTheEnd = "at the program's end, after Input past end";
   struct Case {
     int signal;
     const char* where;
+    bool twice;  // sent again during the short wait
     int status;
     const char* lastRow;  // on the last screen, if any
+    const char* told;     // on standard error
   } cases[] = {
-      {SIGTERM, kAtTheQuestion, 143, nullptr},  {SIGHUP, kAtTheQuestion, 129, nullptr},
-      {SIGINT, kAtTheQuestion, 130, "*Break*"}, {SIGTERM, kAtTheEnd, 143, nullptr},
-      {SIGINT, kAtTheEnd, 130, "*Break*"},
+      {SIGTERM, kAtTheQuestion, false, 1, "Device Timeout at address 1C4A:0E37",
+       "did not take a byte for 1 s while the program was ending"},
+      {SIGHUP, kAtTheQuestion, true, 129, nullptr, "was ended before it had finished its job"},
+      {SIGINT, kAtTheQuestion, true, 130, "*Break*", "was ended before it had finished its job"},
+      {SIGTERM, kAtTheEnd, false, 143, "Input past end at address 1C4A:0E37",
+       "was ended before it had finished its job"},
+      {SIGINT, kAtTheEnd, false, 130, "*Break*", "was ended before it had finished its job"},
   };
   for (const Case& c : cases) {
-    const std::string label = std::string(c.where) + ", signal " + std::to_string(c.signal);
+    const std::string label =
+        std::string(c.where) + ", signal " + std::to_string(c.signal) + (c.twice ? " twice" : "");
     TempDir dir;
     dir.write("LIST.TXT", envelopeList(3, kAddress));
     // Takes nothing and never ends; the time-out would keep the program for an hour.
@@ -117,20 +127,56 @@ TEST(SignalsWhilePrinting, EndTheWaitForAJobsEnd) {
     options.signal = c.signal;
     options.signalWhenFile = dir.path() / "pid";
     options.signalAtFileSize = 2;
+    if (c.twice) options.signalAgainAfter = std::chrono::milliseconds(300);
     const bool atTheEnd = c.where == kAtTheEnd;
     ProgramRun run = runProgram(toEnvelopeBatch(atTheEnd ? "-1" : "2"), options);
-    EXPECT_EQ(run.status, c.status) << label;
+    EXPECT_EQ(run.status, c.status) << label << "\n" << run.errors;
     if (c.lastRow != nullptr) {
       auto screens = run.screens();
       ASSERT_FALSE(screens.empty()) << label;
       EXPECT_NE(std::find(screens.back().begin(), screens.back().end(), c.lastRow), screens.back().end())
           << label;
     }
+    EXPECT_NE(run.errors.find(c.told), std::string::npos) << label << "\n" << run.errors;
     std::ifstream pid(dir.path() / "pid");
     int group = 0;
     pid >> group;
     ASSERT_GT(group, 0) << label;
     EXPECT_FALSE(testing::processGroupLives(group)) << label;
+  }
+}
+
+// A signal or Ctrl-C that comes while a print command is still taking the job just printed (the
+// program waits for it before the next question) does not end the command: the job gets the short
+// wait of one second without progress, and a command that keeps reading takes all of it.
+TEST(SignalsWhilePrinting, SignalAtAQuestionLetsTheCommandTakeTheWholeJob) {
+  // Long lines, so that a batch fills much of a pipe, and no more than a pipe holds, so that the
+  // whole batch has been printed when the signal comes.
+  const std::vector<std::string> address = {std::string(40, 'a'), std::string(40, 'b'), std::string(40, 'c'),
+                                            std::string(40, 'd')};
+  constexpr int kEnvelopes = 150;
+  const std::string all = envelopeStream(1, kEnvelopes, address);
+  ASSERT_LT(all.size(), 65536u);
+  // Half a KB every 10 ms or so: some two seconds for the whole job.
+  const std::string throttled =
+      "|while :; do dd bs=512 count=1 status=none > chunk; [ -s chunk ] || break; "
+      "cat chunk >> job.txt; sleep 0.01; done";
+  struct Case {
+    int signal;
+    int status;
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}, {SIGINT, 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal));
+    TempDir dir;
+    dir.write("LIST.TXT", envelopeList(kEnvelopes, address));
+    ProgramOptions options{dir.path(), throttled, {}};
+    options.signal = c.signal;
+    // A moment after the batch has been printed, with most of the job still to be taken.
+    options.signalWhenFile = dir.path() / "job.txt";
+    options.signalAtFileSize = 16384;
+    ProgramRun run = runProgram(toEnvelopeBatch(std::to_string(kEnvelopes)), options);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_EQ(testing::fileBytes(dir.path() / "job.txt"), all);
   }
 }
 

@@ -2,6 +2,7 @@
 // send-keys and reads the window with capture-pane.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,55 @@ TEST(TmuxTest, CtrlCEndsALongEnvelopePreview) {
     EXPECT_EQ(row.find("O.K. TO PRINT? (Y/N)"), std::string::npos) << tmux.dump();
   }
   EXPECT_TRUE(broke) << tmux.dump();
+}
+
+// SIGTERM, SIGHUP and SIGQUIT from outside end the program as its own signal, with the terminal
+// given back as it was found: its modes, the normal screen, the keypad off.
+TEST(TmuxTest, TerminatingSignalsGiveTheTerminalBack) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    TmuxSession tmux;
+    tmux.start();
+    ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+    ASSERT_EQ(tmux.paneValue("alternate_on"), "1") << "the program's screen is up";
+    ASSERT_GT(tmux.programPid(), 0);
+    ASSERT_EQ(kill(tmux.programPid(), signal), 0);
+    EXPECT_EQ(tmux.waitForExitStatus(), 128 + signal) << tmux.dump();
+    EXPECT_FALSE(tmux.modesBefore().empty());
+    EXPECT_EQ(tmux.modesAfter(), tmux.modesBefore());
+    EXPECT_EQ(tmux.paneValue("alternate_on"), "0");
+    EXPECT_EQ(tmux.paneValue("keypad_flag"), "0");
+    EXPECT_EQ(tmux.paneValue("keypad_cursor_flag"), "0");
+  }
+}
+
+// Ctrl-Z while an answer is typed: under a shell with job control the program is suspended with the
+// terminal given back, and fg brings it back with its screen drawn again and the answer where it
+// was; without job control the key is ignored.
+TEST(TmuxTest, CtrlZSuspendsUnderJobControlAndIsIgnoredWithout) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  for (bool jobControl : {true, false}) {
+    SCOPED_TRACE(jobControl ? "job control" : "no job control");
+    TmuxSession tmux;
+    tmux.start({.jobControlShell = jobControl});
+    ASSERT_TRUE(tmux.waitForText(16, 22, "WHICH DO YOU WANT? (SELECT A NUMERAL)")) << tmux.dump();
+    tmux.send({"12", "C-z"});
+    if (jobControl) {
+      ASSERT_TRUE(tmux.waitFor([&] { return tmux.shows("Stopped"); })) << tmux.dump();
+      EXPECT_EQ(tmux.paneValue("alternate_on"), "0");
+      EXPECT_FALSE(tmux.shows("WHICH DO YOU WANT?")) << tmux.dump();
+      tmux.type("fg; echo $? > status");
+    }
+    EXPECT_TRUE(tmux.waitForText(16, 22, "WHICH DO YOU WANT? (SELECT A NUMERAL)")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText(17, 1, " 12 ")) << tmux.dump();
+    // The answer goes on: 1, the first colour scheme, and the information screen.
+    tmux.send({"BSpace", "Enter"});
+    EXPECT_TRUE(tmux.waitForText(1, 27, "KESTRAN--Release 3.1")) << tmux.dump();
+    EXPECT_FALSE(tmux.exitStatus().has_value());
+    tmux.send({"C-c"});
+    EXPECT_EQ(tmux.waitForExitStatus(), 130) << tmux.dump();
+  }
 }
 
 }  // namespace

@@ -10,10 +10,14 @@ namespace kestran {
 
 std::string_view faultMessage(PortStatus status) {
   switch (status) {
-    case PortStatus::Ready: break;
-    case PortStatus::TimedOut: return kDeviceTimeout;
-    case PortStatus::IoError: return kDeviceFault;
-    case PortStatus::OutOfPaper: return kOutOfPaper;
+    case PortStatus::Ready:
+      break;
+    case PortStatus::TimedOut:
+      return kDeviceTimeout;
+    case PortStatus::IoError:
+      return kDeviceFault;
+    case PortStatus::OutOfPaper:
+      return kOutOfPaper;
   }
   return {};
 }
@@ -37,12 +41,17 @@ void Printer::lineEnd() {
 
 void Printer::send(std::string_view bytes) {
   PortStatus status = port_.send(bytes);
-  if (status != PortStatus::Ready) fatalStop(faultMessage(status));
+  if (status != PortStatus::Ready) stop(status);
 }
 
 void Printer::endJob() {
-  PortStatus status = port_.endJob(JobEnd::Patient);
-  if (status != PortStatus::Ready) fatalStop(faultMessage(status));
+  PortStatus status = port_.endJob(JobEnd::AtQuestion);
+  if (status != PortStatus::Ready) stop(status);
+}
+
+void Printer::stop(PortStatus status) {
+  stopped_ = true;
+  fatalStop(faultMessage(status), port_.faultExplanation());
 }
 
 void Printer::printLine(std::string_view text) {

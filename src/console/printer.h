@@ -30,6 +30,10 @@ class Printer {
   // printer's fatal stop.
   void endJob();
 
+  // True once a printer fault has stopped the program: the port's own report of that job at the
+  // program's end is the same fault, told already.
+  bool stoppedTheProgram() const { return stopped_; }
+
   // Number of printable characters already sent on the current line (0 to 80).
   int column() const { return column_; }
 
@@ -37,10 +41,12 @@ class Printer {
   void put(unsigned char ch);
   void lineEnd();
   void send(std::string_view bytes);
+  [[noreturn]] void stop(PortStatus status);
 
   PrinterPort& port_;
   std::string line_;  // the bytes of the line being printed
   int column_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace kestran

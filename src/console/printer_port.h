@@ -7,9 +7,18 @@ namespace kestran {
 
 enum class PortStatus { Ready, TimedOut, IoError, OutOfPaper };
 
-// How patient the end of a job is: fully at a question or an orderly end; only briefly when the
-// program is ending on a signal or a Break, so that a command that makes no progress is given up soon.
-enum class JobEnd { Patient, Hurried };
+// How a job ends, and how patiently.
+enum class JobEnd {
+  // Before a question: fully patient. A signal or Ctrl-C during the wait leaves the job going, for
+  // the program's end to finish.
+  AtQuestion,
+  // At the program's end after an orderly end or a fault: fully patient. A signal or Ctrl-C during
+  // the wait gives the job up.
+  Patient,
+  // At the program's end after a signal or a Break: only a short wait for each step of progress, so
+  // that a command that makes none is given up soon. A further signal or Ctrl-C gives the job up.
+  Hurried,
+};
 
 class PrinterPort {
  public:
@@ -24,9 +33,11 @@ class PrinterPort {
   virtual PortStatus endJob(JobEnd) { return PortStatus::Ready; }
   // At every end of the program, after the last job's end: the printer is let go.
   virtual void finish() {}
-  // What the printer itself said about a job that failed, as lines for the user to read once the
-  // terminal is given back; empty when it said nothing.
-  virtual std::string failureReport() const { return {}; }
+  // Why the last failed job failed, for the user who reads standard error once the terminal is
+  // given back: plain lines, each ending in a line feed, that name the printer setting, the system's
+  // reason and the likely remedy, followed by anything a print command said. Empty when no job
+  // has failed.
+  virtual std::string faultExplanation() const { return {}; }
 };
 
 }  // namespace kestran

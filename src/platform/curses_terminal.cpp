@@ -1,5 +1,6 @@
 #include "platform/curses_terminal.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,15 @@ struct Look {
   short pair = 0;
 };
 
+// Ctrl-Z comes as a key (the terminal is raw): to an answer it is a key without meaning, to the
+// terminal a request to suspend the program.
+constexpr unsigned char kCtrlZ = 26;
+constexpr Key kSuspendKey{KeyCode::Function, kCtrlZ};
+
+bool isSuspendKey(const Key& key) {
+  return key.code == kSuspendKey.code && key.ch == kSuspendKey.ch;
+}
+
 }  // namespace
 
 struct CursesTerminal::State {
@@ -66,9 +76,12 @@ struct CursesTerminal::State {
   std::deque<Key> typedAhead;
   // The Ctrl forms of the editing keys, where the terminal's description names them.
   int ctrlEnd = 0, ctrlHome = 0, ctrlUp = 0, ctrlDown = 0, ctrlLeft = 0, ctrlRight = 0;
+  // The shell that started the program can stop and resume it: Ctrl-Z suspends it.
+  bool jobControl = false;
 
   void start();
   void finish();
+  void suspend();
   Look look(int foreground, int background);
   short pairFor(short foreground, short background);
   bool draw(const Screen& screen);
@@ -91,10 +104,20 @@ int extendedKey(const char* name) {
   return code > 0 ? code : 0;
 }
 
+// A shell with job control runs each job in a process group of its own, the terminal's foreground
+// group, apart from the group that leads the session; a shell without it leaves the program in the
+// session leader's group, or SIGTSTP ignored.
+bool startedWithJobControl() {
+  struct sigaction current {};
+  if (sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
+  return getpgrp() != getsid(0) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 }  // namespace
 
 void CursesTerminal::State::start() {
   std::setlocale(LC_ALL, "");
+  jobControl = startedWithJobControl();
   glyphs = cp437GlyphsForLocale();
   output = stdout;
   if (!isatty(STDOUT_FILENO)) {
@@ -153,6 +176,31 @@ void CursesTerminal::State::finish() {
     std::fclose(output);
     ownsOutput = false;
   }
+}
+
+// Ctrl-Z: the terminal is given back and the program's whole job stopped, as the terminal itself
+// would stop it (a script that started the program stops with it; a print command, in a group of
+// its own, goes on). Once the shell resumes the job, the terminal is taken again; the caller draws
+// the screen anew.
+void CursesTerminal::State::suspend() {
+  if (!jobControl || !active || tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+  def_prog_mode();
+  endwin();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction saved {};
+  sigaction(SIGTSTP, &stop, &saved);
+  sigset_t tstp, mask;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &tstp, &mask);
+  ::kill(0, SIGTSTP);
+  // Stopped here until the shell continues the job.
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGTSTP, &saved, nullptr);
+  reset_prog_mode();
+  clearok(curscr, TRUE);
 }
 
 short CursesTerminal::State::pairFor(short foreground, short background) {
@@ -319,6 +367,8 @@ Key CursesTerminal::State::decode(int result, wint_t ch) {
   switch (ch) {
     case 3:
       return {KeyCode::Break};
+    case kCtrlZ:
+      return kSuspendKey;
     case 8:
     case 127:
       return {KeyCode::Backspace};
@@ -441,6 +491,12 @@ Key CursesTerminal::readKey(const Screen& screen) {
         visible = state_->draw(screen);
         continue;
       }
+    }
+    if (isSuspendKey(*key)) {
+      // The answer goes on where it was once the program is resumed.
+      state_->suspend();
+      visible = state_->draw(screen);
+      continue;
     }
     // While the request to enlarge the terminal is shown the answer cannot be seen, so keys other
     // than Ctrl-C are not taken.

@@ -15,11 +15,13 @@ PortStatus faultFromStatus(int lpStatus);
 class DevicePort : public PrinterPort {
  public:
   // `timeout`: how long one byte may wait to be accepted before the printer counts as timed out.
-  DevicePort(std::string path, std::chrono::milliseconds timeout);
+  // `setting` names the printer in the explanation of a fault; empty, KESTRAN_PRINTER=path.
+  DevicePort(std::string path, std::chrono::milliseconds timeout, std::string setting = {});
   ~DevicePort() override;
   void initialise() override;
   PortStatus send(std::string_view bytes) override;
   void finish() override;
+  std::string faultExplanation() const override { return explanation_; }
 
   const std::string& path() const { return path_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
@@ -28,11 +30,21 @@ class DevicePort : public PrinterPort {
   bool open();
   // The fault the device reports now; Ready when it reports none or has no status.
   PortStatus reportedFault() const;
+  // Bytes written but not yet taken by a FIFO's reader or a terminal's line; -1 when the device
+  // cannot tell.
+  int untakenBytes() const;
+  PortStatus fail(PortStatus fault, const std::string& reason);
+  PortStatus failOnStatus(PortStatus fault);
 
   std::string path_;
   std::chrono::milliseconds timeout_;
+  std::string setting_;
   int fd_ = -1;
   bool hasStatus_ = false;
+  bool fifo_ = false;
+  bool terminal_ = false;
+  int openError_ = 0;  // why the last open failed
+  std::string explanation_;
 };
 
 }  // namespace kestran

@@ -5,10 +5,59 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+
+#include "platform/printer_fault.h"
 
 namespace kestran {
 
-FilePort::FilePort(std::string path) : path_(std::move(path)) {}
+namespace {
+
+constexpr std::string_view kPrintAgain =
+    "then print again from the letter or envelope that was being printed";
+
+std::string openingRemedy(int error, const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path whole = std::filesystem::absolute(path, ignored);
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "Create the folder " + whole.parent_path().string() +
+             ", or set KESTRAN_PRINTER to a file in a folder that exists.";
+    case EISDIR:
+      return "It is a folder: set KESTRAN_PRINTER to a file in it, such as " +
+             (whole / "printer.txt").string() + ".";
+    case EACCES:
+    case EPERM:
+      return "Make the file (or its folder) writable for you, or set KESTRAN_PRINTER to a file you can "
+             "write.";
+    case EROFS:
+      return "The disk is read-only: set KESTRAN_PRINTER to a file on a disk you can write.";
+    case ENOSPC:
+    case EDQUOT:
+      return "Make room on the disk, or set KESTRAN_PRINTER to a file on another disk.";
+    default:
+      return "Set KESTRAN_PRINTER to a file you can write.";
+  }
+}
+
+std::string writingRemedy(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return "Make room on the disk (df shows how full it is), " + std::string(kPrintAgain) + ".";
+    case EFBIG:
+      return "Raise the file size limit (ulimit -f) or set KESTRAN_PRINTER to another file, " +
+             std::string(kPrintAgain) + ".";
+    default:
+      return "Check the disk, " + std::string(kPrintAgain) + ".";
+  }
+}
+
+}  // namespace
+
+FilePort::FilePort(std::string path, std::string setting)
+    : path_(std::move(path)), setting_(setting.empty() ? printerSettingText(path_) : std::move(setting)) {}
 
 FilePort::~FilePort() {
   finish();
@@ -20,7 +69,7 @@ PortStatus FilePort::send(std::string_view bytes) {
   // FIFO put in the file's place meanwhile never holds the program in the open.
   if (fd_ < 0) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd_ < 0) return PortStatus::IoError;
+    if (fd_ < 0) return fail(true, errno);
   }
   // Every send ends with a line end: where it starts, the file holds whole lines only.
   off_t written = 0;
@@ -28,13 +77,14 @@ PortStatus FilePort::send(std::string_view bytes) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
       // A full disk or a file size limit: the file keeps its whole lines and no part of this one.
       // The file's size is asked only now, so a line that is written whole costs one write alone.
       struct stat now {};
       if (::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= written) {
         (void)::ftruncate(fd_, now.st_size - written);
       }
-      return PortStatus::IoError;
+      return fail(false, error);
     }
     written += n;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -42,7 +92,27 @@ PortStatus FilePort::send(std::string_view bytes) {
   return PortStatus::Ready;
 }
 
+PortStatus FilePort::fail(bool opening, int error) {
+  explanation_ = opening ? faultLines(setting_, "cannot open the printer file: " + systemReason(error),
+                                      openingRemedy(error, path_))
+                         : faultLines(setting_,
+                                      "writing to the printer file failed: " + systemReason(error) +
+                                          " (the file keeps every whole line printed before)",
+                                      writingRemedy(error));
+  return PortStatus::IoError;
+}
+
+// The job is complete once its lines are written; the file is let go until the next job.
+PortStatus FilePort::endJob(JobEnd) {
+  close();
+  return PortStatus::Ready;
+}
+
 void FilePort::finish() {
+  close();
+}
+
+void FilePort::close() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -11,12 +11,14 @@
 
 #include "platform/device_port.h"
 #include "platform/file_port.h"
+#include "platform/printer_fault.h"
 #include "platform/spooler_port.h"
 
 namespace kestran {
 
 namespace {
 
+constexpr const char* kDefaultPrinterFile = "printer.txt";
 constexpr double kDefaultTimeoutSeconds = 20;
 // At most a day: beyond that the printer is not waited for but forgotten.
 constexpr double kLongestTimeoutSeconds = 86400;
@@ -73,12 +75,19 @@ bool isDevice(const std::string& path) {
 std::unique_ptr<PrinterPort> printerFromEnvironment() {
   const char* setting = std::getenv("KESTRAN_PRINTER");
   std::string value = setting != nullptr ? setting : "";
+  // How the printer is named to the user when it fails.
+  std::string named = printerSettingText(value);
   // Unset, the file printer.txt of the current directory, under the same rules as a named path.
-  if (value.empty()) value = "printer.txt";
+  if (value.empty()) {
+    value = kDefaultPrinterFile;
+    named = defaultPrinterSettingText(value, setting != nullptr);
+  }
   // The setting is the user's own and trusted as such: the command is exactly what it says.
-  if (value.front() == '|') return std::make_unique<SpoolerPort>(value.substr(1), timeoutFromEnvironment());
-  if (isDevice(value)) return std::make_unique<DevicePort>(value, timeoutFromEnvironment());
-  return std::make_unique<FilePort>(value);
+  if (value.front() == '|') {
+    return std::make_unique<SpoolerPort>(value.substr(1), timeoutFromEnvironment(), "/bin/sh", named);
+  }
+  if (isDevice(value)) return std::make_unique<DevicePort>(value, timeoutFromEnvironment(), named);
+  return std::make_unique<FilePort>(value, named);
 }
 
 }  // namespace kestran

@@ -1,6 +1,6 @@
 #pragma once
 // Every wait on a printer device or print command: it ends when one of its descriptors is ready or its
-// deadline passes, and at once on SIGTERM or SIGHUP (Terminated) or on Ctrl-C or SIGINT (Break), so
+// deadline passes, and at once on SIGTERM, SIGHUP or SIGQUIT (Terminated) or on Ctrl-C or SIGINT (Break), so
 // that no printer can hold the program against its user.
 #include <poll.h>
 

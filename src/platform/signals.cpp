@@ -49,8 +49,11 @@ void installSignalHandlers() {
   if (gWake[0] < 0 && ::pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
   install(SIGTERM, onTerminate);
   install(SIGHUP, onTerminate);
+  install(SIGQUIT, onTerminate);
   install(SIGINT, onInterrupt);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit makes the write fail instead, which the file printer handles as a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool takeInterrupt() {

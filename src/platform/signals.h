@@ -1,13 +1,14 @@
 #pragma once
-// SIGTERM and SIGHUP are noted and acted on at the next safe point; SIGINT counts as Ctrl-Break; SIGPIPE
-// never kills the program. Every one of the three also wakes a wait on a printer (see printer_wait.h).
+// SIGTERM, SIGHUP and SIGQUIT are noted and acted on at the next safe point; SIGINT counts as
+// Ctrl-Break; SIGPIPE and SIGXFSZ never kill the program (the write they stand for fails instead).
+// The four that are heard also wake a wait on a printer (see printer_wait.h).
 namespace kestran {
 
 void installSignalHandlers();
 // True once SIGINT has been received (cleared by the call).
 bool takeInterrupt();
 
-// A descriptor that becomes readable each time SIGTERM, SIGHUP or SIGINT arrives (-1 before the
+// A descriptor that becomes readable each time SIGTERM, SIGHUP, SIGQUIT or SIGINT arrives (-1 before the
 // handlers are installed). Whoever wakes on it calls drainSignalWake().
 int signalWakeDescriptor();
 void drainSignalWake();

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
+#include "platform/printer_fault.h"
 #include "platform/printer_wait.h"
 
 extern char** environ;
@@ -32,6 +34,9 @@ constexpr milliseconds kLook{10};
 constexpr milliseconds kTermGrace{1000};
 // A job ended by a signal or a Break waits at most this long for progress.
 constexpr milliseconds kHurriedPatience{1000};
+// A command that has stopped reading its job has this long to end on its own, so that its last
+// words reach the user, before it is ended.
+constexpr milliseconds kLastWords{500};
 
 constexpr std::string_view kReportPrefix = "printer command: ";
 
@@ -65,14 +70,16 @@ class BrokenPipeGuard {
   bool alreadyPending_;
 };
 
-// Each line of `text` that says something, with the prefix and a LF (a CR before it dropped).
+// Each line of `text` that says something, with the prefix and a LF (a CR before it dropped). The
+// command's words are bytes: a NUL among them shows as nothing, and the lines after it are kept.
 std::string prefixedLines(std::string_view text) {
   std::string out;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+    std::string line(text.substr(0, end));
+    std::erase(line, '\0');
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) {
       out += kReportPrefix;
       out += line;
       out += '\n';
@@ -83,19 +90,34 @@ std::string prefixedLines(std::string_view text) {
   return out;
 }
 
+// Bytes written to the pipe that the command has not read yet; -1 when the pipe cannot tell.
+int untakenBytes(int fd) {
+  int count = 0;
+  return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
 }  // namespace
 
-SpoolerPort::SpoolerPort(std::string command, milliseconds timeout, std::string shell)
-    : command_(std::move(command)), timeout_(timeout), shell_(std::move(shell)) {}
+SpoolerPort::SpoolerPort(std::string command, milliseconds timeout, std::string shell, std::string setting)
+    : command_(std::move(command)),
+      timeout_(timeout),
+      setting_(setting.empty() ? printerSettingText("|" + command_) : std::move(setting)),
+      shell_(std::move(shell)) {}
 
 SpoolerPort::~SpoolerPort() {
   finish();
 }
 
 bool SpoolerPort::start() {
+  reason_.clear();
+  report_.clear();
   int input[2], errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return false;
+  if (::pipe2(input, O_CLOEXEC) != 0) {
+    noteFailure("the print command could not be started: " + systemReason(errno), Remedy::FixTheCommand);
+    return false;
+  }
   if (::pipe2(errors, O_CLOEXEC) != 0) {
+    noteFailure("the print command could not be started: " + systemReason(errno), Remedy::FixTheCommand);
     ::close(input[0]);
     ::close(input[1]);
     return false;
@@ -118,7 +140,7 @@ bool SpoolerPort::start() {
   // signals that the program ignores or blocks are ordinary again for it.
   sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, sig);
+  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) sigaddset(&defaults, sig);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
@@ -135,6 +157,8 @@ bool SpoolerPort::start() {
   ::close(input[0]);
   ::close(errors[1]);
   if (error != 0) {
+    noteFailure("the print command could not be started: " + shell_ + ": " + systemReason(error),
+                Remedy::FixTheCommand);
     closeInput();
     ::close(messages_);
     messages_ = -1;
@@ -164,19 +188,34 @@ PortStatus SpoolerPort::send(std::string_view bytes) {
 PortStatus SpoolerPort::write(std::string_view bytes) {
   BrokenPipeGuard guard;
   Clock::time_point deadline = Clock::now() + timeout_;
+  int untaken = -1;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       deadline = Clock::now() + timeout_;
+      untaken = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failJob(PortStatus::IoError);
-    if (Clock::now() >= deadline) return failJob(PortStatus::TimedOut);
+    if (n < 0 && errno == EPIPE) return failJob(stoppedReading(""));
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      noteFailure("writing to the print command failed: " + systemReason(errno), Remedy::FixTheCommand);
+      return failJob(PortStatus::IoError);
+    }
+    // A pipe takes a write only once the command has read a whole page of it: a command that reads
+    // a few bytes at a time makes progress all the same.
+    const int now = untakenBytes(fd_);
+    if (now >= 0 && untaken >= 0 && now < untaken) deadline = Clock::now() + timeout_;
+    untaken = now;
+    if (Clock::now() >= deadline) {
+      noteFailure("the print command did not take a byte for " + secondsText(timeout_) + ", and was ended",
+                  Remedy::LookAtTheQueue);
+      return failJob(PortStatus::TimedOut);
+    }
     // A signal or Ctrl-C ends this wait; the job's end, at the program's end, decides its fate.
     pollfd ready[] = {{fd_, POLLOUT, 0}, {messages_, POLLIN, 0}};
-    waitForPrinter(ready, deadline);
+    waitForPrinter(ready, std::min(deadline, Clock::now() + kLook));
     readMessages();
   }
   return PortStatus::Ready;
@@ -191,32 +230,48 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
   }
   const milliseconds patience = how == JobEnd::Hurried ? std::min(timeout_, kHurriedPatience) : timeout_;
   try {
-    PortStatus result = deliver(patience);
+    PortStatus result = deliver(patience, how);
     closeJob(result);
     return result;
   } catch (...) {
-    // Interrupted: nothing is left running, and the job counts as not delivered.
+    // Interrupted before a question: the command goes on taking its job, and the program's end
+    // gives it the short wait. Interrupted at the program's end: nothing is left running, and the
+    // job counts as not delivered.
+    if (how == JobEnd::AtQuestion || child_ < 0) throw;
     giveUp();
+    noteFailure(
+        "the print command was ended before it had finished its job, when the program was interrupted",
+        Remedy::LookAfterGivingUp);
     closeJob(PortStatus::IoError);
     throw;
   }
 }
 
 // The job lies partly in the pipe still: the command is given the time-out from each byte it takes
-// to take the rest, then the end of its input, then the time-out to end.
-PortStatus SpoolerPort::deliver(milliseconds patience) {
+// to take the rest, then the end of its input, then the time-out to end. (After a wait before a
+// question was cut short, this takes up the job where that wait left it.)
+PortStatus SpoolerPort::deliver(milliseconds patience, JobEnd how) {
+  const std::string whileEnding = how == JobEnd::Hurried ? " while the program was ending" : "";
   Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
-  for (;;) {
-    int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting == 0) break;
+  while (fd_ >= 0) {
+    const int waiting = untakenBytes(fd_);
+    if (waiting <= 0) break;
     if (untaken < 0 || waiting < untaken) {
       untaken = waiting;
       deadline = Clock::now() + patience;
     }
-    if (reaped()) return PortStatus::IoError;  // ended without taking the whole job
+    if (reaped()) {
+      noteFailure("the print command " + howItEnded() + " before it had read the whole job",
+                  Remedy::FixTheCommand);
+      return PortStatus::IoError;
+    }
+    if (readerGone()) return stoppedReading(whileEnding);
     if (Clock::now() >= deadline) {
       giveUp();
+      noteFailure("the print command did not take a byte for " + secondsText(patience) + whileEnding +
+                      ", and was ended",
+                  Remedy::LookAtTheQueue);
       return PortStatus::TimedOut;
     }
     waitBriefly(deadline);
@@ -224,23 +279,42 @@ PortStatus SpoolerPort::deliver(milliseconds patience) {
   closeInput();
   if (!awaitEnd(patience)) {
     giveUp();
+    noteFailure("the print command took the whole job but did not end within " + secondsText(patience) +
+                    whileEnding + ", and was ended",
+                Remedy::LookAtTheQueue);
     return PortStatus::TimedOut;
   }
-  return WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0 ? PortStatus::Ready : PortStatus::IoError;
+  if (WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0) return PortStatus::Ready;
+  noteFailure("the print command " + howItEnded(), Remedy::FixTheCommand);
+  return PortStatus::IoError;
 }
 
-// The job failed while printing: the command is let end on its own within the time-out (its last
-// words are what the user needs), or ended.
-PortStatus SpoolerPort::failJob(PortStatus fault) {
+// The command has closed its input before taking the whole job: a fault at once. It has a moment to
+// end on its own, so that what it says about it reaches the user, and is then ended. (Cut short by
+// a signal or Ctrl-C, the job is closed as failed.)
+PortStatus SpoolerPort::stoppedReading(std::string_view when) {
   closeInput();
+  std::string reason = "the print command stopped reading before the end of its job";
+  reason += when;
+  bool ended = false;
   try {
-    if (fault != PortStatus::IoError || !awaitEnd(timeout_)) giveUp();
+    ended = awaitEnd(kLastWords);
   } catch (...) {
+    noteFailure(reason, Remedy::FixTheCommand);
     giveUp();
-    closeJob(fault);
-    failure_ = fault;
+    closeJob(PortStatus::IoError);
+    failure_ = PortStatus::IoError;
     throw;
   }
+  if (!ended) giveUp();
+  reason += ended ? ", and " + howItEnded() : ", and was ended";
+  noteFailure(reason, Remedy::FixTheCommand);
+  return PortStatus::IoError;
+}
+
+// The job failed while printing (the reason noted already): nothing of the command is left running.
+PortStatus SpoolerPort::failJob(PortStatus fault) {
+  giveUp();
   closeJob(fault);
   failure_ = fault;
   return fault;
@@ -274,6 +348,13 @@ bool SpoolerPort::reaped() {
     exitStatus_ = status;
   }
   return exited_;
+}
+
+// The command has closed its end of the pipe, although it may still be running.
+bool SpoolerPort::readerGone() const {
+  if (fd_ < 0) return false;
+  pollfd state{fd_, POLLOUT, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & POLLERR) != 0;
 }
 
 void SpoolerPort::readMessages() {
@@ -345,6 +426,44 @@ void SpoolerPort::finish() {
   } catch (...) {
     // Interrupted at the very end: the job has been given up already.
   }
+}
+
+void SpoolerPort::noteFailure(std::string reason, Remedy remedy) {
+  reason_ = std::move(reason);
+  remedy_ = remedy;
+}
+
+std::string SpoolerPort::howItEnded() const {
+  if (WIFSIGNALED(exitStatus_)) {
+    const int signal = WTERMSIG(exitStatus_);
+    return "was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+  }
+  return "ended with exit status " + std::to_string(WEXITSTATUS(exitStatus_));
+}
+
+std::string SpoolerPort::faultExplanation() const {
+  if (reason_.empty()) return report_;
+  std::string_view remedy;
+  switch (remedy_) {
+    case Remedy::FixTheCommand:
+      remedy = report_.empty()
+                   ? "Run the command by hand to see what it needs (for lp, lpstat -p lists the "
+                     "queues)."
+                   : "What it said follows; run it by hand to see what it needs (for lp, lpstat -p "
+                     "lists the queues).";
+      break;
+    case Remedy::LookAtTheQueue:
+      remedy =
+          "Look at the queue (for lp, lpstat -o) before printing the job again: a scheduler that wakes up "
+          "later may still print it. A slow command needs a larger KESTRAN_PRINTER_TIMEOUT.";
+      break;
+    case Remedy::LookAfterGivingUp:
+      remedy =
+          "Look at the queue (for lp, lpstat -o) before printing the job again: part of it may have been "
+          "delivered.";
+      break;
+  }
+  return faultLines(setting_, reason_, remedy) + report_;
 }
 
 }  // namespace kestran

@@ -15,38 +15,50 @@ namespace kestran {
 class SpoolerPort : public PrinterPort {
  public:
   // `timeout`: how long the command may go without progress (taking bytes, or ending) before it is
-  // given up. `shell` runs the command as `shell -c`.
-  SpoolerPort(std::string command, std::chrono::milliseconds timeout, std::string shell = "/bin/sh");
+  // given up. `shell` runs the command as `shell -c`. `setting` names the printer in the explanation
+  // of a fault; empty, KESTRAN_PRINTER=|command.
+  SpoolerPort(std::string command, std::chrono::milliseconds timeout, std::string shell = "/bin/sh",
+              std::string setting = {});
   ~SpoolerPort() override;
   PortStatus send(std::string_view bytes) override;
   // Closes the command's input and waits until it has taken everything and ended. Ready when it
   // exited with status 0 having taken the whole job; Device Timeout when it made no progress for the
   // time-out (it is then ended); Device Fault otherwise.
   PortStatus endJob(JobEnd how) override;
-  // Ends a job still running, as its end would; safe to call more than once.
+  // Ends a job still running, as its end would (given up at once if a signal or Ctrl-C cuts the
+  // wait short); safe to call more than once.
   void finish() override;
-  // The last lines the command wrote to its standard error, each prefixed "printer command: ", when
-  // its job failed.
-  std::string failureReport() const override { return report_; }
+  // Why the last failed job failed, then the last lines the command wrote to its standard error.
+  std::string faultExplanation() const override;
+  // Those lines alone, each prefixed "printer command: ".
+  const std::string& failureReport() const { return report_; }
 
   const std::string& command() const { return command_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
 
  private:
+  // What the user can do about a failed job.
+  enum class Remedy { FixTheCommand, LookAtTheQueue, LookAfterGivingUp };
+
   bool start();
   PortStatus write(std::string_view bytes);
-  PortStatus deliver(std::chrono::milliseconds patience);
+  PortStatus deliver(std::chrono::milliseconds patience, JobEnd how);
+  PortStatus stoppedReading(std::string_view when);
   PortStatus failJob(PortStatus fault);
   bool awaitEnd(std::chrono::milliseconds patience);
   void waitBriefly(std::chrono::steady_clock::time_point deadline);
   bool reaped();
+  bool readerGone() const;
   void readMessages();
   void giveUp();
   void closeInput();
   void closeJob(PortStatus result);
+  void noteFailure(std::string reason, Remedy remedy);
+  std::string howItEnded() const;
 
   std::string command_;
   std::chrono::milliseconds timeout_;
+  std::string setting_;
   std::string shell_;
   int fd_ = -1;        // the command's standard input
   int messages_ = -1;  // the command's standard error
@@ -56,6 +68,8 @@ class SpoolerPort : public PrinterPort {
   PortStatus failure_ = PortStatus::Ready;  // the job failed while printing; reported again at its end
   std::string messageTail_;
   std::string report_;
+  std::string reason_;  // why the last failed job failed
+  Remedy remedy_ = Remedy::FixTheCommand;
 };
 
 }  // namespace kestran

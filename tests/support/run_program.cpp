@@ -1,8 +1,10 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,15 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (options.fileSizeLimit > 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (options.unprivileged && geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     if (options.printer.empty()) {
       unsetenv("KESTRAN_PRINTER");
@@ -65,6 +76,8 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
   std::size_t written = 0;
   bool inputOpen = true;
   bool signalled = false;
+  bool signalledAgain = false;
+  std::chrono::steady_clock::time_point signalledAt{};
   bool held = options.holdAfterScreens > 0;
   // The input stays open while more of it, or a signal, is still to come.
   auto keepOpen = [&] { return held || options.signal != 0; };
@@ -83,28 +96,48 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     pollfd fds[3];
     int n = 0;
     int outIndex = -1, errIndex = -1, inIndex = -1;
-    if (outOpen) { outIndex = n; fds[n++] = {out[0], POLLIN, 0}; }
-    if (errOpen) { errIndex = n; fds[n++] = {err[0], POLLIN, 0}; }
-    if (inputOpen && written < keys.size()) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
+    if (outOpen) {
+      outIndex = n;
+      fds[n++] = {out[0], POLLIN, 0};
+    }
+    if (errOpen) {
+      errIndex = n;
+      fds[n++] = {err[0], POLLIN, 0};
+    }
+    if (inputOpen && written < keys.size()) {
+      inIndex = n;
+      fds[n++] = {in[1], POLLOUT, 0};
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       break;
     }
-    bool watchFile = options.signal != 0 && !signalled && (!options.signalWhenFile.empty() || options.signalWhen);
+    bool watchFile =
+        options.signal != 0 && !signalled && (!options.signalWhenFile.empty() || options.signalWhen);
     if (watchFile && (options.signalWhen ? options.signalWhen() : fileTrigger())) {
       kill(pid, options.signal);
       signalled = true;
+      signalledAt = std::chrono::steady_clock::now();
     }
-    if (poll(fds, static_cast<nfds_t>(n), watchFile ? 5 : 200) < 0) continue;
+    const bool again = signalled && !signalledAgain && options.signalAgainAfter.count() > 0;
+    if (again && std::chrono::steady_clock::now() - signalledAt >= options.signalAgainAfter) {
+      kill(pid, options.signal);
+      signalledAgain = true;
+    }
+    if (poll(fds, static_cast<nfds_t>(n), watchFile || again ? 5 : 200) < 0) continue;
     char buffer[65536];
     if (outIndex >= 0 && fds[outIndex].revents != 0) {
       ssize_t got = read(out[0], buffer, sizeof buffer);
-      if (got <= 0) outOpen = false; else run.output.append(buffer, static_cast<std::size_t>(got));
+      if (got <= 0)
+        outOpen = false;
+      else
+        run.output.append(buffer, static_cast<std::size_t>(got));
       auto screens = std::count(run.output.begin(), run.output.end(), '\f');
       if (options.signal != 0 && !signalled && options.signalWhenFile.empty() && !options.signalWhen &&
           screens >= options.signalAfterScreens) {
         kill(pid, options.signal);
         signalled = true;
+        signalledAt = std::chrono::steady_clock::now();
       }
       if (held && screens >= options.holdAfterScreens) {
         held = false;
@@ -118,7 +151,10 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     }
     if (errIndex >= 0 && fds[errIndex].revents != 0) {
       ssize_t got = read(err[0], buffer, sizeof buffer);
-      if (got <= 0) errOpen = false; else run.errors.append(buffer, static_cast<std::size_t>(got));
+      if (got <= 0)
+        errOpen = false;
+      else
+        run.errors.append(buffer, static_cast<std::size_t>(got));
     }
     if (inIndex >= 0 && fds[inIndex].revents != 0 && written < keys.size()) {
       ssize_t put = write(in[1], keys.data() + written, keys.size() - written);

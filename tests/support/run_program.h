@@ -1,5 +1,6 @@
 #pragma once
 // Runs a built program: for KESTRAN through the pipe console, answers in and screens out.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,17 +11,17 @@
 namespace kestran::testing {
 
 struct ProgramRun {
-  int status = -1;      // exit status, or 128 + signal
-  std::string output;   // standard output: the screens
-  std::string errors;   // standard error: one BEL per tone
+  int status = -1;     // exit status, or 128 + signal
+  std::string output;  // standard output: the screens
+  std::string errors;  // standard error: one BEL per tone
   // The screens written each time an answer started (and once at the end), 25 rows each.
   std::vector<std::vector<std::string>> screens() const;
 };
 
 struct ProgramOptions {
-  std::filesystem::path directory;      // the current directory of the run
-  std::string printer;                  // KESTRAN_PRINTER; empty leaves it unset
-  std::vector<std::string> arguments;   // command-line arguments
+  std::filesystem::path directory;     // the current directory of the run
+  std::string printer;                 // KESTRAN_PRINTER; empty leaves it unset
+  std::vector<std::string> arguments;  // command-line arguments
   // When set, the input is kept open and this signal is sent once `signalAfterScreens` screens
   // have been written.
   int signal = 0;
@@ -31,6 +32,14 @@ struct ProgramOptions {
   std::uintmax_t signalAtFileSize = 1;
   // When set (with `signal`), the signal is sent once this returns true (asked every few ms).
   std::function<bool()> signalWhen{};
+  // When above 0 (with `signal`), the same signal is sent again this long after the first.
+  std::chrono::milliseconds signalAgainAfter{0};
+  // When above 0, the program may write files of at most this many bytes (RLIMIT_FSIZE), with
+  // SIGXFSZ at its default, as under `ulimit -f` in a shell.
+  std::uint64_t fileSizeLimit = 0;
+  // When the tests run as root, the program runs as the user nobody instead, so that file
+  // permissions hold for it; its directory and files must then let that user in.
+  bool unprivileged = false;
   // Further environment variables of the run, e.g. KESTRAN_PRINTER_TIMEOUT.
   std::vector<std::pair<std::string, std::string>> environment{};
   // When `holdAfterScreens` is above 0, only `input` is fed at first; once that many screens have

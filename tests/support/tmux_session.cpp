@@ -80,18 +80,46 @@ void TmuxSession::start(const TmuxProgram& program) {
   dir_.write("tmux.conf", config);
   const std::filesystem::path& directory = dir_.path();
 
+  auto inDirectory = [&](const std::string& name) { return shellQuoted((directory / name).string()); };
   std::string command;
   for (const auto& [name, value] : program.environment) command += name + "=" + shellQuoted(value) + " ";
   const std::string printer =
       program.printer.empty() ? (directory / "printer.txt").string() : program.printer;
-  command += "KESTRAN_PRINTER=" + shellQuoted(printer) + " " + shellQuoted(KESTRAN_BINARY);
-  if (!program.outputFile.empty()) command += " > " + shellQuoted((directory / program.outputFile).string());
-  if (!program.errorFile.empty()) command += " 2> " + shellQuoted((directory / program.errorFile).string());
-  // The shell notes the exit status in a file: tmux's own record of it can come late or not at all.
-  command += "; echo $? > " + shellQuoted((directory / "status").string());
+  // The program notes its process id through the shell that becomes it.
+  command += "KESTRAN_PRINTER=" + shellQuoted(printer) + " sh -c " +
+             shellQuoted("echo $$ > " + inDirectory("program.pid") + "; exec \"$0\"") + " " +
+             shellQuoted(KESTRAN_BINARY);
+  if (!program.outputFile.empty()) command += " > " + inDirectory(program.outputFile);
+  if (!program.errorFile.empty()) command += " 2> " + inDirectory(program.errorFile);
+  if (program.jobControlShell) {
+    // A shell as a user has it, with a prompt the test can wait for.
+    tmux({"-f", (directory / "tmux.conf").string(), "new-session", "-d", "-s", "kestran", "-x", "80", "-y",
+          "25", "-c", directory.string(), "env PS1='$ ' bash --norc --noprofile -i"});
+    waitFor([&] { return shows("$ "); });
+    tmux({"send-keys", "-t", "kestran", "-l", command});
+    send({"Enter"});
+    return;
+  }
+  // The shell notes the terminal's modes around the program, and its exit status, in files: tmux's
+  // own record of the status can come late or not at all.
+  command = "stty -g > " + inDirectory("stty.before") + "; " + command + "; status=$?; stty -g > " +
+            inDirectory("stty.after") + "; echo $status > " + inDirectory("status");
 
   tmux({"-f", (directory / "tmux.conf").string(), "new-session", "-d", "-s", "kestran", "-x", "80", "-y",
         "25", "-c", directory.string(), command});
+}
+
+int TmuxSession::programPid() const {
+  std::ifstream in(dir_.path() / "program.pid");
+  int pid = 0;
+  in >> pid;
+  return pid;
+}
+
+std::string TmuxSession::paneValue(const std::string& name) {
+  std::string out = tmux({"display-message", "-p", "-t", "kestran", "#{" + name + "}"});
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 std::string TmuxSession::fileText(const std::string& name) const {

@@ -30,6 +30,10 @@ struct TmuxProgram {
   // The program's last screen stays in the pane after it has ended, instead of the terminal's own
   // screen coming back.
   bool keepLastScreen = false;
+  // The program is typed at an interactive shell with job control (bash), as a user starts it,
+  // instead of being the pane's own command. Its exit status is then what the test has the shell
+  // write to the file "status".
+  bool jobControlShell = false;
 };
 
 // One tmux server of its own, its socket in a temporary directory that is also the program's current
@@ -48,6 +52,17 @@ class TmuxSession {
   // while it does not exist).
   void write(const std::string& name, std::string_view bytes) const { dir_.write(name, bytes); }
   std::string fileText(const std::string& name) const;
+  void remove(const std::string& name) const { dir_.remove(name); }
+  const std::filesystem::path& directory() const { return dir_.path(); }
+
+  // The program's process id, once it has started (0 before).
+  int programPid() const;
+  // The terminal's modes (stty -g) before the program started and after it ended, as the shell
+  // that ran it saw them.
+  std::string modesBefore() const { return fileText("stty.before"); }
+  std::string modesAfter() const { return fileText("stty.after"); }
+  // A value of the pane as tmux keeps it (alternate_on, keypad_flag, keypad_cursor_flag...).
+  std::string paneValue(const std::string& name);
 
   // Keys as tmux names them ("Enter", "C-c", "Left"); a key name tmux does not know is typed as text.
   void send(const std::vector<std::string>& keys);
