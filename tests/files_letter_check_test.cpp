@@ -127,6 +127,12 @@ std::vector<LetterCase> letterCases() {
        "\"\xE2\x88\xA9\xE2\x95\x97\xE2\x94\x90\"",
        {kIndent + "\xEF\xBB\xBF"
                   "Dear friend,"}},
+      {"a UTF-8 byte-order mark inside the letter",
+       crlf({"Dear friend,", "\xEF\xBB\xBFThank you.", ".)", "Rosa"}),
+       2,
+       "text looks like UTF-8: it holds a UTF-8 byte-order mark, which the program prints as "
+       "\"\xE2\x88\xA9\xE2\x95\x97\xE2\x94\x90\"",
+       {kIndent + "Dear friend,", kIndent + "\xEF\xBB\xBFThank you."}},
       {"text in code page 437 is not UTF-8",
        crlf({"Caf\x82 au lait.", ".)", "Rosa"}),
        0,

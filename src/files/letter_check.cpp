@@ -38,6 +38,8 @@ constexpr std::string_view kUtf8As = "\" as \"";
 constexpr std::string_view kUtf8End = "\", each byte a character of code page 437";
 constexpr std::string_view kByteOrderMark =
     "the letter starts with a UTF-8 byte-order mark, which the program prints as \"";
+constexpr std::string_view kByteOrderMarkInText =
+    "text looks like UTF-8: it holds a UTF-8 byte-order mark, which the program prints as \"";
 constexpr std::string_view kNoMarker =
     "note: no line starts with \".)\", the mark of the closing: without it a page may end inside the "
     "closing, which the program otherwise keeps on one page with the two lines before it";
@@ -234,6 +236,11 @@ void LetterChecker::checkCharacters(const ReadLine& read) {
     text.remove_prefix(kByteOrderMarkBytes.size());
   }
   if (const std::optional<std::string_view> character = firstUtf8Character(text)) {
+    // The mark shows as nothing at all where the text is quoted.
+    if (*character == kByteOrderMarkBytes) {
+      report(read.firstLine, said(kByteOrderMarkInText, shown(*character), "\""));
+      return;
+    }
     report(read.firstLine, said(kUtf8, *character, kUtf8As, shown(*character), kUtf8End));
   }
 }
