@@ -56,7 +56,8 @@ constexpr std::string_view kNearReturnEnd =
     "\"Input past end\"";
 constexpr std::string_view kBlankAfterStar = "this line looks like the header of ";
 constexpr std::string_view kBlankAfterStarEnd =
-    ", but blanks follow its \"*\": letters pass over it, and a letter for it takes the next header";
+    ", but blanks follow its \"*\": letters pass over it, so a letter for it takes a later header or stops "
+    "with \"Input past end\"";
 constexpr std::string_view kHeaderNumber = "header number ";
 constexpr std::string_view kCannotAskBelowOne =
     ": the addressee questions refuse 0 and negative numbers, so no letter or envelope can be asked "
