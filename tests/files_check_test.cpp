@@ -132,8 +132,7 @@ std::vector<CheckCase> checkCases() {
        crlf({"1* ", "Ann", "-", "Hi", "2*", "Bob", "-", "Hi"}),
        {{1,
          "this line looks like the header of entry 1, but blanks follow its \"*\": letters pass over it, so "
-         "a "
-         "letter for it takes a later header or stops with \"Input past end\""}}},
+         "a letter for it takes a later header or stops with \"Input past end\""}}},
       // Numbers the addressee questions refuse.
       {"header 0 and a negative header",
        crlf({"0*", "Zed", "-", "Hi", "-3*", "Neg", "-", "Hi", "1*", "Ann", "-", "Hi"}),
