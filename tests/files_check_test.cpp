@@ -138,6 +138,13 @@ std::vector<CheckCase> checkCases() {
        crlf({"0*", "Zed", "-", "Hi", "-3*", "Neg", "-", "Hi", "1*", "Ann", "-", "Hi"}),
        {{1, "header number 0: the addressee questions refuse 0 and negative numbers"},
         {5, "header number -3: the addressee questions refuse 0 and negative numbers"}}},
+      {"numbers quoted as written, then as read",
+       crlf({"1*", "Ann", "99999999 Elm*", "-", "Hi", "-3.0*", "Neg", "-", "Hi"}),
+       {{3,
+         "address line ends in \"*\" after the number \"99999999\" (read as 100000000): letters take it as "
+         "the "
+         "header of entry 100000000"},
+        {6, "header number \"-3.0\" (read as -3): the addressee questions refuse 0 and negative numbers"}}},
       {"an entry that cannot be asked for runs on unreported",
        crlf({"0*", "Zed", "1*", "Ann", "-", "Hi"}),
        {{1, "header number 0"}}},

@@ -87,6 +87,17 @@ bool writtenAsRead(std::string_view header, double value) {
   return writtenNumber(header) == numberText(value);
 }
 
+std::string leadingNumber(std::string_view line, double value) {
+  const std::string read = numberText(value);
+  std::string_view written = withoutBlanks(line.substr(0, readLeadingNumber(line).used));
+  // The reading takes an "E" or "D" without digits after it ("7 Elm") and adds nothing for it.
+  while (!written.empty() && std::string_view("EeDd+-").find(written.back()) != std::string_view::npos) {
+    written = withoutBlanks(written.substr(0, written.size() - 1));
+  }
+  if (written == read) return read;
+  return said("\"", written, "\" (read as ", read, ")");
+}
+
 std::string entryName(std::string_view header, double value) {
   const std::string read = numberText(value);
   if (writtenAsRead(header, value)) return said("entry ", read);

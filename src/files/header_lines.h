@@ -50,4 +50,8 @@ bool writtenAsRead(std::string_view header, double value);
 // number the program reads.
 std::string entryName(std::string_view header, double value);
 
+// The number at the start of a line as check quotes it: "12", or `"99999999" (read as 100000000)`
+// when the number as written is not the number the program reads.
+std::string leadingNumber(std::string_view line, double value);
+
 }  // namespace kestran::files

@@ -271,8 +271,7 @@ void ListChecker::startReturnBlock() {
 void ListChecker::starLineInEntry(const LineKinds& line, std::string_view what) {
   // Only a number above 0 is looked for by a letter for a number anyone would ask.
   if (!line.endsInStar || line.overflows || line.value <= 0) return;
-  const std::string number = numberText(line.value);
-  report(here_, said(what, number, kTakenAsHeader, number));
+  report(here_, said(what, leadingNumber(line.text, line.value), kTakenAsHeader, numberText(line.value)));
 }
 
 void ListChecker::startEntry(const LineKinds& line) {
@@ -285,7 +284,7 @@ void ListChecker::startEntry(const LineKinds& line) {
   if (line.overflows) return;  // its finding says what becomes of the lookups
   if (line.blanksAfterStar) report(here_, said(kBlankAfterStar, entryName(), kBlankAfterStarEnd));
   if (line.value <= 0) {
-    report(here_, said(kHeaderNumber, numberText(line.value), kCannotAskBelowOne));
+    report(here_, said(kHeaderNumber, leadingNumber(line.text, line.value), kCannotAskBelowOne));
     return;
   }
   if (!isCountable(line.value)) {
