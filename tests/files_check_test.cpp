@@ -63,13 +63,13 @@ std::vector<CheckCase> checkCases() {
        {{3, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"}}},
       {"header where the salutation belongs",
        crlf({"1*", "Ann", "-", "2*", "Bob", "-", "Dear Bob"}),
-       {{4, "entry 1 has no salutation: the line after its \"-\" is this header"}}},
+       {{4, "entry 1 on line 1 has no salutation: the line after its \"-\" is this header"}}},
       {"no terminator before the end",
        crlf({"1*", "Ann"}),
        {{1, "entry 1 has no \"-\" before the end of the file"}}},
       {"no salutation before the end",
        crlf({"1*", "Ann", "-"}),
-       {{3, "entry 1 has no salutation line before the end of the file"}}},
+       {{3, "entry 1 on line 1 has no salutation line before the end of the file"}}},
       {"return address not first",
        crlf({"1*", "Ann", "-", "Hi", "RET", "Me", "-"}),
        {{5,
@@ -78,10 +78,106 @@ std::vector<CheckCase> checkCases() {
       {"second return address",
        crlf({"RET", "Me", "-", "RET", "You", "-", "1*", "Ann", "-", "Hi"}),
        {{4, "a second RET entry: the program only uses the first, on line 1"}}},
-      {"return address without terminator",
+      {"return address without terminator, and no entry",
        crlf({"RET", "Me"}),
-       {{1, "the RET entry has no \"-\" before the end"}}},
-      // The out-of-order header after each odd line shows that later lines keep the editor's count.
+       {{1, "the RET entry has no \"-\" before the end"},
+        {1, "the list has no entries: no line is a header (a number and \"*\")"}}},
+
+      // What a missing "-" does before a RET entry: its lines become the entry's address, and the
+      // line after the RET entry's "-" its salutation.
+      {"a RET entry after entries, run into for want of a \"-\"",
+       crlf({"1*", "Ann", "Elm", "RET", "Me", "-", "2*", "Bob", "-", "Hi"}),
+       {{4, "the RET entry is not the first"},
+        {4, "no \"-\" ends the address of entry 1 on line 1: it runs into this RET entry"}}},
+      {"a second RET entry, run into for want of a \"-\"",
+       crlf({"RET", "Me", "-", "1*", "Ann", "RET", "You", "-", "2*", "Bob", "-", "Hi"}),
+       {{6, "a second RET entry"},
+        {6, "no \"-\" ends the address of entry 1 on line 4: it runs into this RET"}}},
+      {"a salutation that is a RET line",
+       crlf({"1*", "Ann", "-", "RET", "Me", "-", "2*", "Bob", "-", "Hi"}),
+       {{4, "the RET entry is not the first"},
+        {4, "entry 1 on line 1 has no salutation: the line after its \"-\" is this RET line"}}},
+      // A header with a blank or a tab before its "*" is a header all the same; the street above it
+      // takes its envelope.
+      {"a \"5 *\" header after an entry without its \"-\"",
+       crlf({"1*", "Ann", "5 Elm", "5 *", "Bob", "-", "Hi"}),
+       {{3, "envelope 5 starts here, not at its header on line 4"},
+        {4, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"}}},
+      {"a \"5<tab>*\" header after an entry without its \"-\"",
+       crlf({"1*", "Ann", "5\t*", "Bob", "-", "Hi"}),
+       {{3, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"}}},
+      // A letter for N takes the first header above N - 1.
+      {"a header that is not whole before the next whole number",
+       crlf({"2.5*", "Half", "-", "Hi", "3*", "Three", "-", "Hi"}),
+       {{5,
+         "a letter for 3 takes the header of entry 2.5 on line 1 instead: a letter for N takes the first "
+         "header above N - 1"}}},
+      {"a whole number before a header that is not whole",
+       crlf({"2*", "Two", "-", "Hi", "2.5*", "Half", "-", "Hi"}),
+       {{5, "a letter for 2.5 takes the header of entry 2 on line 1 instead"}}},
+      {"a header that is not whole alone", crlf({"2.5*", "Ann", "-", "Hi"}), {}},
+      // Written almost as the program wants it.
+      {"RET with a blank after it",
+       crlf({"RET ", "Me", "-", "1*", "Ann", "-", "Hi"}),
+       {{1,
+         "line \"RET \" is not exactly \"RET\": envelopes with the return address find no RET line and stop "
+         "with \"Input past end\""}}},
+      {"RET in small letters",
+       crlf({"Ret", "Me", "-", "1*", "Ann", "-", "Hi"}),
+       {{1, "line \"Ret\" is not exactly"}}},
+      {"RET written another way after the RET entry",
+       crlf({"RET", "Me", "-", "ret", "You", "-", "1*", "Ann", "-", "Hi"}),
+       {}},
+      {"a header with a blank after its *",
+       crlf({"1* ", "Ann", "-", "Hi", "2*", "Bob", "-", "Hi"}),
+       {{1,
+         "this line looks like the header of entry 1, but blanks follow its \"*\": letters pass over it, so "
+         "a letter for it takes a later header or stops with \"Input past end\""}}},
+      // Numbers the addressee questions refuse.
+      {"header 0 and a negative header",
+       crlf({"0*", "Zed", "-", "Hi", "-3*", "Neg", "-", "Hi", "1*", "Ann", "-", "Hi"}),
+       {{1, "header number 0: the addressee questions refuse 0 and negative numbers"},
+        {5, "header number -3: the addressee questions refuse 0 and negative numbers"}}},
+      {"numbers quoted as written, then as read",
+       crlf({"1*", "Ann", "99999999 Elm*", "-", "Hi", "-3.0*", "Neg", "-", "Hi"}),
+       {{3,
+         "address line ends in \"*\" after the number \"99999999\" (read as 100000000): letters take it as "
+         "the "
+         "header of entry 100000000"},
+        {6, "header number \"-3.0\" (read as -3): the addressee questions refuse 0 and negative numbers"}}},
+      {"an entry that cannot be asked for runs on unreported",
+       crlf({"0*", "Zed", "1*", "Ann", "-", "Hi"}),
+       {{1, "header number 0"}}},
+      {"a header number of 2^24, and a street line of that number",
+       crlf({"1*", "16777216 Elm", "-", "Hi", "16777216*", "Big", "-", "Hi"}),
+       {{5,
+         "header number 16777216: entries numbered 2^24 (16777216) or more cannot be asked for, since the "
+         "envelope question refuses their numbers and a letter for one may print another entry"}}},
+      {"numbers of 2^24 and more are said once, as written",
+       crlf({"99999999*", "Big", "-", "Hi", "16777217*", "Bigger", "-", "Hi", "1*", "Ann", "-", "Hi"}),
+       {{1,
+         "header number \"99999999\" reads as 100000000: entries numbered 2^24 (16777216) or more cannot be "
+         "asked for, since the envelope question refuses their numbers and a letter for one may print "
+         "another "
+         "entry (2 entries of the list are numbered so)"},
+        {9,
+         "letters can never reach entry 1: out of order, the header of entry \"99999999*\" (read as "
+         "100000000) on line 1 comes first"}}},
+      {"a number too large for single precision",
+       crlf({"1*", "Ann", "4E99 Elm Street", "-", "Hi"}),
+       {{3, "the number at the start of this line overflows: an envelope lookup that reads it stops"}}},
+      {"a header too large for single precision stops letters too",
+       crlf({"1*", "Ann", "-", "Hi", "4E99*", "X", "-", "Y", "2*", "Bob", "-", "Hi"}),
+       {{5,
+         "the number at the start of this line overflows: a letter or envelope lookup that reads it stops "
+         "with \"Overflow\""}}},
+      {"the empty file",
+       "",
+       {{1, "the list is empty: every letter and envelope stops with \"Input past end\""}}},
+      {"a list without a header", crlf({"Ann", "12 Elm", "-", "Dear Ann"}), {{1, "the list has no entries"}}},
+
+      // The line reader's own rules. The out-of-order header after each odd line shows that later
+      // lines keep the editor's count.
       {"long line",
        crlf({"2*", kLong, "-", "Hi", "1*", "B", "-", "Hi"}),
        {{2, "line of 300 characters: the program splits it after 255"},
@@ -89,22 +185,24 @@ std::vector<CheckCase> checkCases() {
       {"line of exactly 255 characters, read with an empty line after it",
        crlf({"1*", std::string(255, 'x'), "-", "Hi"}),
        {{2, "line of 255 characters"}}},
-      {"a number too large for single precision",
-       crlf({"1*", "Ann", "4E99 Elm Street", "-", "Hi"}),
-       {{3, "the number at the start of this line overflows"}}},
-      {"bare LF line ends",
-       "2*\r\nAnn\nAble\nStreet\r\n-\r\nHi\r\n1*\r\nB\r\n-\r\nHi\r\n",
-       {{2, "bare LF line end (2 in the file)"}, {7, "letters can never reach entry 1"}}},
-      {"NUL bytes",
-       crlf({"1*", std::string("A\0nn", 4), "-", std::string("Hi\0", 3)}),
-       {{2, "NUL byte (2 in the file)"}}},
+      {"bare LF line ends, each line that holds one",
+       "2*\r\nAnn\nAble\nStreet\r\n-\r\nHi\nthere\r\n1*\r\nB\r\n-\r\nHi\r\n",
+       {{2, "bare LF line end: the program reads lines 2 to 4 as one line"},
+        {6, "bare LF line end: the program reads lines 6 and 7 as one line"},
+        {8, "letters can never reach entry 1"}}},
+      {"a bare LF that ends the file",
+       crlf({"1*", "Ann", "-"}) + "Hi\n",
+       {{4, "bare LF line end: the program reads the LF as a character of the line"}}},
+      {"bare LF line ends throughout",
+       "1*\nAnn\n-\nHi\n2*\nBob\n-\nHi\n",
+       {{1, "bare LF line ends throughout: the program reads the file as lines of up to 255 characters"}}},
+      {"NUL bytes, each line that holds one",
+       crlf({"1*", std::string("A\0nn", 4), "-", std::string("Hi\0\0", 4)}),
+       {{2, "NUL byte: the program drops it"}, {4, "2 NUL bytes: the program drops them"}}},
       {"Ctrl-Z before the end",
        crlf({"1*", "Ann", "-", "Hi"}) + "\x1a" + crlf({"2*", "Bob"}),
        {{5, "Ctrl-Z before the end of the file: the program ignores the 9 bytes after it"}}},
-      {"header number not whole", crlf({"2.5*", "Ann", "-", "Hi"}), {{1, "header number is not whole: 2.5"}}},
-      {"header number of 2^24",
-       crlf({"16777216*", "Ann", "-", "Hi"}),
-       {{1, "header number is 2^24 or more, beyond what the program tells apart: 16777216"}}},
+      {"Ctrl-Z padding at the end", crlf({"1*", "Ann", "-", "Hi"}) + "\x1a\x1a\r\n\x1a\x1a\x1a", {}},
   };
 }
 
@@ -121,12 +219,12 @@ TEST(FilesCheck, EachFindingOnItsLine) {
 }
 
 // Everything the program reads as meant: a return address, gaps in the numbering, street numbers
-// that no entry carries, blank lines and notes between entries, a Ctrl-Z as the very last byte.
+// that no entry carries, blank lines and notes between entries, Ctrl-Z padding at the end.
 const std::string kCleanList =
     crlf({"RET", "Kestrel Hill Society", "40 Quarry Lane", "-", "", "Notes go between entries.", "1*",
           "Ms. Rosa Alvarez", "118 Linden Court", "-", "Dear Ms. Alvarez:", "3*", "Dr. Helen Marsh", "", "-",
           "Dear Dr. Marsh:", "9*", "-", "Dear Friend:"}) +
-    "\x1a";
+    "\x1a\x1a";
 
 TEST(FilesCheck, CleanListHasNoFinding) {
   EXPECT_TRUE(check(kCleanList).empty());

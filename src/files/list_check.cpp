@@ -1,16 +1,16 @@
 #include "files/list_check.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <optional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/fatal.h"
 #include "console/numbers.h"
-#include "console/text_file.h"
-#include "files/first_lines.h"
+#include "files/envelope_starts.h"
+#include "files/header_lines.h"
+#include "files/letter_reach.h"
+#include "files/program_reading.h"
 #include "mailing/mailing_list.h"
 
 namespace kestran::files {
@@ -18,174 +18,71 @@ namespace kestran::files {
 namespace {
 
 // What each finding says. Entry numbers and line numbers are put in between the pieces.
-constexpr std::string_view kEnvelopeStartsHere = "envelope ";
-constexpr std::string_view kEnvelopeNotAtHeader = " starts here, not at its header on line ";
-constexpr std::string_view kWithAndWithoutReturn = " (with the return address and without)";
-constexpr std::string_view kWithoutReturn = " (without the return address)";
-constexpr std::string_view kWithReturn = " (with the return address)";
-constexpr std::string_view kLettersNeverReach = "letters can never reach entry ";
+constexpr std::string_view kLettersNeverReach = "letters can never reach ";
 constexpr std::string_view kDuplicateBefore = ": entry of the same number on line ";
-constexpr std::string_view kOutOfOrderBefore = ": out of order, the header of entry ";
+constexpr std::string_view kOutOfOrderBefore = ": out of order, the header of ";
 constexpr std::string_view kOnLine = " on line ";
 constexpr std::string_view kComesFirst = " comes first";
 constexpr std::string_view kStarLineBefore = ": line ";
 constexpr std::string_view kStarLineTakenAs = " ends in \"*\" and is taken as the header of entry ";
+constexpr std::string_view kLetterFor = "a letter for ";
+constexpr std::string_view kTakesHeaderOf = " takes the header of ";
+constexpr std::string_view kTakesLine = " takes line ";
+constexpr std::string_view kStarAfterNumber = ", which ends in \"*\" after the number ";
+constexpr std::string_view kInsteadAbove = " instead: a letter for N takes the first header above N - 1";
 constexpr std::string_view kAddressEndsInStar = "address line ends in \"*\" after the number ";
 constexpr std::string_view kSalutationEndsInStar = "salutation line ends in \"*\" after the number ";
 constexpr std::string_view kTakenAsHeader = ": letters take it as the header of entry ";
-constexpr std::string_view kNoTerminatorBefore = "no \"-\" ends the address of entry ";
+constexpr std::string_view kNoTerminatorBefore = "no \"-\" ends the address of ";
 constexpr std::string_view kRunsIntoHeader = ": it runs into this header";
+constexpr std::string_view kRunsIntoReturn = ": it runs into this RET entry, whose lines become its address";
 constexpr std::string_view kNoReturnTerminatorBefore = "no \"-\" ends the RET entry on line ";
 constexpr std::string_view kNoTerminatorAtEnd = " has no \"-\" before the end of the file";
-constexpr std::string_view kEntry = "entry ";
 constexpr std::string_view kReturnEntry = "the RET entry";
 constexpr std::string_view kNoSalutationAtEnd = " has no salutation line before the end of the file";
 constexpr std::string_view kHeaderAsSalutation =
     " has no salutation: the line after its \"-\" is this header";
+constexpr std::string_view kReturnAsSalutation =
+    " has no salutation: the line after its \"-\" is this RET line";
 constexpr std::string_view kReturnNotFirst =
     "the RET entry is not the first: with the return address, envelopes cannot reach the ";
 constexpr std::string_view kReturnNotFirstEnd = " above it";
 constexpr std::string_view kOneEntry = " entry";
 constexpr std::string_view kEntries = " entries";
 constexpr std::string_view kSecondReturn = "a second RET entry: the program only uses the first, on line ";
-constexpr std::string_view kNotWhole = "header number is not whole: ";
-constexpr std::string_view kTooLarge = "header number is 2^24 or more, beyond what the program tells apart: ";
-constexpr std::string_view kNumberOverflows =
-    "the number at the start of this line overflows: an envelope lookup that reads it stops with "
-    "\"Overflow\"";
-constexpr std::string_view kLongLine = "line of ";
-constexpr std::string_view kLongLineSplit =
-    " characters: the program splits it after 255 and reads the rest as a line of its own";
-constexpr std::string_view kBareLineFeeds = "bare LF line end (";
-constexpr std::string_view kBareLineFeedsEnd =
-    " in the file): the program reads a bare LF as part of the line, not as its end";
-constexpr std::string_view kNulBytes = "NUL byte (";
-constexpr std::string_view kNulBytesEnd = " in the file): the program drops NUL bytes";
-constexpr std::string_view kCtrlZ = "Ctrl-Z before the end of the file: the program ignores the ";
-constexpr std::string_view kCtrlZEnd = " bytes after it";
+constexpr std::string_view kNearReturn = "line \"";
+constexpr std::string_view kNearReturnEnd =
+    "\" is not exactly \"RET\": envelopes with the return address find no RET line and stop with "
+    "\"Input past end\"";
+constexpr std::string_view kBlankAfterStar = "this line looks like the header of ";
+constexpr std::string_view kBlankAfterStarEnd =
+    ", but blanks follow its \"*\": letters pass over it, so a letter for it takes a later header or stops "
+    "with \"Input past end\"";
+constexpr std::string_view kHeaderNumber = "header number ";
+constexpr std::string_view kCannotAskBelowOne =
+    ": the addressee questions refuse 0 and negative numbers, so no letter or envelope can be asked "
+    "for this entry";
+constexpr std::string_view kReadsAs = " reads as ";
+constexpr std::string_view kTooLargeEnd =
+    ": entries numbered 2^24 (16777216) or more cannot be asked for, since the envelope question "
+    "refuses their numbers and a letter for one may print another entry";
+constexpr std::string_view kTooLargeCount = " (";
+constexpr std::string_view kTooLargeCountEnd = " entries of the list are numbered so)";
+constexpr std::string_view kNumberOverflows = "the number at the start of this line overflows: ";
+constexpr std::string_view kEnvelopesStop = "an envelope lookup that reads it stops with \"Overflow\"";
+constexpr std::string_view kLettersAndEnvelopesStop =
+    "a letter or envelope lookup that reads it stops with \"Overflow\"";
+constexpr std::string_view kEmptyList =
+    "the list is empty: every letter and envelope stops with \"Input past end\"";
+constexpr std::string_view kNoEntries =
+    "the list has no entries: no line is a header (a number and \"*\"), so every letter stops with "
+    "\"Input past end\"";
 
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
-constexpr char kNul = '\0';
-constexpr char kCtrlZByte = '\x1a';
-
-// The shortest text that reads back as the same single-precision number.
-std::string numberText(double value) {
-  char text[48];
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
-  }
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (static_cast<float>(std::strtod(text, nullptr)) == static_cast<float>(value)) break;
-  }
-  return text;
-}
 
 std::string lineText(std::uint64_t line) {
   return std::to_string(line);
-}
-
-template <typename... Pieces>
-std::string said(const Pieces&... pieces) {
-  std::string text;
-  (text.append(pieces), ...);
-  return text;
-}
-
-// Passes the bytes on to the line reader and notes, on the way, where the first NUL and the first
-// Ctrl-Z stand: the line reader drops the one and stops at the other, so neither reaches its lines.
-class NotingSource : public ByteSource {
- public:
-  explicit NotingSource(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
-
-  std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t got = source_->read(buffer, size);
-    if (!ctrlZ) {
-      std::string_view block(buffer, got);
-      if (const std::size_t at = block.find(kCtrlZByte); at != std::string_view::npos) {
-        ctrlZ = offset_ + at;
-        block = block.substr(0, at);
-      }
-      for (std::size_t at = block.find(kNul); at != std::string_view::npos; at = block.find(kNul, at + 1)) {
-        if (nuls == 0) firstNul = offset_ + at;
-        ++nuls;
-      }
-    }
-    offset_ += got;
-    return got;
-  }
-
-  // Reads what the line reader left, to learn how many bytes follow a Ctrl-Z.
-  std::uint64_t size() {
-    char block[1 << 16];
-    while (const std::size_t got = source_->read(block, sizeof block)) offset_ += got;
-    return offset_;
-  }
-
-  std::optional<std::uint64_t> ctrlZ;
-  std::uint64_t firstNul = 0;
-  std::uint64_t nuls = 0;
-
- private:
-  std::unique_ptr<ByteSource> source_;
-  std::uint64_t offset_ = 0;
-};
-
-// The editor's line on which the byte at `offset` stands.
-std::uint64_t lineAtOffset(ByteSource& source, std::uint64_t offset) {
-  std::uint64_t line = 1;
-  std::uint64_t at = 0;
-  bool afterCarriageReturn = false;
-  char block[1 << 16];
-  while (at < offset) {
-    const std::size_t got = source.read(block, sizeof block);
-    if (got == 0) break;
-    const std::size_t used = static_cast<std::size_t>(std::min<std::uint64_t>(got, offset - at));
-    for (std::size_t i = 0; i < used; ++i) {
-      const char c = block[i];
-      if (c == '\n') {
-        if (!afterCarriageReturn) ++line;
-      } else if (c == '\r') {
-        ++line;
-      }
-      afterCarriageReturn = c == '\r';
-    }
-    at += used;
-  }
-  return line;
-}
-
-// How many editor line ends lie inside a line as the program reads it: its bare LFs, and CRs that
-// follow them (the only CRs the reader keeps in a line) unless a LF comes next.
-std::uint64_t lineEndsWithin(std::string_view line) {
-  const std::size_t first = line.find('\n');
-  if (first == std::string_view::npos) return 0;
-  std::uint64_t ends = 0;
-  for (std::size_t i = first; i < line.size(); ++i) {
-    if (line[i] == '\n') ++ends;
-    if (line[i] == '\r' && (i + 1 == line.size() || line[i + 1] != '\n')) ++ends;
-  }
-  return ends;
-}
-
-// A header a letter lookup can stop at, in the order of the file: each one's number is above all
-// before it, and every other header is shadowed by the first of these whose number is as high.
-struct ReachableHeader {
-  double number;
-  std::uint64_t line;
-  bool startsEntry;  // false for an address or salutation line that ends in "*"
-};
-
-// A header as the user writes it: the number and the "*", nothing else. Such a line inside an address
-// is the start of the next entry, not an address line.
-bool looksLikeHeader(std::string_view text) {
-  // Nearly every header is digits and the "*"; only others need the full number reading.
-  const std::string_view number = text.substr(0, text.size() - 1);
-  if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos) return true;
-  const NumberReading reading = readLeadingNumber(text.substr(0, text.size() - 1));
-  return reading.isNumber && reading.used == text.size() - 1;
 }
 
 // Reads the lines in order, as each lookup of the program would pass over them, and keeps only what
@@ -193,256 +90,339 @@ bool looksLikeHeader(std::string_view text) {
 // where in an entry the reading is.
 class ListChecker {
  public:
-  void line(std::string_view text);
-  void end();
+  void line(const ReadLine& read);
+  void end(const FileReading& reading);
   std::vector<Finding> findings;
 
  private:
   enum class Place { BetweenEntries, ReturnAddress, Address, Salutation };
 
-  void noteRawLine(std::string_view text);
-  void noteNumberedLine(double value);
-  void noteReturnAddress(std::string_view text);
-  void noteLetterHeader(double value, bool startsEntry);
-  void startEntry(double value);
-  void checkEnvelopeStart(double value);
-  void report(std::uint64_t line, std::string message) { findings.push_back({line, std::move(message)}); }
+  // What one line is to the lookups.
+  struct LineKinds {
+    std::string_view text;
+    double value = 0;
+    bool overflows = false;
+    bool endsInStar = false;
+    bool header = false;              // a header as the user writes it
+    bool blanksAfterStar = false;     // a header but for the blanks after its "*"
+    bool exactReturnAddress = false;  // "RET"
+    bool returnAddress = false;       // "RET", or RET written another way
+  };
+
+  void noteReturnAddress(const LineKinds& line);
+  void startReturnBlock();
+  void starLineInEntry(const LineKinds& line, std::string_view what);
+  void startEntry(const LineKinds& line);
+  void checkLetterReach(const LineKinds& line);
+  // How the findings call the entry being read; made only when one needs it.
+  std::string entryName() const { return files::entryName(entryHeader_, entryValue_); }
+  // What a line that bare LFs join says of itself is not what the user sees there: its bare LF
+  // finding tells what is wrong with it.
+  void report(std::uint64_t line, std::string message) {
+    if (!(joined_ && line == here_)) findings.push_back({line, std::move(message)});
+  }
 
   std::uint64_t here_ = 0;  // the editor line where the current line starts
-  std::uint64_t next_ = 1;  // and where the next one starts
+  // Bare LFs join the current line with the next editor line: what it says of itself as a header
+  // is not what the user sees, and its bare LF finding tells the rest.
+  bool joined_ = false;
   Place place_ = Place::BetweenEntries;
-  double entryNumber_ = 0;
+  std::string entryHeader_;
+  double entryValue_ = 0;
   std::uint64_t entryLine_ = 0;
+  // Whether anything can print the entry: not when no question takes its number, nor when reading
+  // its number stops the lookups. Nothing is said about how such an entry's lines run on.
+  bool entryPrints_ = false;
   std::uint64_t terminatorLine_ = 0;
-  std::uint64_t returnBlockLine_ = 0;  // the RET entry being read between entries
+  std::uint64_t returnBlockLine_ = 0;  // the RET entry being read
   std::uint64_t entries_ = 0;
+  std::uint64_t askableEntries_ = 0;
 
-  // The envelope lookup takes the first line whose value is the number, from the top of the file or
-  // from after the "-" of the first RET entry. The second map holds only the numbers that also
-  // stand before that "-"; for all others the first line of the file is the first line after it.
-  FirstLines firstWithValue_;
-  FirstLines firstAfterReturn_;
+  // The envelope lookups take the first RET entry wherever it stands.
+  EnvelopeStarts envelopes_;
   std::uint64_t firstReturnLine_ = 0;
-  std::uint64_t returnEndLine_ = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> otherReturnLines_;  // RET written another way
 
-  std::vector<ReachableHeader> reachable_;
+  // A line ending in "*" whose number overflows stops the letter lookups that reach it.
+  std::uint64_t firstLetterOverflow_ = 0;
 
-  std::uint64_t longLineStart_ = 0;
-  std::uint64_t longLineLength_ = 0;
-  std::uint64_t firstBareLineFeed_ = 0;
-  std::uint64_t bareLineFeeds_ = 0;
+  LetterReach letters_;
+
+  std::uint64_t largeNumbers_ = 0;
+  std::uint64_t firstLargeLine_ = 0;
+  std::string firstLargeText_;
+  double firstLargeValue_ = 0;
 };
 
-void ListChecker::line(std::string_view text) {
-  here_ = next_;
-  // A read of 255 characters stops inside its physical line.
-  const std::uint64_t within = lineEndsWithin(text);
-  next_ += within + (text.size() < kMaxLineLength ? 1 : 0);
-  if (within != 0 || text.size() == kMaxLineLength || longLineLength_ != 0) noteRawLine(text);
-
-  double value = 0;
+void ListChecker::line(const ReadLine& read) {
+  here_ = read.firstLine;
+  joined_ = read.lastLine != read.firstLine;
+  LineKinds line;
+  line.text = read.text;
+  const std::string_view text = read.text;
+  line.endsInStar = !text.empty() && text.back() == '*';
   try {
-    value = lineValue(text);
+    line.value = lineValue(text);
   } catch (const FatalStop&) {
-    report(here_, std::string(kNumberOverflows));
+    line.overflows = true;
+    // Said even on a line that bare LFs join: the lookups stop there all the same.
+    findings.push_back(
+        {here_, said(kNumberOverflows, line.endsInStar ? kLettersAndEnvelopesStop : kEnvelopesStop)});
+    envelopes_.noteOverflow(here_);
+    if (line.endsInStar && firstLetterOverflow_ == 0) firstLetterOverflow_ = here_;
   }
-  if (value != 0) noteNumberedLine(value);
-  noteReturnAddress(text);
-
-  // For letters any line ending in "*" is a header; a number of 0 or below is never looked for.
-  const bool letterHeader = !text.empty() && text.back() == '*' && value > 0;
-  const bool entryHeader = letterHeader && looksLikeHeader(text);
-  const auto starAddressLine = [&](std::string_view what) {
-    report(here_, said(what, numberText(value), kTakenAsHeader, numberText(value)));
-    noteLetterHeader(value, false);
-  };
-  const auto newEntry = [&] {
-    noteLetterHeader(value, true);
-    startEntry(value);
-  };
+  if (line.value != 0) envelopes_.noteValue(line.value, here_);
+  line.header = looksLikeHeader(text);
+  line.blanksAfterStar = !line.header && looksLikeHeaderWithBlanksAfter(text);
+  line.exactReturnAddress = text == kReturnAddress;
+  line.returnAddress = line.exactReturnAddress || looksLikeReturnAddress(text);
+  noteReturnAddress(line);
+  const bool startsEntry = line.header || line.blanksAfterStar;
 
   switch (place_) {
     case Place::BetweenEntries:
-      if (text == kReturnAddress) {
-        returnBlockLine_ = here_;
-        place_ = Place::ReturnAddress;
-      } else if (letterHeader) {
-        newEntry();
+      if (line.returnAddress) {
+        startReturnBlock();
+      } else if (startsEntry || (line.endsInStar && line.value > 0)) {
+        // Letters take any line that ends in "*" after a number as a header.
+        startEntry(line);
       }
-      return;
+      break;
     case Place::ReturnAddress:
       if (text == kTerminator) {
         place_ = Place::BetweenEntries;
-      } else if (entryHeader) {
-        report(here_, said(kNoReturnTerminatorBefore, lineText(returnBlockLine_), kRunsIntoHeader));
-        newEntry();
-      } else if (letterHeader) {
-        starAddressLine(kAddressEndsInStar);
+      } else if (startsEntry) {
+        // Only the first RET entry is read as the return address.
+        if (returnBlockLine_ == firstReturnLine_) {
+          report(here_, said(kNoReturnTerminatorBefore, lineText(returnBlockLine_), kRunsIntoHeader));
+        }
+        startEntry(line);
+      } else {
+        starLineInEntry(line, kAddressEndsInStar);
       }
-      return;
+      break;
     case Place::Address:
       if (text == kTerminator) {
         terminatorLine_ = here_;
         place_ = Place::Salutation;
-      } else if (entryHeader) {
-        report(here_, said(kNoTerminatorBefore, numberText(entryNumber_), kOnLine, lineText(entryLine_),
-                           kRunsIntoHeader));
-        newEntry();
-      } else if (letterHeader) {
-        starAddressLine(kAddressEndsInStar);
+      } else if (startsEntry) {
+        if (entryPrints_) {
+          report(here_,
+                 said(kNoTerminatorBefore, entryName(), kOnLine, lineText(entryLine_), kRunsIntoHeader));
+        }
+        startEntry(line);
+      } else if (line.returnAddress) {
+        if (entryPrints_) {
+          report(here_,
+                 said(kNoTerminatorBefore, entryName(), kOnLine, lineText(entryLine_), kRunsIntoReturn));
+        }
+        startReturnBlock();
+      } else {
+        starLineInEntry(line, kAddressEndsInStar);
       }
-      return;
+      break;
     case Place::Salutation:
-      if (entryHeader) {
-        report(here_, said(kEntry, numberText(entryNumber_), kHeaderAsSalutation));
-        newEntry();
-        return;
+      if (startsEntry) {
+        if (entryPrints_)
+          report(here_, said(entryName(), kOnLine, lineText(entryLine_), kHeaderAsSalutation));
+        startEntry(line);
+      } else if (line.returnAddress) {
+        if (entryPrints_)
+          report(here_, said(entryName(), kOnLine, lineText(entryLine_), kReturnAsSalutation));
+        startReturnBlock();
+      } else {
+        starLineInEntry(line, kSalutationEndsInStar);
+        place_ = Place::BetweenEntries;
       }
-      if (letterHeader) starAddressLine(kSalutationEndsInStar);
-      place_ = Place::BetweenEntries;
-      return;
+      break;
+  }
+  // Noted after the entry's own check, which asks what letters take before they reach this line.
+  if (line.endsInStar && !line.overflows && letters_.canTake(line.value)) {
+    const bool started = entryLine_ == here_;
+    letters_.note(line.value, here_, started,
+                  !started || writtenAsRead(text, line.value) ? std::string() : entryName());
   }
 }
 
-void ListChecker::noteRawLine(std::string_view text) {
-  if (const std::size_t bare = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'))) {
-    if (bareLineFeeds_ == 0) firstBareLineFeed_ = here_;
-    bareLineFeeds_ += bare;
-    return;
-  }
-  // A long line comes in reads of 255 characters and a shorter last one.
-  if (longLineLength_ == 0) longLineStart_ = here_;
-  longLineLength_ += text.size();
-  if (text.size() < kMaxLineLength) {
-    report(longLineStart_, said(kLongLine, lineText(longLineLength_), kLongLineSplit));
-    longLineLength_ = 0;
-  }
-}
-
-void ListChecker::noteNumberedLine(double value) {
-  const std::uint64_t first = firstWithValue_.note(value, here_);
-  if (returnEndLine_ != 0 && first < returnEndLine_) firstAfterReturn_.note(value, here_);
-}
-
-void ListChecker::noteReturnAddress(std::string_view text) {
+void ListChecker::noteReturnAddress(const LineKinds& line) {
   // The envelope lookup finds the first "RET" wherever it stands and reads on to the next "-".
-  if (text == kReturnAddress) {
+  if (line.exactReturnAddress) {
     if (firstReturnLine_ == 0) {
       firstReturnLine_ = here_;
-      if (entries_ != 0) {
-        report(here_, said(kReturnNotFirst, lineText(entries_), entries_ == 1 ? kOneEntry : kEntries,
-                           kReturnNotFirstEnd));
+      if (askableEntries_ != 0) {
+        report(here_, said(kReturnNotFirst, lineText(askableEntries_),
+                           askableEntries_ == 1 ? kOneEntry : kEntries, kReturnNotFirstEnd));
       }
     } else {
       report(here_, said(kSecondReturn, lineText(firstReturnLine_)));
     }
-  } else if (text == kTerminator && firstReturnLine_ != 0 && returnEndLine_ == 0) {
-    returnEndLine_ = here_;
+  } else if (line.returnAddress) {
+    otherReturnLines_.emplace_back(here_, line.text);
+  } else if (line.text == kTerminator && firstReturnLine_ != 0 && !envelopes_.returnEnded()) {
+    envelopes_.noteReturnEnd(here_);
   }
 }
 
-void ListChecker::noteLetterHeader(double value, bool startsEntry) {
-  // A letter lookup stops at the first header above its limit, so a header is reached only when
-  // every header before it has a lower number.
-  if (reachable_.empty() || reachable_.back().number < value) {
-    reachable_.push_back({value, here_, startsEntry});
-    return;
-  }
-  if (!startsEntry) return;
-  const auto blocker = std::lower_bound(reachable_.begin(), reachable_.end(), value,
-                                        [](const ReachableHeader& h, double v) { return h.number < v; });
-  std::string why;
-  if (!blocker->startsEntry) {
-    why = said(kStarLineBefore, lineText(blocker->line), kStarLineTakenAs, numberText(blocker->number));
-  } else if (blocker->number == value) {
-    why = said(kDuplicateBefore, lineText(blocker->line));
-  } else {
-    why = said(kOutOfOrderBefore, numberText(blocker->number), kOnLine, lineText(blocker->line), kComesFirst);
-  }
-  report(here_, said(kLettersNeverReach, numberText(value), why));
+void ListChecker::startReturnBlock() {
+  returnBlockLine_ = here_;
+  place_ = Place::ReturnAddress;
 }
 
-void ListChecker::startEntry(double value) {
+void ListChecker::starLineInEntry(const LineKinds& line, std::string_view what) {
+  // Only a number above 0 is looked for by a letter for a number anyone would ask.
+  if (!line.endsInStar || line.overflows || line.value <= 0) return;
+  report(here_, said(what, leadingNumber(line.text, line.value), kTakenAsHeader, numberText(line.value)));
+}
+
+void ListChecker::startEntry(const LineKinds& line) {
   ++entries_;
-  entryNumber_ = value;
+  entryHeader_ = line.text;
+  entryValue_ = line.value;
   entryLine_ = here_;
   place_ = Place::Address;
-  if (value != std::floor(value)) report(here_, said(kNotWhole, numberText(value)));
-  if (!isCountable(value)) report(here_, said(kTooLarge, numberText(value)));
-  checkEnvelopeStart(value);
-}
-
-void ListChecker::checkEnvelopeStart(double value) {
-  const std::uint64_t withoutReturn = firstWithValue_.firstLine(value);
-  // Entries above the RET entry's end are out of reach with the return address; that is its own finding.
-  std::uint64_t withReturn = here_;
-  if (returnEndLine_ != 0) {
-    withReturn = withoutReturn > returnEndLine_ ? withoutReturn : firstAfterReturn_.firstLine(value);
-  }
-  if (withoutReturn == here_ && withReturn == here_) return;
-  const std::string start =
-      said(kEnvelopeStartsHere, numberText(value), kEnvelopeNotAtHeader, lineText(here_));
-  if (withoutReturn != here_ && withReturn == withoutReturn) {
-    report(withoutReturn, said(start, returnEndLine_ != 0 ? kWithAndWithoutReturn : kWithoutReturn));
+  entryPrints_ = !line.overflows && line.value > 0;
+  if (line.overflows) return;  // its finding says what becomes of the lookups
+  if (line.blanksAfterStar) report(here_, said(kBlankAfterStar, entryName(), kBlankAfterStarEnd));
+  if (line.value <= 0) {
+    report(here_, said(kHeaderNumber, leadingNumber(line.text, line.value), kCannotAskBelowOne));
     return;
   }
-  if (withoutReturn != here_) report(withoutReturn, said(start, kWithoutReturn));
-  if (withReturn != here_) report(withReturn, said(start, kWithReturn));
+  if (!isCountable(line.value)) {
+    // Said once, on the first such header the user sees as one.
+    if (!joined_ && largeNumbers_++ == 0) {
+      firstLargeLine_ = here_;
+      firstLargeText_ = line.text;
+      firstLargeValue_ = line.value;
+    }
+    return;
+  }
+  ++askableEntries_;
+  if (line.endsInStar) checkLetterReach(line);
+  std::vector<Finding> starts;
+  envelopes_.check(line.value, here_, starts);
+  for (Finding& start : starts) report(start.line, std::move(start.message));
 }
 
-void ListChecker::end() {
-  // A last line of exactly 255 characters, with nothing after it, is read whole.
-  if (longLineLength_ > kMaxLineLength)
-    report(longLineStart_, said(kLongLine, lineText(longLineLength_), kLongLineSplit));
-  if (bareLineFeeds_ != 0) {
-    report(firstBareLineFeed_, said(kBareLineFeeds, lineText(bareLineFeeds_), kBareLineFeedsEnd));
+void ListChecker::checkLetterReach(const LineKinds& line) {
+  const LetterReach::Header* taken = letters_.firstAbove(letterLimit(line.value));
+  // No line before this one is taken: the letter takes this header, unless a line ending in "*"
+  // whose number overflows stops it on the way, which that line's own finding tells.
+  if (taken == nullptr) return;
+  if (firstLetterOverflow_ != 0 && taken->line > firstLetterOverflow_) return;
+
+  const auto takenName = [&] {
+    const std::string_view odd = letters_.nameOf(*taken);
+    return odd.empty() ? said("entry ", numberText(taken->number)) : std::string(odd);
+  };
+  if (taken->number >= line.value) {
+    std::string why;
+    if (!taken->startsEntry) {
+      why = said(kStarLineBefore, lineText(taken->line), kStarLineTakenAs, numberText(taken->number));
+    } else if (taken->number == line.value) {
+      why = said(kDuplicateBefore, lineText(taken->line));
+    } else {
+      why = said(kOutOfOrderBefore, takenName(), kOnLine, lineText(taken->line), kComesFirst);
+    }
+    report(here_, said(kLettersNeverReach, entryName(), why));
+    return;
   }
+  // A number between N - 1 and N, one that is not whole, comes first.
+  const std::string asked = said(kLetterFor, writtenNumber(line.text));
+  if (taken->startsEntry) {
+    report(here_, said(asked, kTakesHeaderOf, takenName(), kOnLine, lineText(taken->line), kInsteadAbove));
+  } else {
+    report(here_, said(asked, kTakesLine, lineText(taken->line), kStarAfterNumber, numberText(taken->number),
+                       ",", kInsteadAbove));
+  }
+}
+
+void ListChecker::end(const FileReading& reading) {
   switch (place_) {
     case Place::BetweenEntries:
       break;
     case Place::ReturnAddress:
-      report(returnBlockLine_, said(kReturnEntry, kNoTerminatorAtEnd));
+      if (returnBlockLine_ == firstReturnLine_)
+        report(returnBlockLine_, said(kReturnEntry, kNoTerminatorAtEnd));
       break;
     case Place::Address:
-      report(entryLine_, said(kEntry, numberText(entryNumber_), kNoTerminatorAtEnd));
+      if (entryPrints_) report(entryLine_, said(entryName(), kNoTerminatorAtEnd));
       break;
     case Place::Salutation:
-      report(terminatorLine_, said(kEntry, numberText(entryNumber_), kNoSalutationAtEnd));
+      if (entryPrints_)
+        report(terminatorLine_, said(entryName(), kOnLine, lineText(entryLine_), kNoSalutationAtEnd));
       break;
+  }
+  if (firstReturnLine_ == 0) {
+    // Without a RET line anywhere, a RET written another way is what the user meant.
+    for (const auto& [line, text] : otherReturnLines_) report(line, said(kNearReturn, text, kNearReturnEnd));
+  }
+  if (largeNumbers_ != 0) {
+    const std::string written = writtenNumber(firstLargeText_);
+    const std::string read = numberText(firstLargeValue_);
+    std::string message = written == read
+                              ? said(kHeaderNumber, read, kTooLargeEnd)
+                              : said(kHeaderNumber, "\"", written, "\"", kReadsAs, read, kTooLargeEnd);
+    if (largeNumbers_ > 1) message += said(kTooLargeCount, lineText(largeNumbers_), kTooLargeCountEnd);
+    report(firstLargeLine_, std::move(message));
+  }
+  if (reading.lines == 0) {
+    report(1, std::string(kEmptyList));
+  } else if (entries_ == 0 && reading.joinedLines == 0) {
+    // Where bare LFs join lines, their findings tell why a header the user sees is none.
+    report(1, std::string(kNoEntries));
   }
 }
 
 }  // namespace
 
 std::vector<Finding> checkList(const SourceOpener& open) {
-  auto noting = std::make_unique<NotingSource>(open());
-  NotingSource& bytes = *noting;
-  TextFile file(std::move(noting));
   ListChecker checker;
-  // The block scan hands over every line and stops only past the last one, with "Input past end".
-  try {
-    file.findLine([&](std::string_view line) {
-      checker.line(line);
-      return false;
-    });
-  } catch (const FatalStop& stop) {
-    if (stop.message != kInputPastEnd) throw;
-  }
-  checker.end();
-
-  std::vector<Finding> findings = std::move(checker.findings);
-  if (bytes.nuls != 0) {
-    const std::uint64_t line = lineAtOffset(*open(), bytes.firstNul);
-    findings.push_back({line, said(kNulBytes, lineText(bytes.nuls), kNulBytesEnd)});
-  }
-  if (bytes.ctrlZ) {
-    const std::uint64_t after = bytes.size() - *bytes.ctrlZ - 1;
-    if (after != 0)
-      findings.push_back({lineAtOffset(*open(), *bytes.ctrlZ), said(kCtrlZ, lineText(after), kCtrlZEnd)});
+  FileReading reading = ProgramReading(open).read([&](const ReadLine& line) { checker.line(line); });
+  std::vector<Finding> findings = std::move(reading.findings);
+  // A file without a single line as the user sees it has nothing else worth saying.
+  if (!reading.lineFeedsThroughout) {
+    checker.end(reading);
+    findings.insert(findings.end(), checker.findings.begin(), checker.findings.end());
   }
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return findings;
+}
+
+bool holdsList(const SourceOpener& open) {
+  // Headers, "-" and "RET" are short: longer lines are kept only to their start and never match.
+  constexpr std::size_t kLongest = 64;
+  std::string line;
+  bool cut = false;
+  const auto listLine = [&] {
+    return !cut && (line == kTerminator || line == kReturnAddress || looksLikeHeader(line) ||
+                    looksLikeHeaderWithBlanksAfter(line) || looksLikeReturnAddress(line));
+  };
+  const std::unique_ptr<ByteSource> source = open();
+  bool anyByte = false;
+  bool afterCarriageReturn = false;
+  char block[1 << 16];
+  while (const std::size_t got = source->read(block, sizeof block)) {
+    anyByte = true;
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = block[i];
+      const bool lineFeedOfPair = c == '\n' && afterCarriageReturn;
+      afterCarriageReturn = c == '\r';
+      if (lineFeedOfPair) continue;
+      if (c == '\r' || c == '\n') {
+        if (listLine()) return true;
+        line.clear();
+        cut = false;
+      } else if (c != '\0' && c != '\x1a') {
+        if (line.size() < kLongest) {
+          line += c;
+        } else {
+          cut = true;
+        }
+      }
+    }
+  }
+  return listLine() || !anyByte;
 }
 
 }  // namespace kestran::files
