@@ -35,7 +35,7 @@ TEST(FilesCheckCommand, RefusesWhatItCannotTakeAsImportDoes) {
       {{"check", "--letter=yes", "LIST.TXT"}, "kestran-files: --letter takes no value\n"},
       {{"check", "--letter", "--list", "LIST.TXT"},
        "kestran-files: check takes --letter or --list, not both\n"},
-      {{"check", "--letter"}, "kestran-files: check needs at least one LIST\n"},
+      {{"check", "--letter"}, "kestran-files: check needs at least one FILE\n"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.arguments.size() > 1 ? refusal.arguments[1] : "no file");

@@ -60,7 +60,7 @@ TEST(FilesCommand, HelpForTheProgramAndEachCommand) {
   // The program's help names every command and how to ask for the version.
   const std::string usage = runFiles({"--help"}, dir.path()).output;
   for (const char* word :
-       {"check LIST", "import CSV", "export LIST", "text FILE", "unws FILE", "--version", "-h"}) {
+       {"check FILE", "import CSV", "export LIST", "text FILE", "unws FILE", "--version", "-h"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }
@@ -154,7 +154,7 @@ TEST(FilesCommand, BadInputExitsWithTwoAndSaysWhy) {
       {{"text", "missing.txt"}, "kestran-files: missing.txt: No such file or directory\n"},
       {{"import", "missing.csv"}, "kestran-files: missing.csv: No such file or directory\n"},
       {{"import", "."}, "kestran-files: .: Is a directory\n"},
-      {{"check"}, "kestran-files: check needs at least one LIST\n"},
+      {{"check"}, "kestran-files: check needs at least one FILE\n"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.arguments.front() + " " + r.arguments.back());

@@ -97,7 +97,7 @@ int checkCommand(const std::vector<std::string>& arguments) {
   if (both) return usageError("check takes --letter or --list, not both", kCheckUsage);
   // The words of the days when check read lists only; the usage above names both kinds.
   if (optind == static_cast<int>(argv.size() - 1))
-    return usageError("check needs at least one LIST", kCheckUsage);
+    return usageError("check needs at least one FILE", kCheckUsage);
 
   int status = kClean;
   for (int i = optind; argv[i] != nullptr; ++i) {

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "       kestran-files -h | --help | --version\n"
     "\n"
     "The companion of KESTRAN for its mailing lists and letters:\n"
-    "  check LIST...  report what KESTRAN would read otherwise than the list means\n"
+    "  check FILE...  report what would misprint in a mailing list or a letter\n"
     "  import CSV     write a mailing list made from a CSV file or contact export\n"
     "  export LIST    write the entries of a mailing list as CSV\n"
     "  text FILE      write a UTF-8 text file as KESTRAN reads it (code page 437,\n"
