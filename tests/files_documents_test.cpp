@@ -236,6 +236,69 @@ TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
       "one.");
 }
 
+// The notes the documents quote are those import writes, and so are the limits they give.
+TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
+  TempDir dir;
+  dir.write("notes.csv",
+            "Name,Street,City\r\n"
+            "Ann,1 Oak Road,Leeds\r\n"
+            "Bob,2 Elm Road,York\r\n"
+            "Cy,\"3*\",Hull\r\n"
+            "\xc5\x81ukasz,5 Oak Row,\xc5\x81\xc3\xb3"
+            "d\xc5\xba\r\n"
+            "Di,,\r\n");
+  const FilesRun changed = runFiles({"import", "notes.csv"}, dir.path());
+  ASSERT_EQ(changed.status, 0) << changed.errors;
+  const std::vector<std::string> notes = notesOf(changed, "notes.csv");
+  for (const char* beginning : {"row 4: the line", "row 5: \"\xc5\x81\"", "1 row without a postal address"}) {
+    const auto note = std::find_if(notes.begin(), notes.end(),
+                                   [&](const std::string& n) { return n.starts_with(beginning); });
+    ASSERT_NE(note, notes.end()) << beginning << "\n" << changed.errors;
+    manualSays(kPage, *note);
+  }
+  EXPECT_NE(
+      std::find(notes.begin(), notes.end(),
+                "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')"),
+      notes.end());
+  readmeSays("`columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')`");
+  manualSays(kPage, "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')");
+
+  // Text that is not UTF-8, named by its row and byte.
+  dir.write("latin.csv", "Name,Street,City\r\nRen\xe9 Gro\xdf,1 Rue Haute,Paris\r\n");
+  const FilesRun latin = runFiles({"import", "latin.csv"}, dir.path());
+  EXPECT_EQ(latin.status, 2);
+  EXPECT_EQ(latin.output, "");
+  const std::vector<std::string> refusal = notesOf(latin, "latin.csv");
+  ASSERT_FALSE(refusal.empty()) << latin.errors;
+  readmeSays("`" + refusal.front() + "`");
+  manualSays(kPage, refusal.front());
+
+  // A row of more fields than any row of addresses has is refused at once.
+  std::string wide = "f0";
+  for (int i = 1; i <= 10000; ++i) wide += ",f" + std::to_string(i);
+  dir.write("wide.csv", wide + "\r\n");
+  const FilesRun refused = runFiles({"import", "wide.csv"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  std::smatch limits;
+  ASSERT_TRUE(std::regex_search(refused.errors, limits,
+                                std::regex(R"(more than (\d+ MiB), or more than (\d+) fields)")))
+      << refused.errors;
+  const std::map<std::string, std::string> most = {{"size", limits[1]}, {"fields", limits[2]}};
+  readmeSays(filled("(more than {size} or {fields} fields)", most));
+  manualSays(kPage, filled("(more than {size}, or more than {fields} fields)", most));
+  guideSays(filled("a row longer than {size} or {fields} fields", most));
+
+  // House numbers that entry numbers would meet: the start import advises.
+  dir.write("houses.csv", "Name,Street,City\r\nAnn,2 Elm Road,Leeds\r\nBob,12 Mill Road,York\r\n");
+  const FilesRun houses = runFiles({"import", "houses.csv"}, dir.path());
+  std::smatch advice;
+  ASSERT_TRUE(
+      std::regex_search(houses.errors, advice, std::regex("(--first-number \\d+ numbers every entry .*)")))
+      << houses.errors;
+  readmeSays("(`" + advice[1].str() + "`)");
+  manualSays(kPage, advice[1].str());
+}
+
 // ---- export and import, there and back.
 
 std::string exportedAndImported(const std::string& list, const TempDir& dir) {
@@ -340,7 +403,8 @@ TEST(CompanionDocuments, TextThereAndBackAsTheDocumentsSay) {
   const FilesRun refused = runFiles({"text", "latin.txt"}, dir.path());
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.output, "");
-  EXPECT_NE(refused.errors.find("line 1: not UTF-8 text (the byte 0xE9 after \"Dear Ren\")"), std::string::npos)
+  EXPECT_NE(refused.errors.find("line 1: not UTF-8 text (the byte 0xE9 after \"Dear Ren\")"),
+            std::string::npos)
       << refused.errors;
   for (const char* name : {"windows-1252", "latin1"}) {
     const FilesRun read = runFiles({"text", "--encoding", name, "latin.txt"}, dir.path());
