@@ -10,9 +10,11 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/documents.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 #include "support/tmux_session.h"
@@ -23,69 +25,18 @@ namespace {
 namespace fs = std::filesystem;
 using testing::crlf;
 using testing::fileBytes;
+using testing::filled;
+using testing::guideSays;
 using testing::ProgramRun;
+using testing::readmeSays;
 using testing::runProgram;
 using testing::TempDir;
 
 const fs::path kSource = KESTRAN_SOURCE_DIR;
 
-// ---- The documents, as a reader reads them: words and the blanks between them, line ends aside.
-
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// The guide without its page footers, so that a sentence reads on across a page end.
-std::string guideText() {
-  std::string text;
-  const std::string guide = fileBytes(kSource / "examples/KSTGUIDE.TXT");
-  const std::regex footer(R"(^KESTRAN User's Guide +Page \d+ of \d+$)");
-  for (std::size_t at = 0, end; (end = guide.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    const std::string line = guide.substr(at, end - at);
-    if (!std::regex_match(line, footer)) text += line + "\n";
-  }
-  return squeezed(text);
-}
-
-struct Documents {
-  std::string guide = guideText();
-  std::string readme = squeezed(fileBytes(kSource / "README.md"));
-  std::string manual = squeezed(fileBytes(kSource / "man/kestran.1"));
-};
-
-const Documents& documents() {
-  static const Documents all;
-  return all;
-}
-
-// `text` with each {name} replaced by its measured value.
-std::string filled(std::string text, const std::map<std::string, std::string>& values) {
-  for (const auto& [name, value] : values) {
-    for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
-      text.replace(at, name.size() + 2, value);
-    }
-  }
-  return text;
-}
-
-void expectSays(const std::string& document, const std::string& name, const std::string& text) {
-  EXPECT_NE(document.find(squeezed(text)), std::string::npos) << name << " should say: " << squeezed(text);
-}
-void guideSays(const std::string& text) {
-  expectSays(documents().guide, "the guide", text);
-}
-void readmeSays(const std::string& text) {
-  expectSays(documents().readme, "the README", text);
-}
+// The manual page of the program itself.
 void manualSays(const std::string& text) {
-  expectSays(documents().manual, "the manual page", text);
+  testing::manualSays("kestran.1", text);
 }
 
 // ---- Runs of the program on the sample files, or on files of a test's own.
@@ -452,7 +403,7 @@ TEST(DocumentedLayout, DetailedPaperQuestionsComeInTheGuidesOrder) {
   // The guide's list after a path's title: names separated by commas.
   auto listed = [&](const std::string& title) {
     std::vector<std::string> names;
-    const std::string& guide = documents().guide;
+    const std::string& guide = testing::guideText();
     std::size_t at = guide.find(title);
     if (at == std::string::npos) return names;
     at += title.size() + 1;
@@ -752,9 +703,9 @@ TEST(DocumentedLayout, DocumentsGiveTheWindowSizeTheProgramAsksFor) {
   guideSays("a terminal window of " + shown);
   readmeSays("a terminal window of " + shown);
   manualSays("a terminal of " + shown);
-  for (const auto& [name, text] : {std::pair{"the guide", &documents().guide},
-                                   {"the README", &documents().readme},
-                                   {"the manual page", &documents().manual}}) {
+  for (const auto& [name, text] : {std::pair{"the guide", &testing::guideText()},
+                                   {"the README", &testing::readmeText()},
+                                   {"the manual page", &testing::manualText("kestran.1")}}) {
     EXPECT_EQ(text->find("80 x 25"), std::string::npos) << name;
     EXPECT_EQ(text->find("80 \\(mu 25"), std::string::npos) << name;
   }
@@ -817,6 +768,130 @@ TEST(DocumentedLayout, FilesFromTodaysEditorsMisprintAsTheDocumentsSay) {
                                                         "Jos\x82 Garc\xa1"
                                                         "a",
                                                         "Calle Mayor 5", "-", "Querido Jos\x82:"}));
+  }
+}
+
+// ---- The command line and the terminal.
+
+// The lines of `text` after the line `from` up to the first line that starts with `to` (with `to`
+// empty, to the end).
+std::vector<std::string> linesBetween(const std::string& text, const std::string& from,
+                                      const std::string& to) {
+  std::vector<std::string> out;
+  bool in = false;
+  std::size_t at = 0;
+  for (std::size_t end; at < text.size(); at = end + 1) {
+    end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (in && !to.empty() && line.starts_with(to)) break;
+    if (in) out.push_back(line);
+    if (line == from) in = true;
+  }
+  return out;
+}
+
+// The statuses a list of the documents gives: the first field of each line that matches `entry`.
+std::set<std::string> statusesListed(const std::vector<std::string>& lines, const std::regex& entry) {
+  std::set<std::string> out;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_search(line, m, entry))
+      out.insert(std::regex_replace(m[1].str(), std::regex(" \\+ "), "+"));
+  }
+  return out;
+}
+
+// What the documents say of the program's own command line is what it prints: its version, the
+// message for a wrong argument, and every exit status its help lists, neither more nor less.
+TEST(DocumentedCommandLine, VersionWrongArgumentsAndExitStatusesAreTheProgramsOwn) {
+  TempDir dir;
+  const ProgramRun version = runProgram("", {dir.path(), "", {"--version"}});
+  ASSERT_EQ(version.status, 0);
+  ASSERT_TRUE(version.output.ends_with("\n")) << version.output;
+  const std::map<std::string, std::string> named = {
+      {"version", version.output.substr(0, version.output.size() - 1)},
+      {"status", std::to_string(version.status)}};
+  readmeSays(filled(
+      "`kestran --version` prints its name and version, `{version}`; both end with exit status {status}",
+      named));
+  guideSays(filled("kestran --version the program's name and version: {version}", named));
+  manualSays(
+      filled("Print the program's name and version ({version}) on standard output, and exit with status "
+             "{status}.",
+             named));
+
+  // A wrong argument: its line, then the usage, on standard error.
+  const ProgramRun wrong = runProgram("", {dir.path(), "", {"LETTER.TXT"}});
+  EXPECT_EQ(wrong.status, 2);
+  std::vector<std::string> said;
+  for (std::size_t at = 0, end; (end = wrong.errors.find('\n', at)) != std::string::npos; at = end + 1) {
+    said.push_back(wrong.errors.substr(at, end - at));
+  }
+  ASSERT_EQ(said.size(), 3u) << wrong.errors;
+  for (const std::string& line : said) {
+    readmeSays(line);
+    manualSays(line);
+  }
+  guideSays(said.front());
+
+  // Every exit status of the help, and no other, in the README's table, the guide's list and the
+  // manual page's EXIT STATUS.
+  const ProgramRun help = runProgram("", {dir.path(), "", {"--help"}});
+  ASSERT_EQ(help.status, 0);
+  const std::set<std::string> statuses =
+      statusesListed(linesBetween(help.output, "Exit status:", ""), std::regex(R"(^  (\S+)\s)"));
+  ASSERT_TRUE(statuses.contains("3")) << help.output;
+  EXPECT_EQ(statusesListed(linesBetween(fileBytes(kSource / "README.md"), "## Exit status", "## "),
+                           std::regex(R"(^\| (\d+(?: \+ N)?) \|)")),
+            statuses)
+      << "the README";
+  EXPECT_EQ(
+      statusesListed(linesBetween(fileBytes(kSource / "examples/KSTGUIDE.TXT"), "19. Exit statuses", "20. "),
+                     std::regex(R"(^  (\d+(?: \+ N)?)  )")),
+      statuses)
+      << "the guide";
+  const std::vector<std::string> page =
+      linesBetween(fileBytes(kSource / "man/kestran.1"), ".SH EXIT STATUS", ".SH");
+  std::vector<std::string> entries;
+  for (std::size_t i = 1; i < page.size(); ++i) {
+    if (page[i - 1] == ".TP") entries.push_back(page[i]);
+  }
+  EXPECT_EQ(statusesListed(entries, std::regex(R"(^\.B (\d+(?: \+ N)?)$)")), statuses) << "the manual page";
+}
+
+// A terminal the program cannot use is refused with the lines the documents quote, and the status
+// they give. (The message for a machine without any terminfo database cannot be made here.)
+TEST(DocumentedCommandLine, AnUnusableTerminalIsRefusedWithTheLinesTheDocumentsQuote) {
+  if (!testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> terminals = {
+      // The session puts these words before the program's name: env takes TERM out of what it inherits.
+      {"unset", {{"env -u TERM LC_ALL", "C.UTF-8"}}},
+      // A type no terminfo database describes, by the name the documents give it.
+      {"NAME", {{"TERM", "NAME"}}},
+      {"dumb", {{"TERM", "dumb"}}},
+  };
+  for (const auto& [what, environment] : terminals) {
+    SCOPED_TRACE(what);
+    testing::TmuxSession tmux;
+    tmux.start({.environment = environment, .errorFile = "errors.txt"});
+    const std::optional<int> status = tmux.waitForExitStatus();
+    ASSERT_TRUE(status.has_value()) << tmux.dump();
+    const std::string errors = tmux.fileText("errors.txt");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = errors.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(errors.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 3u) << errors;
+    for (const std::string& line : lines) {
+      readmeSays(line);
+      guideSays(line);
+      manualSays(line);
+    }
+    const std::map<std::string, std::string> ended = {{"status", std::to_string(*status)}};
+    readmeSays(filled("ends with exit status {status} and three lines on standard error", ended));
+    guideSays(filled("ends with exit status {status} and three lines on standard error", ended));
+    manualSays(filled("writes three lines on standard error and exits with status {status}.", ended));
   }
 }
 

@@ -1,8 +1,10 @@
 // The README's recipe for sheet printers and PDF, carried out: the two-page sample letter, opened by a
 // line of box characters, printed to printer.txt for an addressee whose name has accents; made a PDF
-// with the README's own SHEET, iconv and texttopdf lines; and every character found on its sheet at
-// its printed line (12 pt a line) and column (7.2 pt a character). And the README's answers for a
-// queue, which starts each job on a fresh sheet, making every job one whole sheet.
+// with the README's own SHEET line and each of its texttopdf lines for letter paper (through iconv,
+// and through kestran-files text --to-utf8); and every character found on its sheet at its printed
+// line (12 pt a line) and column (7.2 pt a character). And the README's answers for a queue, which
+// starts each job on a fresh sheet, making every job one whole sheet; and its print commands for a
+// queue handing lp the same text through either converter.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -32,6 +34,7 @@ namespace kestran {
 namespace {
 
 using testing::fileBytes;
+using testing::ProgramOptions;
 using testing::ProgramRun;
 using testing::runProgram;
 using testing::TempDir;
@@ -45,19 +48,27 @@ bool onPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The README's lines that make the letter-paper PDF: the SHEET setting and its texttopdf command.
-std::string recipeFromReadme() {
+// The README's lines that make a letter-paper PDF: its SHEET setting, and each texttopdf command for
+// letter paper, as a script of two lines.
+std::vector<std::string> recipesFromReadme() {
   std::ifstream in(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
-  std::string line, sheet, command;
+  std::string line, sheet;
+  std::vector<std::string> commands;
   while (std::getline(in, line)) {
     if (line.starts_with("    SHEET='")) sheet = line.substr(4);
     if (line.starts_with("    ") && line.find("texttopdf") != std::string::npos &&
         line.find("PageSize=Letter") != std::string::npos) {
-      command = line.substr(4);
+      commands.push_back(line.substr(4));
     }
   }
-  if (sheet.empty() || command.empty()) return {};
-  return sheet + "\n" + command + "\n";
+  std::vector<std::string> recipes;
+  for (const std::string& command : commands) recipes.push_back(sheet + "\n" + command + "\n");
+  return sheet.empty() ? std::vector<std::string>{} : recipes;
+}
+
+// The folder a built program stands in, to put on the PATH of a recipe that names it.
+std::string folderOf(const char* program) {
+  return std::filesystem::path(program).parent_path().string();
 }
 
 // Code points of a UTF-8 text.
@@ -203,42 +214,18 @@ char32_t attributeCharacter(const std::string& text) {
   return c.size() == 1 ? c[0] : 0xFFFD;
 }
 
-TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
-  if (access(kTextToPdf, X_OK) != 0 || !onPath("gs") || !onPath("pdfinfo") || !onPath("iconv")) {
-    GTEST_SKIP() << "needs cups-filters (texttopdf, with Ghostscript and poppler-utils) and iconv";
-  }
-  const std::string recipe = recipeFromReadme();
-  ASSERT_FALSE(recipe.empty()) << "the README's SHEET and texttopdf lines";
-
-  TempDir dir;
-  // The list and the letter's first line in code page 437, as KESTRAN reads them: "José García" at
-  // "Plaça Major 7, 2º 1ª", and a line of double and shaded box characters.
-  dir.write("ROLL.TXT", testing::crlf({"1*",
-                                       "Jos\x82 Garc\xa1"
-                                       "a",
-                                       "Pla\x87"
-                                       "a Major 7, 2\xa7 1\xa6",
-                                       "08001 Barcelona", "-", "Querido Jos\x82:"}));
-  dir.write("LETTER.TXT",
-            "\xcd\xcd\xcd\xcd\xcd \xb0\xb1\xb2 KESTREL HILL \xb2\xb1\xb0 \xcd\xcd\xcd\xcd\xcd\r\n" +
-                fileBytes(std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples/DEMOFRM3.WS"));
-  // One letter, for the first addressee, on standard letter paper, to printer.txt.
-  ProgramRun run = runProgram(
-      "1\n\nY\nLET\nROLL.TXT\nLETTER.TXT\nN\nNONE\nY\nNONE\nY\nCONT\nSEL\nNONE\nY\n"
-      "June 3, 1991\n\n1\nY\nY\nY\nNONE\nY\n",
-      {dir.path(), "", {}});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  const std::string printed = fileBytes(dir.path() / "printer.txt");
-
-  std::vector<std::string> lines;
-  for (std::size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    lines.push_back(printed.substr(at, end - at));
-  }
-  ASSERT_GT(lines.size(), static_cast<std::size_t>(kLinesPerSheet)) << "two pages";
-
-  std::ofstream(dir.path() / "recipe.sh") << "cd '" << dir.path().string() << "' || exit 1\n" << recipe;
-  ASSERT_EQ(std::system(("sh '" + (dir.path() / "recipe.sh").string() + "' 2>/dev/null").c_str()), 0);
+// Runs `recipe` in `dir`, where printer.txt holds `lines`, and finds every character of the lines on
+// the PDF it makes, at its sheet, line and column; `found` gets the characters as the PDF places them.
+void expectEveryCharacterOnItsSheet(const TempDir& dir, const std::vector<std::string>& lines,
+                                    const std::string& recipe, std::multiset<Placed>& found) {
   const std::filesystem::path pdf = dir.path() / "letters.pdf";
+  std::filesystem::remove(pdf);
+  std::ofstream(dir.path() / "recipe.sh") << "cd '" << dir.path().string() << "' || exit 1\n"
+#ifdef KESTRAN_FILES_BINARY
+                                          << "PATH='" << folderOf(KESTRAN_FILES_BINARY) << "':\"$PATH\"\n"
+#endif
+                                          << recipe;
+  ASSERT_EQ(std::system(("sh '" + (dir.path() / "recipe.sh").string() + "' 2>/dev/null").c_str()), 0);
   ASSERT_EQ(std::system(("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -dTextFormat=0 -sOutputFile='" +
                          (dir.path() / "chars.xml").string() + "' '" + pdf.string() + "'")
                             .c_str()),
@@ -302,7 +289,6 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
   // point is far from the next column or line, and a wrong pitch or margin is off by whole points.
   const std::regex charTag(R"re(<char bbox="(-?[0-9.]+) (-?[0-9.]+) [-0-9. ]+" c="([^"]*)"/>)re");
   const std::uint32_t blank = drawnAs(' ');
-  std::multiset<Placed> found;
   int sheet = -1;
   double offset = -1;  // the glyphs' place within their line, the same on every line
   std::istringstream in(fileBytes(dir.path() / "chars.xml"));
@@ -345,6 +331,62 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
   };
   EXPECT_TRUE(missing.empty()) << "missing:" << told(missing);
   EXPECT_TRUE(stray.empty()) << "elsewhere:" << told(stray);
+}
+
+TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
+  if (access(kTextToPdf, X_OK) != 0 || !onPath("gs") || !onPath("pdfinfo") || !onPath("iconv")) {
+    GTEST_SKIP() << "needs cups-filters (texttopdf, with Ghostscript and poppler-utils) and iconv";
+  }
+  const std::vector<std::string> recipes = recipesFromReadme();
+  ASSERT_FALSE(recipes.empty()) << "the README's SHEET and texttopdf lines";
+
+  TempDir dir;
+  // The list and the letter's first line in code page 437, as KESTRAN reads them: "José García" at
+  // "Plaça Major 7, 2º 1ª", and a line of double and shaded box characters.
+  dir.write("ROLL.TXT", testing::crlf({"1*",
+                                       "Jos\x82 Garc\xa1"
+                                       "a",
+                                       "Pla\x87"
+                                       "a Major 7, 2\xa7 1\xa6",
+                                       "08001 Barcelona", "-", "Querido Jos\x82:"}));
+  dir.write("LETTER.TXT",
+            "\xcd\xcd\xcd\xcd\xcd \xb0\xb1\xb2 KESTREL HILL \xb2\xb1\xb0 \xcd\xcd\xcd\xcd\xcd\r\n" +
+                fileBytes(std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples/DEMOFRM3.WS"));
+  // One letter, for the first addressee, on standard letter paper, to printer.txt.
+  ProgramRun run = runProgram(
+      "1\n\nY\nLET\nROLL.TXT\nLETTER.TXT\nN\nNONE\nY\nNONE\nY\nCONT\nSEL\nNONE\nY\n"
+      "June 3, 1991\n\n1\nY\nY\nY\nNONE\nY\n",
+      {dir.path(), "", {}});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string printed = fileBytes(dir.path() / "printer.txt");
+
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(printed.substr(at, end - at));
+  }
+  ASSERT_GT(lines.size(), static_cast<std::size_t>(kLinesPerSheet)) << "two pages";
+
+  // Each recipe gives every character its place, and the converters give the same pages.
+  std::map<std::string, std::multiset<Placed>> pages;
+  std::size_t tried = 0;
+  for (const std::string& recipe : recipes) {
+    const std::string converter = recipe.find("kestran-files text --to-utf8") != std::string::npos
+                                      ? "kestran-files"
+                                  : recipe.find("iconv -f CP437 -t UTF-8") != std::string::npos ? "iconv"
+                                                                                                : recipe;
+#ifndef KESTRAN_FILES_BINARY
+    if (converter == "kestran-files") continue;  // kestran-files was not built
+#endif
+    SCOPED_TRACE(converter);
+    ++tried;
+    expectEveryCharacterOnItsSheet(dir, lines, recipe, pages[converter]);
+  }
+  ASSERT_TRUE(pages.contains("iconv"));
+#ifdef KESTRAN_FILES_BINARY
+  ASSERT_TRUE(pages.contains("kestran-files"));
+  EXPECT_TRUE(pages["kestran-files"] == pages["iconv"]) << "the same characters at the same places";
+#endif
+  EXPECT_EQ(pages.size(), tried) << "one recipe through each converter";
 }
 
 // A queue starts every job on a fresh sheet, and the program ends a job at every question. With the
@@ -394,6 +436,90 @@ TEST(SheetPrinting, AnswersForAQueueMakeEveryPageAJobOfOneSheet) {
     EXPECT_NE(jobs[perLetter].find("June 3, 1991"), std::string::npos);
   }
 }
+
+#ifdef KESTRAN_FILES_BINARY
+// The README's print commands for a queue on letter paper, through iconv and through kestran-files
+// text --to-utf8, as the shell sets them: each hands lp, job by job, the same UTF-8 text with the
+// same options (text ends its lines with LF where iconv keeps CR LF, which the text filter reads
+// alike, as the PDF test above shows).
+TEST(SheetPrinting, QueueCommandsHandLpTheSameTextThroughEitherConverter) {
+  if (!onPath("iconv")) GTEST_SKIP() << "needs iconv";
+  std::ifstream readme(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
+  std::string line, options;
+  std::vector<std::string> commands;
+  while (std::getline(readme, line)) {
+    if (line.starts_with("    LP_SHEET='")) options = line.substr(4);
+    if (line.starts_with("    export KESTRAN_PRINTER=\"|") &&
+        line.find("media=Letter") != std::string::npos) {
+      commands.push_back(line.substr(4));
+    }
+  }
+  ASSERT_FALSE(options.empty()) << "the README's LP_SHEET line";
+  ASSERT_EQ(commands.size(), 2u) << "the README's queue commands for letter paper";
+
+  struct Converted {
+    std::vector<std::string> jobs, arguments;
+  };
+  std::map<std::string, Converted> converted;
+  for (const std::string& command : commands) {
+    const std::string converter = command.find("kestran-files text --to-utf8 /dev/stdin") != std::string::npos
+                                      ? "kestran-files"
+                                  : command.find("iconv -f CP437 -t UTF-8") != std::string::npos ? "iconv"
+                                                                                                 : command;
+    SCOPED_TRACE(converter);
+    TempDir dir;
+    dir.write("ROLL.TXT", testing::crlf({"1*",
+                                         "Jos\x82 Garc\xa1"
+                                         "a",
+                                         "08001 Barcelona", "-", "Querido Jos\x82:"}));
+    dir.write("LETTER.TXT",
+              "\xcd\xcd\xcd\xcd\xcd \xb0\xb1\xb2 KESTREL HILL\r\n" +
+                  fileBytes(std::filesystem::path(KESTRAN_SOURCE_DIR) / "examples/DEMOFRM3.WS"));
+    // An lp of our own keeps each job and its arguments.
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::create_directories(dir.path() / "jobs");
+    dir.write("bin/lp",
+              "#!/bin/sh\n"
+              "n=$(ls jobs | grep -c job)\n"
+              "printf '%s\\n' \"$*\" > jobs/$n.arguments\n"
+              "cat > jobs/$n.job\n");
+    std::filesystem::permissions(dir.path() / "bin/lp", std::filesystem::perms::owner_all);
+    // The setting as the shell makes it from the README's two lines.
+    dir.write("setting.sh", options + "\n" + command + "\nprintf '%s' \"$KESTRAN_PRINTER\" > setting\n");
+    ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && sh setting.sh").c_str()), 0);
+    const std::string setting = fileBytes(dir.path() / "setting");
+    ASSERT_TRUE(setting.starts_with("|")) << setting;
+
+    ProgramOptions run{dir.path(), setting, {}};
+    run.environment = {{"PATH", (dir.path() / "bin").string() + ":" + folderOf(KESTRAN_FILES_BINARY) + ":" +
+                                    std::getenv("PATH")}};
+    // Letters on letter paper through a queue: reloading, index 1, standard paper, PAUSE.
+    const ProgramRun printed = runProgram(
+        "1\n\nY\nLET\nROLL.TXT\nLETTER.TXT\nY\n1\nY\nNONE\nY\nPAUSE\nSEL\nNONE\nY\n"
+        "June 3, 1991\n\n1\nY\nY\nY\nY\nNONE\nY\n",
+        run);
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    Converted& out = converted[converter];
+    for (int job = 0; std::filesystem::exists(dir.path() / "jobs" / (std::to_string(job) + ".job")); ++job) {
+      std::string text = fileBytes(dir.path() / "jobs" / (std::to_string(job) + ".job"));
+      if (converter == "iconv") {
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+      }
+      out.jobs.push_back(text);
+      out.arguments.push_back(fileBytes(dir.path() / "jobs" / (std::to_string(job) + ".arguments")));
+    }
+    ASSERT_EQ(out.jobs.size(), 2u) << "the two pages of the letter, a job each";
+    EXPECT_NE(out.jobs[0].find("     Jos\u00e9 Garc\u00eda\n"), std::string::npos) << out.jobs[0];
+    EXPECT_NE(out.jobs[0].find("     \u2550\u2550\u2550\u2550\u2550 \u2591\u2592\u2593 KESTREL HILL\n"),
+              std::string::npos)
+        << out.jobs[0];
+    EXPECT_NE(out.arguments[0].find("-o media=Letter"), std::string::npos) << out.arguments[0];
+  }
+  ASSERT_EQ(converted.size(), 2u);
+  EXPECT_EQ(converted["kestran-files"].jobs, converted["iconv"].jobs);
+  EXPECT_EQ(converted["kestran-files"].arguments, converted["iconv"].arguments);
+}
+#endif
 
 }  // namespace
 }  // namespace kestran

@@ -1,0 +1,567 @@
+// What the README, the guide and kestran-files' manual page say the companion does, run with the
+// built kestran-files: their worked examples print what they show; the templates, the notes, the
+// lines a template gives, the round trip, the options and the exit statuses they give are those of
+// the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files_run.h"
+#include "support/documents.h"
+#include "support/test_kit.h"
+
+namespace kestran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KESTRAN_SOURCE_DIR;
+const std::string kPage = "kestran-files.1";
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// ---- The worked examples: shell sessions in the documents, "$ " before each command and its output
+// below it, as a terminal shows them.
+
+struct Step {
+  std::string command;  // a here-document's lines included
+  std::string shown;    // what the document shows below it, each line ended by LF
+};
+
+struct Session {
+  std::string where;
+  std::vector<Step> steps;
+};
+
+// The sessions of a document whose example lines are indented by `indent`.
+std::vector<Session> sessionsIn(const std::string& name, const std::string& text, const std::string& indent) {
+  std::vector<Session> sessions;
+  const std::string prompt = indent + "$ ";
+  bool inSession = false;
+  std::string hereEnd;  // the word that ends the here-document being read
+  for (const std::string& line : linesOf(text)) {
+    if (!inSession && !line.starts_with(prompt)) continue;
+    if (!line.starts_with(indent) || line.size() == indent.size() || line.empty()) {
+      inSession = false;
+      continue;
+    }
+    const std::string content = line.substr(indent.size());
+    if (!inSession) {
+      inSession = true;
+      sessions.push_back({name + ", the session of \"" + content + "\"", {}});
+    }
+    Step* step = sessions.back().steps.empty() ? nullptr : &sessions.back().steps.back();
+    if (!hereEnd.empty()) {
+      step->command += "\n" + content;
+      if (content == hereEnd) hereEnd.clear();
+    } else if (content.starts_with("$ ")) {
+      sessions.back().steps.push_back({content.substr(2), ""});
+      std::smatch here;
+      if (std::regex_search(content, here, std::regex(R"(<<'(\w+)'$)"))) hereEnd = here[1];
+    } else if (step != nullptr) {
+      step->shown += content + "\n";
+    }
+  }
+  return sessions;
+}
+
+// The guide's lines without its page footers and the blank lines around them, so that a session
+// reads as it was written.
+std::string guideLines() {
+  std::string text;
+  const std::vector<std::string> lines = linesOf(fileBytes(kSource / "examples/KSTGUIDE.TXT"));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t onPage = i % 66;
+    if (onPage >= 3 && onPage < 60) text += lines[i] + "\n";
+  }
+  return text;
+}
+
+// A command run by the shell in `directory`, with kestran-files on the PATH: what it writes to its
+// standard output and standard error together.
+std::string shellOutput(const std::string& command, const fs::path& directory) {
+  const std::string script = "cd '" + directory.string() + "' && PATH='" +
+                             fs::path(KESTRAN_FILES_BINARY).parent_path().string() + "':\"$PATH\" && " +
+                             command;
+  FILE* pipe =
+      popen(("sh -c '" + std::regex_replace(script, std::regex("'"), "'\\''") + "' 2>&1").c_str(), "r");
+  if (pipe == nullptr) return "(the shell could not be started)";
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(CompanionDocuments, WorkedExamplesPrintWhatTheyShow) {
+  std::vector<Session> sessions = sessionsIn("the README", fileBytes(kSource / "README.md"), "    ");
+  const std::vector<Session> guide = sessionsIn("the guide", guideLines(), "  ");
+  EXPECT_GE(sessions.size(), 2u) << "the README's sessions of text and import";
+  EXPECT_GE(guide.size(), 1u) << "the guide's session of text";
+  sessions.insert(sessions.end(), guide.begin(), guide.end());
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.where);
+    TempDir dir;
+    for (const Step& step : session.steps) {
+      EXPECT_EQ(shellOutput(step.command, dir.path()), step.shown) << "$ " << step.command;
+    }
+  }
+}
+
+// ---- import.
+
+// The notes of an import, without the "kestran-files: FILE: " in front of each.
+std::vector<std::string> notesOf(const FilesRun& run, const std::string& file) {
+  std::vector<std::string> notes;
+  const std::string prefix = "kestran-files: " + file + ": ";
+  for (const std::string& line : linesOf(run.errors)) {
+    if (line.starts_with(prefix)) notes.push_back(line.substr(prefix.size()));
+  }
+  return notes;
+}
+
+// The templates import gives for the full columns of each contact export are the ones the documents
+// print: whole in the README and the manual page, a line to a line in the guide.
+TEST(CompanionDocuments, TemplatesOfEachContactExportAreTheOnesImportGives) {
+  struct Export {
+    const char* fixture;
+    std::vector<std::string> notes;  // the beginnings of the notes that give a template
+    std::string inGuide;             // the note whose lines the guide shows one under the other
+  } exports[] = {
+      {"webmail_contacts.csv", {"address 1: ", "address 1 as one cell: ", "salutation: "}, "address 1: "},
+      {"desktop_contacts.csv",
+       {"business address: ", "home address: ", "other address: ", "salutation: "},
+       "business address: "},
+  };
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.fixture);
+    TempDir dir;
+    fs::copy_file(kSource / "tests/fixtures" / e.fixture, dir.path() / e.fixture);
+    const FilesRun run = runFiles({"import", e.fixture}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> notes = notesOf(run, e.fixture);
+    for (const std::string& beginning : e.notes) {
+      const auto note = std::find_if(notes.begin(), notes.end(),
+                                     [&](const std::string& n) { return n.starts_with(beginning); });
+      ASSERT_NE(note, notes.end()) << beginning << "\n" << run.errors;
+      readmeSays(*note);
+      manualSays(kPage, *note);
+      std::smatch option;
+      ASSERT_TRUE(std::regex_search(*note, option, std::regex("--(lines|salutation) '(.*)'$"))) << *note;
+      if (beginning == e.inGuide) {
+        std::string lines = option[2];
+        for (char& c : lines) c = c == '|' ? ' ' : c;
+        guideSays(lines);
+      } else if (option[1] == "salutation") {
+        guideSays("the salutation is " + option[2].str() + ".");
+      }
+    }
+  }
+}
+
+// The lines the documents say a template gives, and the salutation when its cells are empty.
+TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
+  TempDir dir;
+  dir.write("places.csv",
+            "Name,City,Region,Zip\r\n"
+            "Ann,Springfield,IL,62704\r\n"
+            ",,IL,62704\r\n"
+            "Cy,Springfield,,62704\r\n"
+            "Di,Springfield,IL,\r\n");
+  const FilesRun run =
+      runFiles({"import", "--lines", "{Name}|{City}, {Region} {Zip}", "places.csv"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // Each entry: header, name (or none), the place line, "-", salutation.
+  std::vector<std::vector<std::string>> entries;
+  for (const std::string& line : linesOf(run.output)) {
+    if (!line.empty() && line.back() == '*') {
+      entries.emplace_back();
+    } else if (!entries.empty() && !line.empty()) {
+      entries.back().push_back(line);
+    }
+  }
+  ASSERT_EQ(entries.size(), 4u) << run.output;
+  ASSERT_EQ(entries[1].size(), 3u) << "no name line for the row without a name";
+  const std::map<std::string, std::string> lines = {
+      {"whole", entries[0][1]}, {"nocity", entries[1][0]},   {"noregion", entries[2][1]},
+      {"nozip", entries[3][1]}, {"none", entries[1].back()},
+  };
+  const std::string example =
+      "\"Springfield\", \"IL\" and \"62704\" give \"{whole}\", a row without a city gives \"{nocity}\", one "
+      "without a region \"{noregion}\", and one without a zip \"{nozip}\"";
+  readmeSays(filled(example, lines));
+  manualSays(kPage, filled(example, lines));
+  guideSays(filled(std::regex_replace(example, std::regex(" gives"), ""), lines));
+  // The row without a name takes the salutation of last resort, with a note for its row.
+  EXPECT_NE(
+      run.errors.find("row 3: the salutation's cells are empty: written as \"" + lines.at("none") + "\""),
+      std::string::npos)
+      << run.errors;
+  readmeSays(filled("when that is empty too, \"{none}\", with a note for the row", lines));
+  manualSays(kPage, filled("when that is empty too, \"{none}\", with a note for the row", lines));
+  guideSays(filled("when that is empty too, \"{none}\"", lines));
+
+  // Two name columns of a CSV that no export shape fits are two lines, and a template makes them one.
+  dir.write("names.csv", "First Name,Last Name,Street,City\r\nAnn,Able,1 Oak Road,Leeds\r\n");
+  const FilesRun apart = runFiles({"import", "names.csv"}, dir.path());
+  EXPECT_EQ(apart.output, crlf({"1*", "Ann", "Able", "1 Oak Road", "Leeds", "-", "Dear Ann:"}))
+      << apart.errors;
+  const FilesRun together =
+      runFiles({"import", "--lines", "{First Name} {Last Name}|{Street}|{City}", "names.csv"}, dir.path());
+  EXPECT_EQ(together.output, crlf({"1*", "Ann Able", "1 Oak Road", "Leeds", "-", "Dear Ann:"}))
+      << together.errors;
+  readmeSays(
+      "two name columns, such as \"First Name\" and \"Last Name\", are two lines then, and `--lines '{First "
+      "Name} {Last Name}|{Street}|{City}'` puts them on one");
+  manualSays(kPage,
+             "are two lines then; .B --lines '{First Name} {Last Name}|{Street}|{City}' puts them on one.");
+  guideSays(
+      "First Name and Last Name are two lines then, and --lines '{First Name} {Last Name}|...' puts them on "
+      "one.");
+}
+
+// The notes the documents quote are those import writes, and so are the limits they give.
+TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
+  TempDir dir;
+  dir.write("notes.csv",
+            "Name,Street,City\r\n"
+            "Ann,1 Oak Road,Leeds\r\n"
+            "Bob,2 Elm Road,York\r\n"
+            "Cy,\"3*\",Hull\r\n"
+            "\xc5\x81ukasz,5 Oak Row,\xc5\x81\xc3\xb3"
+            "d\xc5\xba\r\n"
+            "Di,,\r\n");
+  const FilesRun changed = runFiles({"import", "notes.csv"}, dir.path());
+  ASSERT_EQ(changed.status, 0) << changed.errors;
+  const std::vector<std::string> notes = notesOf(changed, "notes.csv");
+  for (const char* beginning : {"row 4: the line", "row 5: \"\xc5\x81\"", "1 row without a postal address"}) {
+    const auto note = std::find_if(notes.begin(), notes.end(),
+                                   [&](const std::string& n) { return n.starts_with(beginning); });
+    ASSERT_NE(note, notes.end()) << beginning << "\n" << changed.errors;
+    manualSays(kPage, *note);
+  }
+  EXPECT_NE(
+      std::find(notes.begin(), notes.end(),
+                "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')"),
+      notes.end());
+  readmeSays("`columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')`");
+  manualSays(kPage, "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')");
+
+  // Text that is not UTF-8, named by its row and byte.
+  dir.write("latin.csv", "Name,Street,City\r\nRen\xe9 Gro\xdf,1 Rue Haute,Paris\r\n");
+  const FilesRun latin = runFiles({"import", "latin.csv"}, dir.path());
+  EXPECT_EQ(latin.status, 2);
+  EXPECT_EQ(latin.output, "");
+  const std::vector<std::string> refusal = notesOf(latin, "latin.csv");
+  ASSERT_FALSE(refusal.empty()) << latin.errors;
+  readmeSays("`" + refusal.front() + "`");
+  manualSays(kPage, refusal.front());
+
+  // A row of more fields than any row of addresses has is refused at once.
+  std::string wide = "f0";
+  for (int i = 1; i <= 10000; ++i) wide += ",f" + std::to_string(i);
+  dir.write("wide.csv", wide + "\r\n");
+  const FilesRun refused = runFiles({"import", "wide.csv"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  std::smatch limits;
+  ASSERT_TRUE(std::regex_search(refused.errors, limits,
+                                std::regex(R"(more than (\d+ MiB), or more than (\d+) fields)")))
+      << refused.errors;
+  const std::map<std::string, std::string> most = {{"size", limits[1]}, {"fields", limits[2]}};
+  readmeSays(filled("(more than {size} or {fields} fields)", most));
+  manualSays(kPage, filled("(more than {size}, or more than {fields} fields)", most));
+  guideSays(filled("a row longer than {size} or {fields} fields", most));
+
+  // House numbers that entry numbers would meet: the start import advises.
+  dir.write("houses.csv", "Name,Street,City\r\nAnn,2 Elm Road,Leeds\r\nBob,12 Mill Road,York\r\n");
+  const FilesRun houses = runFiles({"import", "houses.csv"}, dir.path());
+  std::smatch advice;
+  ASSERT_TRUE(
+      std::regex_search(houses.errors, advice, std::regex("(--first-number \\d+ numbers every entry .*)")))
+      << houses.errors;
+  readmeSays("(`" + advice[1].str() + "`)");
+  manualSays(kPage, advice[1].str());
+}
+
+// ---- export and import, there and back.
+
+std::string exportedAndImported(const std::string& list, const TempDir& dir) {
+  dir.write("LIST.TXT", list);
+  const FilesRun exported = runFiles({"export", "LIST.TXT"}, dir.path());
+  EXPECT_EQ(exported.status, 0) << exported.errors;
+  dir.write("list.csv", exported.output);
+  const FilesRun imported = runFiles({"import", "list.csv"}, dir.path());
+  return imported.output;
+}
+
+// What the documents say comes back from a round trip, and what does not, each as the built programs
+// give it; each phrase stands in the README, the guide and the manual page.
+TEST(CompanionDocuments, RoundTripKeepsAndLosesWhatTheDocumentsSay) {
+  TempDir dir;
+  const std::string sample = fileBytes(kSource / "examples/DEMOROLL.WS");
+  EXPECT_EQ(exportedAndImported(sample, dir), sample) << "the sample list";
+  readmeSays("give back the same list byte for byte, as they do for the sample list");
+
+  std::string characters = "\t";
+  for (int c = 0x20; c <= 0xFF; ++c) characters += static_cast<char>(c);
+  struct Case {
+    const char* phrase;  // as each document gives it
+    std::string list;
+    std::string back;  // empty: the list itself
+  } cases[] = {
+      {"header numbers of any form",
+       crlf(
+           {"RET", "Home", "-", "007*", "A", "-", "Hi", "2.5*", "B", "-", "Hi", "12345678*", "C", "-", "Hi"}),
+       ""},
+      {"every character of code page 437 but", crlf({"1*", characters, "-", "Hi"}), ""},
+      {"lines of up to 254 characters", crlf({"1*", std::string(254, 'y'), "-", "Hi"}), ""},
+      {"lines between entries", crlf({"Friends:", "1*", "Ann", "-", "Hi", "", "2*", "Bob", "-", "Hi"}),
+       crlf({"1*", "Ann", "-", "Hi", "2*", "Bob", "-", "Hi"})},
+      {"empty address lines at the end of an address", crlf({"1*", "Ann", "", "-", "Hi"}),
+       crlf({"1*", "Ann", "-", "Hi"})},
+      {"blanks around a header number", crlf({" 1 *", "Ann", "-", "Hi"}), crlf({"1*", "Ann", "-", "Hi"})},
+      {"headers numbered 0 or below, with their entries",
+       crlf({"0*", "Nil", "-", "Hi", "1*", "Ann", "-", "Hi"}), crlf({"1*", "Ann", "-", "Hi"})},
+      {"a second RET entry", crlf({"RET", "Home", "-", "RET", "Office", "-", "1*", "Ann", "-", "Hi"}),
+       crlf({"RET", "Home", "-", "1*", "Ann", "-", "Hi"})},
+      {"a Ctrl-Z and what follows it",
+       crlf({"1*", "Ann", "-", "Hi"}) + "\x1A" + crlf({"2*", "Bob", "-", "Hi"}),
+       crlf({"1*", "Ann", "-", "Hi"})},
+      {"an entry cut short by the end of the file, which comes back with an empty salutation line",
+       crlf({"1*", "Ann", "-"}), crlf({"1*", "Ann", "-", ""})},
+      {"the \"*\" at the end of an address line that begins with a number",
+       crlf({"1*", "Ann", "2 Elm*", "-", "Hi"}), crlf({"1*", "Ann", "2 Elm", "-", "Hi"})},
+      {"control characters but TAB", crlf({"1*", "A\x01nn", "-", "Hi"}), crlf({"1*", "Ann", "-", "Hi"})},
+      {"lines of 255 characters or more, which the reader splits",
+       crlf({"1*", std::string(300, 'z'), "-", "Hi"}),
+       crlf({"1*", std::string(255, 'z'), std::string(45, 'z'), "-", "Hi"})},
+      {"bare LF line ends", "1*\nAnn\n-\nHi\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phrase);
+    const std::string back = exportedAndImported(c.list, dir);
+    if (std::string(c.phrase) == "bare LF line ends") {
+      EXPECT_EQ(back, "") << "no entries at all";
+    } else {
+      EXPECT_EQ(back, c.back.empty() ? c.list : c.back);
+    }
+    readmeSays(c.phrase);
+    guideSays(c.phrase);
+    manualSays(kPage, c.phrase);
+  }
+
+  // A cell edited in a spreadsheet to hold a line break comes back as a line for each.
+  dir.write("edited.csv", "number,line 1,salutation\r\n1,\"12 Mill Road\nApt 4\",Hi\r\n");
+  EXPECT_EQ(runFiles({"import", "edited.csv"}, dir.path()).output,
+            crlf({"1*", "12 Mill Road", "Apt 4", "-", "Hi"}));
+  readmeSays("A cell edited to hold line breaks comes back as one line for each.");
+  guideSays("A cell edited to hold line breaks comes back as one line for each.");
+  manualSays(kPage, "a cell edited to hold line breaks, which comes back as a line for each.");
+}
+
+// ---- text.
+
+// Every character of code page 437 from 0x20 to 0xFF but 0x7F goes to UTF-8 and back as it was.
+TEST(CompanionDocuments, TextThereAndBackAsTheDocumentsSay) {
+  TempDir dir;
+  std::string characters;
+  for (int c = 0x20; c <= 0xFF; ++c) {
+    if (c != 0x7F) characters += static_cast<char>(c);
+  }
+  dir.write("ALL.TXT", crlf({characters}));
+  const FilesRun there = runFiles({"text", "--to-utf8", "ALL.TXT"}, dir.path());
+  ASSERT_EQ(there.status, 0) << there.errors;
+  EXPECT_TRUE(there.output.ends_with("\n") && !there.output.ends_with("\r\n"));
+  dir.write("all.txt", there.output);
+  const FilesRun back = runFiles({"text", "all.txt"}, dir.path());
+  EXPECT_EQ(back.output, crlf({characters})) << back.errors;
+  EXPECT_EQ(back.errors, "");
+  readmeSays("Every character of code page 437 from 0x20 to 0xFF but 0x7F goes to UTF-8 and back unchanged.");
+  manualSays(kPage,
+             "Every character of code page 437 from 0x20 to 0xFF but 0x7F goes to UTF-8 and back unchanged.");
+  guideSays("Every character of code page 437 from 32 to 255 but 127 goes to UTF-8 and back unchanged.");
+
+  // Text that is not UTF-8 is refused with its line and byte, and nothing is written; with the
+  // character set named it is read.
+  dir.write("latin.txt", "Dear Ren\xe9,\n");
+  const FilesRun refused = runFiles({"text", "latin.txt"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_NE(refused.errors.find("line 1: not UTF-8 text (the byte 0xE9 after \"Dear Ren\")"),
+            std::string::npos)
+      << refused.errors;
+  for (const char* name : {"windows-1252", "latin1"}) {
+    const FilesRun read = runFiles({"text", "--encoding", name, "latin.txt"}, dir.path());
+    EXPECT_EQ(read.output, crlf({"Dear Ren\x82,"})) << name << ": " << read.errors;
+  }
+  readmeSays(
+      "needs `--encoding windows-1252` or `--encoding latin1`; without it, `text` refuses it and names the "
+      "line and the byte that is not UTF-8");
+  guideSays(
+      "needs --encoding windows-1252 or --encoding latin1; without it, text refuses the file and names the "
+      "line and the byte that is not UTF-8");
+}
+
+// ---- The program as a whole: its commands, options, version, wrong arguments and exit statuses.
+
+// The part of `text` from the first line that starts with `from` up to the next line that starts with
+// one of `to`.
+std::string partOf(const std::string& text, const std::string& from, const std::vector<std::string>& to) {
+  std::string out;
+  bool in = false;
+  for (const std::string& line : linesOf(text)) {
+    if (in && std::any_of(to.begin(), to.end(), [&](const std::string& t) { return line.starts_with(t); }))
+      break;
+    if (!in && line.starts_with(from)) in = true;
+    if (in) out += line + "\n";
+  }
+  return out;
+}
+
+TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
+  TempDir dir;
+  const FilesRun help = runFiles({"--help"}, dir.path());
+  ASSERT_EQ(help.status, 0);
+  std::vector<std::string> commands;
+  for (const std::string& line : linesOf(help.output)) {
+    std::smatch m;
+    if (std::regex_match(line, m, std::regex(R"(  ([a-z]+) [A-Z]+(\.\.\.)? .*)"))) commands.push_back(m[1]);
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"check", "import", "export", "text", "unws"})) << help.output;
+
+  const std::string readme = fileBytes(kSource / "README.md");
+  const std::string guide = guideLines();
+  const std::string page = troffRead(fileBytes(kSource / "man" / kPage));
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    // Where each document describes the command.
+    const std::map<std::string, std::string> parts = {
+        {"the README", partOf(readme, "**" + command + "**", {"**", "## "})},
+        {"the guide", partOf(guide, "kestran-files " + command + " ", {"kestran-files ", "16. "})},
+        {"the manual page", partOf(page, ".SS " + command, {".SS ", ".SH "})},
+    };
+    for (const auto& [document, part] : parts) EXPECT_FALSE(part.empty()) << document;
+    const FilesRun commandHelp = runFiles({command, "--help"}, dir.path());
+    ASSERT_EQ(commandHelp.status, 0);
+    for (const std::string& line : linesOf(commandHelp.output)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, std::regex(R"(^  (?:-h, )?(--[a-z0-9-]+))")) || m[1] == "--help")
+        continue;
+      for (const auto& [document, part] : parts) {
+        EXPECT_NE(part.find(m[1].str()), std::string::npos) << document << " does not name " << m[1];
+      }
+    }
+  }
+
+  // The version, as the program prints it.
+  const FilesRun version = runFiles({"--version"}, dir.path());
+  ASSERT_EQ(version.status, 0);
+  ASSERT_TRUE(version.output.ends_with("\n"));
+  const std::map<std::string, std::string> v = {
+      {"version", version.output.substr(0, version.output.size() - 1)}};
+  readmeSays(filled("`kestran-files --version` prints its name and version, `{version}`", v));
+  guideSays(filled("\"kestran-files --version\" prints its name and version, {version}.", v));
+  manualSays(kPage, filled("Print the program's name and version ({version}) on standard output", v));
+}
+
+TEST(CompanionDocuments, WrongArgumentsAndExitStatusesAreTheProgramsOwn) {
+  TempDir dir;
+  dir.write("CLEAN.TXT", crlf({"1*", "Ann", "1 Oak Road", "-", "Dear Ann:"}));
+  // Numbered from 12, entry 13's envelope would start at the street line of entry 12.
+  dir.write("trap.csv", "Name,Street,City\r\nAnn,13 Elm Road,Leeds\r\nBob,3 Oak Road,York\r\n");
+  dir.write("latin.txt", "Ren\xe9\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* status;  // which of the documents' statuses it is
+    bool writes;         // whether a result is written
+  } cases[] = {
+      {"a clean list checked", {"check", "CLEAN.TXT"}, "done", false},
+      {"a list imported, with a finding", {"import", "--first-number", "12", "trap.csv"}, "done", true},
+      {"the same, --strict", {"import", "--strict", "--first-number", "12", "trap.csv"}, "found", true},
+      {"a finding of check", {"check", "LIST.TXT"}, "found", false},
+      {"an unknown option", {"import", "--colour", "trap.csv"}, "usage", false},
+      {"an unknown column", {"import", "--lines", "{Phone}", "trap.csv"}, "usage", false},
+      {"text that is not UTF-8", {"text", "latin.txt"}, "usage", false},
+      {"a file that cannot be read", {"export", "NONE.TXT"}, "usage", false},
+  };
+  dir.write("LIST.TXT", crlf({"1*", "Ann", "-", "Hi", "1*", "Bob", "-", "Hi"}));
+  std::map<std::string, std::set<int>> statuses;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FilesRun run = runFiles(c.arguments, dir.path());
+    statuses[c.status].insert(run.status);
+    if (c.writes) {
+      EXPECT_TRUE(run.output.starts_with("12*\r\n")) << run.output;
+    } else if (c.arguments.front() != "check") {
+      EXPECT_EQ(run.output, "");
+    }
+  }
+  std::map<std::string, std::string> is;
+  for (const auto& [name, found] : statuses) {
+    ASSERT_EQ(found.size(), 1u) << name << ": one status for each of the documents' cases";
+    is[name] = std::to_string(*found.begin());
+  }
+  EXPECT_NE(is.at("done"), is.at("found"));
+  readmeSays(
+      filled("The exit status is {done} when done (for `check`: nothing found); {found} when `check` found "
+             "something, or `import --strict` wrote a list in which check found something; {usage} for a "
+             "usage error, or a file that cannot be read or converted, when nothing is written.",
+             is));
+  guideSays(
+      filled("The exit status is {done} when done (for check: nothing found); {found} when check found "
+             "something, or import --strict wrote a list in which check found something; {usage} for a usage "
+             "error, or a file that cannot be read or converted, when nothing is written.",
+             is));
+  manualSays(kPage,
+             filled(".TP .B {done} done: for .BR check , nothing was found; for .BR import , the list was "
+                    "written .TP .B {found} .B check found something, or .B import --strict wrote a list in "
+                    "which check found something .TP .B {usage} a usage error or a file that cannot be read",
+                    is));
+  readmeSays(filled(
+      "The exit status is {done} whenever a list was written; with `--strict` it is {found} when check "
+      "finds anything in it.",
+      is));
+
+  // The first line of standard error names the wrong argument; the usage follows.
+  struct Wrong {
+    std::vector<std::string> arguments;
+    bool inReadmeAndGuide;
+  } wrongs[] = {
+      {{"import", "--colour", "trap.csv"}, true},
+      {{"frobnicate"}, false},
+      {{"import", "--first-number", "0", "trap.csv"}, false},
+  };
+  for (const Wrong& w : wrongs) {
+    SCOPED_TRACE(w.arguments.front());
+    const FilesRun run = runFiles(w.arguments, dir.path());
+    EXPECT_EQ(std::to_string(run.status), is.at("usage"));
+    const std::vector<std::string> lines = linesOf(run.errors);
+    ASSERT_GE(lines.size(), 2u) << run.errors;
+    EXPECT_TRUE(lines[1].starts_with("usage: kestran-files")) << run.errors;
+    manualSays(kPage, lines.front());
+    if (w.inReadmeAndGuide) {
+      readmeSays("before the usage: `" + lines.front() + "`");
+      guideSays("before the usage: \"" + lines.front() + "\"");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
