@@ -306,8 +306,14 @@ PortStatus SpoolerPort::stoppedReading(std::string_view when) {
     failure_ = PortStatus::IoError;
     throw;
   }
-  if (!ended) giveUp();
-  reason += ended ? ", and " + howItEnded() : ", and was ended";
+  // A command that ends in that moment is told as one that ended without reading its whole job,
+  // whichever of its closed input and its end was seen first.
+  if (ended) {
+    reason = "the print command " + howItEnded() + " before it had read the whole job";
+  } else {
+    giveUp();
+    reason += ", and was ended";
+  }
   noteFailure(reason, Remedy::FixTheCommand);
   return PortStatus::IoError;
 }
