@@ -452,7 +452,7 @@ TEST(DocumentedStops, AFailedJobIsToldOverWhateverElseEndedTheProgram) {
     signals[name] = lines.back();
   }
   readmeSays("after a signal, `" + signals["SIGTERM"] + "`");
-  manualSays(".BR \"" + signals["SIGTERM"] + "\" .");
+  manualSays(".B \"" + signals["SIGTERM"] + "\"");
   auto which = [&](const std::string& name) {
     const std::string& line = signals.at(name);
     return line.substr(std::string("The program had been ended by signal ").size(),
