@@ -418,6 +418,177 @@ TEST(CompanionDocuments, TextThereAndBackAsTheDocumentsSay) {
       "line and the byte that is not UTF-8");
 }
 
+// ---- check.
+
+// The findings of check, each message without "FILE:LINE: " in front, by line.
+std::map<int, std::vector<std::string>> findingsOf(const FilesRun& run, const std::string& file) {
+  std::map<int, std::vector<std::string>> findings;
+  for (const std::string& line : linesOf(run.output)) {
+    std::smatch m;
+    if (std::regex_match(
+            line, m,
+            std::regex(std::regex_replace(file, std::regex(R"([.])"), R"(\.)") + R"(:(\d+): (.*))"))) {
+      findings[std::stoi(m[1])].push_back(m[2]);
+    }
+  }
+  return findings;
+}
+
+// The findings the documents quote are the ones check gives, on the lines they name.
+TEST(CompanionDocuments, FindingsTheDocumentsQuoteAreChecksOwn) {
+  TempDir dir;
+  const struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> options;
+    int line;  // where the finding stands
+    bool inGuide;
+  } cases[] = {
+      // The README's trap: a street line above entry 4 that begins with its number.
+      {"a street line that takes an envelope",
+       {"1*", "Ms. Odile Faure", "4 Pembury Walk", "Hartsmoor 40412", "-", "Dear Ms. Faure:", "4*",
+        "Mr. Kit Ramsay", "-", "Dear Mr. Ramsay:"},
+       {},
+       3,
+       false},
+      {"a header that is not whole",
+       {"1*", "A", "-", "Hi", "2.5*", "B", "-", "Hi", "3*", "C", "-", "Hi"},
+       {},
+       9,
+       false},
+      {"a letter line of 82 characters",
+       {"Dear friends,", "our autumn show opens on Saturday, and we would be glad to see you in the orchard.",
+        ".)", "Yours, Ann"},
+       {"--letter"},
+       2,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("FILE.TXT", crlf(c.lines));
+    std::vector<std::string> arguments = {"check"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("FILE.TXT");
+    const FilesRun run = runFiles(arguments, dir.path());
+    EXPECT_EQ(run.status, 1);
+    const auto findings = findingsOf(run, "FILE.TXT");
+    ASSERT_EQ(findings.size(), 1u) << run.output;
+    ASSERT_EQ(findings.begin()->first, c.line) << run.output;
+    ASSERT_EQ(findings.begin()->second.size(), 1u) << run.output;
+    const std::string& message = findings.begin()->second.front();
+    readmeSays(message.starts_with("line of ") ? message : "`" + message + "`");
+    manualSays(kPage, message);
+    if (c.inGuide) guideSays(filled("LETTER.TXT:{line}: ", {{"line", std::to_string(c.line)}}) + message);
+  }
+
+  // The sample files, as the README checks them, have no finding.
+  const FilesRun samples =
+      runFiles({"check", "examples/DEMOROLL.WS", "examples/DEMOFRM1.WS", "examples/DEMOFRM3.WS"}, kSource);
+  EXPECT_EQ(samples.output, "");
+  readmeSays(
+      "`kestran-files check examples/DEMOROLL.WS examples/DEMOFRM1.WS examples/DEMOFRM3.WS` prints "
+      "nothing and exits with " +
+      std::to_string(samples.status));
+  guideSays("The sample files have no finding.");
+
+  // Both options at once are refused with the words the manual page quotes.
+  const FilesRun both = runFiles({"check", "--letter", "--list", "FILE.TXT"}, dir.path());
+  const std::vector<std::string> said = linesOf(both.errors);
+  ASSERT_FALSE(said.empty());
+  ASSERT_TRUE(said.front().starts_with("kestran-files: ")) << both.errors;
+  manualSays(kPage, "The two options together are refused: .BR \"" +
+                        said.front().substr(std::string("kestran-files: ").size()) + "\" .");
+}
+
+// What the documents say of a letter's width: 74 characters print whole, 75 reach column 80, and a
+// longer line runs past it; characters below 32 and command lines take no column.
+TEST(CompanionDocuments, CheckMeasuresLetterLinesAsTheDocumentsSay) {
+  TempDir dir;
+  const struct Case {
+    const char* what;
+    std::string line;
+    const char* finding;  // the start of the message, or nothing
+  } cases[] = {
+      {"74 characters", std::string(74, 'x'), ""},
+      {"75 characters", std::string(75, 'x'), "line of 75 characters reaches column 80"},
+      {"76 characters", std::string(76, 'x'), "line of 76 characters runs past column 80"},
+      {"74 characters and a TAB", std::string(40, 'x') + "\t" + std::string(34, 'x'), ""},
+      {"a command line of 100", "." + std::string(99, 'x'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("LETTER.TXT", crlf({"Dear friends,", c.line, ".)", "Ann"}));
+    const FilesRun run = runFiles({"check", "LETTER.TXT"}, dir.path());
+    const auto findings = findingsOf(run, "LETTER.TXT");
+    if (std::string(c.finding).empty()) {
+      EXPECT_TRUE(findings.empty()) << run.output;
+      EXPECT_EQ(run.status, 0);
+    } else {
+      ASSERT_EQ(findings.size(), 1u) << run.output;
+      EXPECT_TRUE(findings.begin()->second.front().starts_with(c.finding)) << run.output;
+    }
+  }
+  readmeSays(
+      "The letter's text starts in column 6, so 75 characters fit on a printed line: a line of 75 is "
+      "followed "
+      "by an empty printed line, and a longer one is cut after its 75th character");
+  readmeSays(
+      "Control characters, TAB among them, take no column in this count, and command lines (a \".\" "
+      "first) are not printed at all");
+  guideSays(
+      "the text starts in column 6, so 75 characters fit on a printed line; a line of 75 is followed by an "
+      "empty line, and a longer one is cut after its 75th character and goes on in column 1. Control "
+      "characters count for no column, and command lines for nothing, since they are not printed.");
+  manualSays(kPage, "Control characters, TAB among them, take no column in this count;");
+}
+
+// A file is a list or a letter by what it holds, as the documents say, and a letter with a line
+// "-" is told to check with --letter: it reads as a list without entries.
+TEST(CompanionDocuments, CheckTellsListsFromLettersAsTheDocumentsSay) {
+  TempDir dir;
+  const struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    bool list;
+  } cases[] = {
+      {"a header", {"Dear Ann,", "12*"}, true},
+      {"a header with blanks around its *", {"Dear Ann,", "5 * "}, true},
+      {"a line -", {"Dear Ann,", "-", "Thanks."}, true},
+      {"RET", {"RET", "Club"}, true},
+      {"Ret", {"Ret", "Club"}, true},
+      {" RET ", {" RET ", "Club"}, true},
+      {"an empty file", {}, true},
+      {"a letter", {"Dear Ann,", "- as we said -", "Thanks."}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("FILE.TXT", crlf(c.lines));
+    const FilesRun plain = runFiles({"check", "FILE.TXT"}, dir.path());
+    const FilesRun as = runFiles({"check", c.list ? "--list" : "--letter", "FILE.TXT"}, dir.path());
+    const FilesRun other = runFiles({"check", c.list ? "--letter" : "--list", "FILE.TXT"}, dir.path());
+    EXPECT_EQ(plain.output, as.output);
+    EXPECT_EQ(plain.status, as.status);
+    EXPECT_NE(plain.output, other.output) << "the case tells the two apart";
+  }
+  dir.write("LETTER.TXT", crlf({"Dear Ann,", "-", "Thanks.", ".)", "Ann"}));
+  const FilesRun taken = runFiles({"check", "LETTER.TXT"}, dir.path());
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_NE(taken.output.find("the list has no entries"), std::string::npos) << taken.output;
+  const FilesRun told = runFiles({"check", "--letter", "LETTER.TXT"}, dir.path());
+  EXPECT_EQ(told.status, 0);
+  EXPECT_EQ(told.output, "");
+  readmeSays(
+      "Without them a file is a list when one of its lines is a header (a number and \"*\", with or without "
+      "blanks around the \"*\"), a line that is exactly \"-\", or `RET` (also `Ret`, and with blanks around "
+      "it), or when it is empty, and a letter otherwise; so check a letter that holds a line \"-\" with "
+      "`--letter`.");
+  guideSays(
+      "Without them, a file is a list when a line of it is a header, a line \"-\" or RET (in any case, with "
+      "blanks or without), or when it is empty, and a letter otherwise: check a letter that has a line \"-\" "
+      "with --letter.");
+  manualSays(kPage, "A letter that holds a line .B - is therefore checked with .BR --letter .");
+}
+
 // ---- The program as a whole: its commands, options, version, wrong arguments and exit statuses.
 
 // The part of `text` from the first line that starts with `from` up to the next line that starts with
@@ -493,20 +664,28 @@ TEST(CompanionDocuments, WrongArgumentsAndExitStatusesAreTheProgramsOwn) {
     bool writes;         // whether a result is written
   } cases[] = {
       {"a clean list checked", {"check", "CLEAN.TXT"}, "done", false},
+      {"a letter with a note only", {"check", "--letter", "NOTE.TXT"}, "done", false},
       {"a list imported, with a finding", {"import", "--first-number", "12", "trap.csv"}, "done", true},
       {"the same, --strict", {"import", "--strict", "--first-number", "12", "trap.csv"}, "found", true},
       {"a finding of check", {"check", "LIST.TXT"}, "found", false},
       {"an unknown option", {"import", "--colour", "trap.csv"}, "usage", false},
+      {"an unknown option of check", {"check", "--verbose", "CLEAN.TXT"}, "usage", false},
+      {"check with --letter and --list", {"check", "--letter", "--list", "CLEAN.TXT"}, "usage", false},
+      {"check without a file", {"check"}, "usage", false},
       {"an unknown column", {"import", "--lines", "{Phone}", "trap.csv"}, "usage", false},
       {"text that is not UTF-8", {"text", "latin.txt"}, "usage", false},
       {"a file that cannot be read", {"export", "NONE.TXT"}, "usage", false},
   };
   dir.write("LIST.TXT", crlf({"1*", "Ann", "-", "Hi", "1*", "Bob", "-", "Hi"}));
+  dir.write("NOTE.TXT", crlf({"Dear friends,", "see you soon."}));
   std::map<std::string, std::set<int>> statuses;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const FilesRun run = runFiles(c.arguments, dir.path());
     statuses[c.status].insert(run.status);
+    if (std::string(c.what) == "a letter with a note only") {
+      EXPECT_NE(run.output.find(": note: "), std::string::npos) << run.output;
+    }
     if (c.writes) {
       EXPECT_TRUE(run.output.starts_with("12*\r\n")) << run.output;
     } else if (c.arguments.front() != "check") {
@@ -530,10 +709,22 @@ TEST(CompanionDocuments, WrongArgumentsAndExitStatusesAreTheProgramsOwn) {
              "error, or a file that cannot be read or converted, when nothing is written.",
              is));
   manualSays(kPage,
-             filled(".TP .B {done} done: for .BR check , nothing was found; for .BR import , the list was "
-                    "written .TP .B {found} .B check found something, or .B import --strict wrote a list in "
-                    "which check found something .TP .B {usage} a usage error or a file that cannot be read",
+             filled(".TP .B {done} done: for .BR check , nothing was found (notes do not count); for .BR "
+                    "import , the list was written .TP .B {found} .B check found something, or .B import "
+                    "--strict wrote a list in which check found something .TP .B {usage} a usage error (an "
+                    "unknown option, a missing operand, for .B check also .B --letter with .BR --list ) or a "
+                    "file that cannot be read",
                     is));
+  readmeSays(
+      filled("The one note, `FILE:LINE: note: ...`, does not change the exit status: {done} when nothing "
+             "is found, {found} when something is, {usage} for a usage error (an unknown option, "
+             "`--letter` with `--list`, no FILE) or a file that cannot be read",
+             is));
+  guideSays(
+      filled("Exit status {done} when nothing is found, {found} when anything is (the note below does not "
+             "count), {usage} on a usage error (an unknown option, --letter with --list, no file) or an "
+             "unreadable file.",
+             is));
   readmeSays(filled(
       "The exit status is {done} whenever a list was written; with `--strict` it is {found} when check "
       "finds anything in it.",
