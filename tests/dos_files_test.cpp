@@ -233,6 +233,39 @@ TEST(HostDirectoryListing, IsKeptWhileTheDirectoryIsUnchanged) {
   EXPECT_EQ(fresh.listings(), std::size(changes));
 }
 
+// The current directory is opened once and listed through that one descriptor: every listing of it
+// sees all of its names, whichever were looked for before, and no open leaves a descriptor behind.
+TEST(HostDirectoryListing, TheCurrentDirectoryIsOpenedOnceAndListedWhole) {
+  TempDir dir;
+  dir.write("list.ws", "the list");
+  dir.write("Letter.Txt", "the letter");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const auto descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  const auto before = descriptors();
+  {
+    HostDirectory files(".");
+    const auto open = [&](const char* typed) {
+      std::string bytes;
+      const Outcome outcome = runDialog([&] { bytes = readAll(*openDosFile(files, typed)); });
+      return outcome.kind == Outcome::Kind::Fatal ? "fatal: " + outcome.message : bytes;
+    };
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(open("LIST.WS"), "the list") << round;
+      EXPECT_EQ(open("LETTER.TXT"), "the letter") << round;
+      EXPECT_EQ(open("MISSING.TXT"), "fatal: File not found") << round;
+      EXPECT_EQ(descriptors(), before + 1) << round << ": the directory alone is held";
+    }
+    dir.write("new.txt", "made later");
+    EXPECT_EQ(open("NEW.TXT"), "made later");
+    EXPECT_EQ(open("LIST.WS"), "the list");
+  }
+  std::filesystem::current_path(here);
+  EXPECT_EQ(descriptors(), before);
+}
+
 // The explanation below "File not found": the name looked for and the directory it was looked in.
 TEST(HostDirectoryListing, AFileNotFoundSaysWhatWasLookedForAndWhere) {
   TempDir dir;

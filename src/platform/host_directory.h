@@ -18,22 +18,31 @@ class HostDirectory : public FileSystem {
   enum class Listing { Kept, Fresh };
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept);
+  ~HostDirectory() override;
+  HostDirectory(const HostDirectory&) = delete;
+  HostDirectory& operator=(const HostDirectory&) = delete;
   std::unique_ptr<ByteSource> open(const DosFileName& name) override;
 
   // How many times the directory has been listed, for tests.
   std::size_t listings() const { return listings_; }
 
  private:
+  // A name of the directory, and its type as the listing gives it (DT_REG, DT_LNK, DT_UNKNOWN, ...).
+  struct Match {
+    std::string name;
+    unsigned char type;
+  };
   // The names of the directory that match a wanted name without regard to case, in ascending order.
-  std::vector<std::string> matchingNames(int directory, const std::string& wanted);
+  std::vector<Match> matchingNames(int directory, const std::string& wanted);
   [[noreturn]] void notFound(const std::string& wanted, const std::string& why) const;
 
   std::string path_;
   Listing listing_;
+  int kept_ = -1;  // the current directory, opened once
   std::size_t listings_ = 0;
   // The names matching each wanted name, from listings of the directory as it was when they started.
   std::optional<ScanOrigin> listedFrom_;
-  std::map<std::string, std::vector<std::string>> matches_;
+  std::map<std::string, std::vector<Match>> matches_;
 };
 
 }  // namespace kestran
