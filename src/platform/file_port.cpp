@@ -98,7 +98,6 @@ PortStatus FilePort::writeHeld() {
 PortStatus FilePort::writeLines(std::string_view bytes, const std::vector<std::size_t>& lineEnds) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    ++writes_;
     ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -114,6 +113,7 @@ PortStatus FilePort::writeLines(std::string_view bytes, const std::vector<std::s
       }
       return fail(false, error);
     }
+    ++writes_;
     written += static_cast<std::size_t>(n);
   }
   return PortStatus::Ready;

@@ -26,7 +26,7 @@ class FilePort : public PrinterPort {
   void finish() override;
   std::string faultExplanation() const override { return explanation_; }
 
-  // How many write calls the port has made, for tests.
+  // How many writes have handed bytes over, for tests.
   std::size_t writes() const { return writes_; }
 
  private:

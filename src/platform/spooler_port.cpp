@@ -208,9 +208,9 @@ PortStatus SpoolerPort::write(std::string_view bytes, milliseconds patience, std
   Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
   while (!bytes.empty()) {
-    ++writes_;
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
+      ++writes_;
       bytes.remove_prefix(static_cast<std::size_t>(n));
       deadline = Clock::now() + patience;
       untaken = -1;

@@ -39,7 +39,7 @@ class SpoolerPort : public PrinterPort {
   std::string faultExplanation() const override;
   // Those lines alone, each prefixed "printer command: ".
   const std::string& failureReport() const { return report_; }
-  // How many write calls the port has made to the command's input, for tests.
+  // How many writes to the command's input have handed bytes over, for tests.
   std::size_t writes() const { return writes_; }
 
   const std::string& command() const { return command_; }
