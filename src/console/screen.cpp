@@ -14,7 +14,13 @@ Screen::Cell Screen::inCurrentColours(unsigned char ch) const {
 }
 
 void Screen::clear() {
-  cells_.fill(inCurrentColours(' '));
+  const Cell blank = inCurrentColours(' ');
+  if (blank != clearedTo_) written_ = (1u << kRows) - 1;
+  for (int stored = 0; stored < kRows; ++stored) {
+    if ((written_ >> stored & 1u) != 0) std::fill_n(cells_.begin() + stored * kColumns, kColumns, blank);
+  }
+  written_ = 0;
+  clearedTo_ = blank;
   topRow_ = 0;
   row_ = 1;
   column_ = 1;
@@ -33,7 +39,7 @@ void Screen::setColours(int foreground, int background, int border) {
 }
 
 void Screen::putChar(unsigned char ch) {
-  cells_[index(row_, column_)] = inCurrentColours(ch);
+  store(row_, column_, inCurrentColours(ch));
   if (column_ == kColumns) {
     advanceRow();
   } else {
@@ -62,10 +68,11 @@ void Screen::scrollUp() {
   // The old row 1 becomes the new row 24.
   topRow_ = (topRow_ + 1) % kScrollRows;
   std::fill_n(cells_.begin() + index(kScrollRows, 1), kColumns, inCurrentColours(' '));
+  written_ |= 1u << storedRow(kScrollRows);
 }
 
 void Screen::setCell(int row, int column, unsigned char ch) {
-  cells_[index(row, column)] = inCurrentColours(ch);
+  store(row, column, inCurrentColours(ch));
 }
 
 bool Screen::fits(std::size_t length) const {
