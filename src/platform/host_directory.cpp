@@ -185,6 +185,16 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
   if (kept_ < 0 && path_ == ".") kept_ = opened.release();
   const int directory = kept_ >= 0 ? kept_ : opened.get();
 
+  // A file whose name on the disk is the typed name itself, in capitals, is the one the listing
+  // would choose as long as it is a regular file: every other name that differs from it only in
+  // case has a small letter where it has a capital, and sorts after it. Once a listing has found
+  // such a file, it is opened by that name directly, with no look at the directory; anything else
+  // there now (nothing, a directory, a pipe) sends the open the long way, through the listing.
+  if (listing_ == Listing::Kept && foundAsTyped_.contains(wanted)) {
+    if (std::unique_ptr<ByteSource> file = openIfRegular(directory, wanted)) return file;
+    foundAsTyped_.erase(wanted);
+  }
+
   // Of several names that differ only in case, the smallest regular file is taken, so the choice
   // does not hang on the order of the listing. A name the listing found to be a regular file is one
   // still: the listing is kept only while the directory is provably unchanged, and no entry of it
@@ -207,9 +217,7 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
              names.front().name + " there is not a file that can be read (a directory, a device or a pipe).");
   }
 
-  // Without blocking, so that a pipe put in the file's place meanwhile cannot hold the open; a
-  // regular file's reads do not heed it (and where they would, HostFile clears it).
-  Descriptor fd(::openat(directory, found->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Descriptor fd(openForReading(directory, found->name));
   if (fd.get() < 0) {
     if (errno == ENOENT) notFound(wanted, found->name + " was removed while it was being opened.");
     diskFault(errno);
@@ -218,6 +226,21 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) diskFault(errno);
   if (!S_ISREG(info.st_mode)) notFound(wanted, found->name + " there is not a file that can be read.");
+  if (listing_ == Listing::Kept && found->name == wanted) foundAsTyped_.insert(wanted);
+  return std::make_unique<HostFile>(fd.release(), info);
+}
+
+// Without blocking, so that a pipe put in the file's place meanwhile cannot hold the open; a
+// regular file's reads do not heed it (and where they would, HostFile clears it).
+int HostDirectory::openForReading(int directory, const std::string& hostName) {
+  return ::openat(directory, hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+std::unique_ptr<ByteSource> HostDirectory::openIfRegular(int directory, const std::string& hostName) {
+  Descriptor fd(openForReading(directory, hostName));
+  if (fd.get() < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   return std::make_unique<HostFile>(fd.release(), info);
 }
 

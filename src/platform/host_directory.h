@@ -1,9 +1,11 @@
 #pragma once
 // DOS files in a directory of the host: a regular file whose name equals the 8.3 form without
-// regard to case. The typed text never reaches the host as a path.
+// regard to case. The typed text never reaches the host as a path: only a name that a listing of
+// the directory has shown is opened.
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ class HostDirectory : public FileSystem {
   // The names of the directory that match a wanted name without regard to case, in ascending order.
   std::vector<Match> matchingNames(int directory, const std::string& wanted);
   [[noreturn]] void notFound(const std::string& wanted, const std::string& why) const;
+  static int openForReading(int directory, const std::string& hostName);
+  // The file of that name when it is a regular file; null for anything else or nothing.
+  static std::unique_ptr<ByteSource> openIfRegular(int directory, const std::string& hostName);
 
   std::string path_;
   Listing listing_;
@@ -43,6 +48,8 @@ class HostDirectory : public FileSystem {
   // The names matching each wanted name, from listings of the directory as it was when they started.
   std::optional<ScanOrigin> listedFrom_;
   std::map<std::string, std::vector<Match>> matches_;
+  // The typed names (in capitals) that a listing found as the name of a regular file, exactly.
+  std::set<std::string> foundAsTyped_;
 };
 
 }  // namespace kestran
