@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/dos_files.h"
@@ -89,6 +90,14 @@ class ListMemory {
   std::optional<ScanOrigin> origin_;
   // Where the first "RET" line ends, for lookups from the top of the file.
   std::optional<TextPosition> afterReturnAddress_;
+  // The return address itself, once a lookup has read it to its "-": its lines as they were read,
+  // and where its entry ends. Every envelope of a batch takes it twice, for the preview and for the
+  // printing, and reads it from here instead of from the top of the file.
+  struct ReturnAddress {
+    std::vector<std::string> lines;
+    TextPosition after;
+  };
+  std::optional<ReturnAddress> returnAddress_;
   // The letter lookup: the highest header number up to and including each segment.
   ScanTrack headers_;
   std::vector<float> highestHeader_;
