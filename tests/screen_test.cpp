@@ -71,6 +71,66 @@ TEST(Screen, ClearBlanksEveryCellAfterAnyWritingAndScrolling) {
   }
 }
 
+// Lines, tabs and formats are written a row's stretch at a time; every cell and the cursor end as
+// they do when the same text goes through putChar one character at a time under the same rules.
+TEST(Screen, RunsOfCharactersLandAsCharacterByCharacter) {
+  std::mt19937 random(2480);
+  Screen runs;
+  Screen single;
+  const auto write = [&](std::string_view text) {
+    for (char c : text) single.putChar(static_cast<unsigned char>(c));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 170, 'x');
+    for (char& c : text) c = "ab \t\0\x1a\xe9"[random() % 7];
+    switch (random() % 5) {
+      case 0:
+        runs.printLine(text);
+        if (text.size() > static_cast<std::size_t>(Screen::kColumns + 1 - single.column()) &&
+            single.column() != 1)
+          single.lineEnd();
+        write(text);
+        single.lineEnd();
+        break;
+      case 1: {
+        const int column = static_cast<int>(random() % 100) - 5;
+        runs.printAtTab(column, text);
+        int target = std::max(1, column);
+        target = (target - 1) % Screen::kColumns + 1;
+        if (single.column() > target) single.lineEnd();
+        while (single.column() < target) single.putChar(' ');
+        if (text.size() > static_cast<std::size_t>(Screen::kColumns + 1 - single.column()) &&
+            single.column() != 1)
+          single.lineEnd();
+        write(text);
+        single.lineEnd();
+        break;
+      }
+      case 2:
+        runs.write(text);
+        write(text);
+        break;
+      case 3: {
+        const int row = 1 + static_cast<int>(random() % Screen::kRows);
+        const int column = 1 + static_cast<int>(random() % Screen::kColumns);
+        runs.locate(row, column);
+        single.locate(row, column);
+        break;
+      }
+      default:
+        if (random() % 8 == 0) {
+          runs.clear();
+          single.clear();
+        }
+        break;
+    }
+    ASSERT_EQ(runs.row(), single.row()) << "round " << round;
+    ASSERT_EQ(runs.column(), single.column()) << "round " << round;
+    for (int r = 1; r <= Screen::kRows; ++r)
+      ASSERT_EQ(runs.rowText(r), single.rowText(r)) << "round " << round;
+  }
+}
+
 TEST(Screen, LocateRefusesPlacesOffTheScreen) {
   struct Case {
     int row, column;

@@ -80,6 +80,8 @@ class Screen {
   // a clear blanks only the rows written since, which in a batch of letters is none.
   std::uint32_t written_ = 0;
   Cell clearedTo_{};
+  std::array<Cell, kColumns> blankRow_{};  // a row of clearedTo_
+  void blankStoredRow(int stored);
   int topRow_ = 0;  // where row 1 is stored
   int row_ = 1;
   int column_ = 1;
