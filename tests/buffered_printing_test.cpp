@@ -232,12 +232,12 @@ std::uintmax_t bytesRead(int pid) {
 TEST(BufferedPrintingEndToEnd, HeldLinesReachThePrinterOnEveryWayOut) {
   TempDir dir;
   {
+    // 256 MB of NUL bytes (a hole, which takes no room on the disk), which the reader drops one by
+    // one, and only then the second entry: the lookup of it is busy for many seconds.
     std::ofstream list(dir.path() / "LIST.TXT", std::ios::binary);
     list << envelopeList(1, kAddress);
-    // 32 MB of lines that no lookup stops at, then the second entry.
-    const std::string filler = std::string(250, 'z') + "\r\n";
-    for (int i = 0; i < 32 * 1024 * 1024 / 252; ++i) list << filler;
-    list << "2*\r\nBob\r\n-\r\nDear Bob\r\n";
+    list.seekp(256 * 1024 * 1024);
+    list << "\r\n2*\r\nBob\r\n-\r\nDear Bob\r\n";
   }
   dir.write("ONE.TXT", envelopeList(1, kAddress));
   const std::string first = envelopeStream(1, 1, kAddress);
@@ -263,7 +263,7 @@ TEST(BufferedPrintingEndToEnd, HeldLinesReachThePrinterOnEveryWayOut) {
     options.started = [&](int started) { pid = started; };
     options.signal = c.signal;
     // Well into the stretch, long after the first envelope was printed.
-    options.signalWhen = [&] { return bytesRead(pid) > 8'000'000; };
+    options.signalWhen = [&] { return bytesRead(pid) > 4'000'000; };
     std::string answers = toEnvelopeBatch("-1");
     if (c.signal == 0) {
       answers = "1\n\nY\nENV\nONE.TXT\n\nN\nCONT\nBATCH\n3\nNONE\n1\nY\n";
