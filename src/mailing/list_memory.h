@@ -61,9 +61,10 @@ struct ScanTrack {
 
 class ListMemory {
  public:
-  // Segments of about 4 KiB: a lookup answered from memory reads at most about that much before its
-  // entry, and a list of 100 MB needs some 25,000 of them.
-  static constexpr std::size_t kSegmentBytes = 4096;
+  // Segments of about 2 KiB: a lookup answered from memory reads at most about that much before its
+  // entry (an envelope batch makes two such lookups for every envelope), and a list of 100 MB needs
+  // some 50,000 of them, well under a megabyte for each kind of lookup.
+  static constexpr std::size_t kSegmentBytes = 2048;
 
   explicit ListMemory(std::size_t segmentBytes = kSegmentBytes) : segmentBytes_(segmentBytes) {}
 
