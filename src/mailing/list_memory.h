@@ -61,12 +61,15 @@ struct ScanTrack {
 
 class ListMemory {
  public:
-  // Segments of about 2 KiB: a lookup answered from memory reads at most about that much before its
-  // entry (an envelope batch makes two such lookups for every envelope), and a list of 100 MB needs
-  // some 50,000 of them, well under a megabyte for each kind of lookup.
+  // The envelope lookup's segments of about 2 KiB: a lookup answered from memory reads at most about
+  // that much before its entry (an envelope batch makes two such lookups for every envelope), and a
+  // list of 100 MB needs some 50,000 of them. The letter lookup's are twice as long: it judges only
+  // the lines that end in "*", so a longer stretch costs it little, and its table, which a single
+  // lookup of the last entry learns for the whole list, stays half as large (some 25,000 segments).
   static constexpr std::size_t kSegmentBytes = 2048;
 
-  explicit ListMemory(std::size_t segmentBytes = kSegmentBytes) : segmentBytes_(segmentBytes) {}
+  explicit ListMemory(std::size_t segmentBytes = kSegmentBytes)
+      : segmentBytes_(segmentBytes), headerSegmentBytes_(2 * segmentBytes) {}
 
   // How the lookups went, for tests and measurements.
   struct Counts {
@@ -86,7 +89,8 @@ class ListMemory {
  private:
   friend class MailingList;
 
-  std::size_t segmentBytes_;
+  std::size_t segmentBytes_;        // for the envelope lookup
+  std::size_t headerSegmentBytes_;  // for the letter lookup
   Counts counts_;
   std::optional<ScanOrigin> origin_;
   // Where the first "RET" line ends, for lookups from the top of the file.

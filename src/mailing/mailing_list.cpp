@@ -285,7 +285,7 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
   }
   ++memory.counts_.learning;
   return learning(memory, [&] {
-    const std::size_t segmentBytes = memory.segmentBytes_;
+    const std::size_t segmentBytes = memory.headerSegmentBytes_;
     TextFile& file = *file_;
     file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
       if (line.empty() || line.back() != '*') return false;
