@@ -233,6 +233,103 @@ TEST(HostDirectoryListing, IsKeptWhileTheDirectoryIsUnchanged) {
   EXPECT_EQ(fresh.listings(), std::size(changes));
 }
 
+// The current directory is opened once and listed through that one descriptor: every listing of it
+// sees all of its names, whichever were looked for before, and no open leaves a descriptor behind.
+TEST(HostDirectoryListing, TheCurrentDirectoryIsOpenedOnceAndListedWhole) {
+  TempDir dir;
+  dir.write("list.ws", "the list");
+  dir.write("Letter.Txt", "the letter");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const auto descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  const auto before = descriptors();
+  {
+    HostDirectory files(".");
+    const auto open = [&](const char* typed) {
+      std::string bytes;
+      const Outcome outcome = runDialog([&] { bytes = readAll(*openDosFile(files, typed)); });
+      return outcome.kind == Outcome::Kind::Fatal ? "fatal: " + outcome.message : bytes;
+    };
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(open("LIST.WS"), "the list") << round;
+      EXPECT_EQ(open("LETTER.TXT"), "the letter") << round;
+      EXPECT_EQ(open("MISSING.TXT"), "fatal: File not found") << round;
+      EXPECT_EQ(descriptors(), before + 1) << round << ": the directory alone is held";
+    }
+    dir.write("new.txt", "made later");
+    EXPECT_EQ(open("NEW.TXT"), "made later");
+    EXPECT_EQ(open("LIST.WS"), "the list");
+  }
+  std::filesystem::current_path(here);
+  EXPECT_EQ(descriptors(), before);
+}
+
+// A file found under the typed name itself, in capitals, is opened by that name without a look at
+// the directory; whatever stands there instead later is found as a fresh listing finds it.
+TEST(HostDirectoryListing, AFileNamedAsTypedIsOpenedDirectlyWhileItIsARegularFile) {
+  TempDir dir;
+  dir.write("LIST.WS", "first");
+  std::filesystem::create_directory(dir.path() / "sub");
+  dir.write("sub/target", "linked");
+  HostDirectory kept{dir.path().string()};
+  HostDirectory fresh{dir.path().string(), HostDirectory::Listing::Fresh};
+  const auto open = [](HostDirectory& files) {
+    std::string bytes;
+    const Outcome outcome = runDialog([&] { bytes = readAll(*openDosFile(files, "list.ws")); });
+    return outcome.kind == Outcome::Kind::Fatal ? "fatal: " + outcome.message : bytes;
+  };
+  ASSERT_EQ(open(kept), "first");
+  ASSERT_EQ(kept.listings(), 1u);
+  const std::filesystem::path name = dir.path() / "LIST.WS";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    const char* opens;
+    bool listed;  // the open went through a listing
+  } changes[] = {
+      {"the same file", [] {}, "first", false},
+      {"written again", [&] { dir.write("LIST.WS", "second"); }, "second", false},
+      {"a variant in small letters beside it", [&] { dir.write("list.ws", "small"); }, "second", false},
+      {"replaced by rename",
+       [&] {
+         dir.write("new", "renamed");
+         std::filesystem::rename(dir.path() / "new", name);
+       },
+       "renamed", false},
+      {"a link to a file elsewhere",
+       [&] {
+         std::filesystem::remove(name);
+         std::filesystem::create_symlink(dir.path() / "sub/target", name);
+       },
+       "linked", false},
+      {"a link to a directory",
+       [&] {
+         std::filesystem::remove(name);
+         std::filesystem::create_symlink(dir.path() / "sub", name);
+       },
+       "small", true},
+      {"a FIFO",
+       [&] {
+         std::filesystem::remove(name);
+         ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+       },
+       "small", true},
+      {"removed, the variant left", [&] { std::filesystem::remove(name); }, "small", true},
+      {"made again", [&] { dir.write("LIST.WS", "third"); }, "third", true},
+      {"and again, the same", [] {}, "third", false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::size_t listings = kept.listings();
+    change.make();
+    EXPECT_EQ(open(kept), change.opens);
+    EXPECT_EQ(open(fresh), change.opens);
+    EXPECT_EQ(kept.listings() > listings, change.listed);
+  }
+}
+
 // The explanation below "File not found": the name looked for and the directory it was looked in.
 TEST(HostDirectoryListing, AFileNotFoundSaysWhatWasLookedForAndWhere) {
   TempDir dir;

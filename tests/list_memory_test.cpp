@@ -141,11 +141,17 @@ std::string trapList(std::mt19937& random) {
     const int end = static_cast<int>(random() % 100);
     out += end < 88 ? "\r\n" : end < 93 ? "\n" : end < 97 ? "\r" : std::string("\r\0\n", 3);
   };
+  // Mostly the plain kind; now and then one without lines, with a long line, a line ending in "*",
+  // a NUL, or without its "-" (the entries' terminator then ends it).
   const auto returnAddress = [&] {
     line("RET");
-    line("Kestrel Club");
+    const int kind = static_cast<int>(random() % 100);
+    if (kind >= 5) line("Kestrel Club");
+    if (kind >= 5 && kind < 10) line(std::string(300, 'r'));
+    if (kind >= 10 && kind < 14) line(std::to_string(2 + random() % 4) + "*");
+    if (kind >= 14 && kind < 17) line(std::string("Mi\0ll", 5));
     line(std::to_string(1 + random() % 4) + " Mill Lane");
-    line("-");
+    if (kind < 95) line("-");
   };
   const bool returnFirst = chance(70);
   if (returnFirst) returnAddress();
@@ -235,6 +241,78 @@ TEST(ListMemoryTest, RandomListsWithTrapsGiveWhatScansFromTheTopGive) {
   // The memory is the point: most lookups went straight to what was learned, or scanned on from
   // where the last one stopped, rather than from the top.
   EXPECT_GT(remembered, lookups * 3 / 4) << remembered << " of " << lookups;
+}
+
+// The return address read from memory: whatever is asked of the list after it was found, before or
+// after its lines are read, gives what reading the file gives.
+TEST(ListMemoryTest, TheReturnAddressFromMemoryReadsAsTheFileDoes) {
+  std::string list = "RET\r\nKestrel Club\r\n3 Mill Lane\r\n-\r\n";
+  for (int n = 1; n <= 12; ++n) {
+    list +=
+        std::to_string(n) + "*\r\nName " + std::to_string(n) + "\r\n-\r\nDear " + std::to_string(n) + "\r\n";
+  }
+  struct Case {
+    const char* what;
+    std::function<std::string(MailingList&)> ask;  // after the return address was found
+  } cases[] = {
+      {"its lines, then an addressee",
+       [](MailingList& l) {
+         std::string out;
+         l.readAddressLines([&](std::string_view line) { out += std::string(line) + "|"; });
+         l.findNumberedLine(7);
+         return out + std::string(l.readLine());
+       }},
+      // Its own second line starts with 3.
+      {"an addressee at once",
+       [](MailingList& l) {
+         l.findNumberedLine(3);
+         return std::string(l.readLine());
+       }},
+      {"one line, then an addressee",
+       [](MailingList& l) {
+         std::string out(l.readLine());
+         l.findNumberedLine(3);
+         return out + "|" + std::string(l.readLine());
+       }},
+      // Past the line of its own that starts with 3.
+      {"two lines, then an addressee",
+       [](MailingList& l) {
+         std::string out(l.readLine());
+         out += "|" + std::string(l.readLine());
+         l.findNumberedLine(3);
+         return out + "|" + std::string(l.readLine());
+       }},
+      {"one line, then the next entry for a letter",
+       [](MailingList& l) {
+         std::string out(l.readLine());
+         return out + "|" + std::to_string(l.findEntryAbove(0));
+       }},
+      {"a salutation", [](MailingList& l) { return l.readSalutation(); }},
+      {"all of it as lines",
+       [](MailingList& l) {
+         std::string out;
+         for (int i = 0; i < 6; ++i) out += std::string(l.readLine()) + "|";
+         return out;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFiles files(5);
+    files.put("LIST.WS", list);
+    ListMemory memory(16);
+    // A batch with the return address, so that it is in memory.
+    Runner(files, &memory).run({Step::EnvelopeBatch, 1, 4, true});
+    const std::size_t before = memory.counts().remembered;
+    const auto asked = [&](ListMemory* with) {
+      MailingList l(files, "LIST.WS", with);
+      l.open();
+      l.skipToReturnAddress();
+      return c.ask(l);
+    };
+    const std::string fromMemory = asked(&memory);
+    EXPECT_GT(memory.counts().remembered, before) << "the return address came from memory";
+    EXPECT_EQ(fromMemory, asked(nullptr));
+  }
 }
 
 TEST(ListMemoryTest, AChangedFileIsReadAfreshWhateverChangedInIt) {

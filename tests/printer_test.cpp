@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "support/printing_rules.h"
 #include "support/test_kit.h"
 
 namespace kestran {
@@ -26,14 +29,16 @@ TEST(Printer, LinesWrapAfterEightyPrintableCharacters) {
   } cases[] = {
       {"empty line", [](Printer& p) { p.printLine(""); }, "\r\n"},
       {"short line", [](Printer& p) { p.printLine("Dear Sir:"); }, "Dear Sir:\r\n"},
-      {"80 characters", [](Printer& p) { p.printLine(std::string(80, 'a')); }, std::string(80, 'a') + "\r\n\r\n"},
+      {"80 characters", [](Printer& p) { p.printLine(std::string(80, 'a')); },
+       std::string(80, 'a') + "\r\n\r\n"},
       {"81 characters", [](Printer& p) { p.printLine(std::string(81, 'a')); },
        std::string(80, 'a') + "\r\na\r\n"},
       {"161 characters", [](Printer& p) { p.printLine(std::string(161, 'a')); },
        std::string(80, 'a') + "\r\n" + std::string(80, 'a') + "\r\na\r\n"},
       {"control characters take no column", [](Printer& p) { p.printLine("\t" + std::string(80, 'a')); },
        "\t" + std::string(80, 'a') + "\r\n\r\n"},
-      {"tab 36 with 46 characters moves the text whole", [](Printer& p) { p.printAtTab(36, std::string(46, 't')); },
+      {"tab 36 with 46 characters moves the text whole",
+       [](Printer& p) { p.printAtTab(36, std::string(46, 't')); },
        std::string(35, ' ') + "\r\n" + std::string(46, 't') + "\r\n"},
       {"tab 36 with 45 characters fills the line", [](Printer& p) { p.printAtTab(36, std::string(45, 't')); },
        std::string(35, ' ') + std::string(45, 't') + "\r\n\r\n"},
@@ -41,9 +46,11 @@ TEST(Printer, LinesWrapAfterEightyPrintableCharacters) {
       {"tab 0 and below is column 1", [](Printer& p) { p.printAtTab(-4, "x"); }, "x\r\n"},
       {"tab 81 is column 1", [](Printer& p) { p.printAtTab(81, "x"); }, "x\r\n"},
       {"tab 100 is column 20", [](Printer& p) { p.printAtTab(100, "x"); }, std::string(19, ' ') + "x\r\n"},
-      {"date format", [](Printer& p) { p.printFormatted(kDateFormat, "May 4"); }, std::string(49, ' ') + "May 4\r\n"},
+      {"date format", [](Printer& p) { p.printFormatted(kDateFormat, "May 4"); },
+       std::string(49, ' ') + "May 4\r\n"},
       {"indent format", [](Printer& p) { p.printFormatted(kIndentFormat, "Body"); }, "     Body\r\n"},
-      {"page number", [](Printer& p) { p.printFormatted(kPageNumberFormat, 1); }, std::string(36, ' ') + "  1\r\n"},
+      {"page number", [](Printer& p) { p.printFormatted(kPageNumberFormat, 1); },
+       std::string(36, ' ') + "  1\r\n"},
       {"page number 1000", [](Printer& p) { p.printFormatted(kPageNumberFormat, 1000); },
        std::string(36, ' ') + "%1000\r\n"},
       // A formatted line gets no fit test: 49 blanks and a 40-character date run on past column 80.
@@ -51,6 +58,54 @@ TEST(Printer, LinesWrapAfterEightyPrintableCharacters) {
        std::string(49, ' ') + std::string(31, 'd') + "\r\n" + std::string(9, 'd') + "\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(printed(c.print), c.bytes) << c.name;
+}
+
+// The printer takes runs of printable characters whole; the bytes are those of the rules taken a
+// character at a time, for texts of every length with control characters anywhere and every way of
+// printing a line, one after another.
+TEST(Printer, RunsOfCharactersPrintAsTheRulesDoCharacterByCharacter) {
+  std::mt19937 random(80);
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\0', '\x1a', '\n', '\x7f', '\xe9', '\x1b'};
+  const auto text = [&] {
+    std::string out(std::uniform_int_distribution<std::size_t>(0, 200)(random), 'x');
+    const bool controls = random() % 3 == 0;
+    for (char& c : out) c = alphabet[random() % (controls ? std::size(alphabet) : 4)];
+    return out;
+  };
+  for (int round = 0; round < 300; ++round) {
+    CapturePort port;
+    Printer printer(port);
+    testing::PrintingRules rules;
+    std::string calls;
+    for (int call = 0; call < 12; ++call) {
+      const std::string t = text();
+      switch (random() % 4) {
+        case 0:
+          printer.printLine(t);
+          rules.printLine(t);
+          calls += "line ";
+          break;
+        case 1:
+          printer.printFormatted(kIndentFormat, t);
+          rules.printFormatted(kIndentFormat, t);
+          calls += "indent ";
+          break;
+        case 2:
+          printer.printFormatted(kDateFormat, t);
+          rules.printFormatted(kDateFormat, t);
+          calls += "date ";
+          break;
+        default: {
+          const double column = std::uniform_real_distribution<double>(-5, 170)(random);
+          printer.printAtTab(column, t);
+          rules.printAtTab(column, t);
+          calls += "tab ";
+          break;
+        }
+      }
+    }
+    ASSERT_EQ(port.bytes, rules.bytes()) << "round " << round << ": " << calls;
+  }
 }
 
 TEST(Printer, PortFaultsAreFatalStops) {

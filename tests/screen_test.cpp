@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/test_kit.h"
 
 namespace kestran {
@@ -23,6 +25,110 @@ TEST(Screen, ClearFillsWithTheBackgroundAndHomesTheCursor) {
     EXPECT_EQ(screen.cell(r, 80), (Screen::Cell{' ', 15, 1}));
   }
   EXPECT_EQ(screen.border(), 8);
+}
+
+// A clear blanks every cell, whatever was written since the last one and wherever scrolling has
+// moved it, in the colours of the moment, also when the colours have changed since the last clear.
+TEST(Screen, ClearBlanksEveryCellAfterAnyWritingAndScrolling) {
+  std::mt19937 random(25);
+  Screen screen;
+  for (int round = 0; round < 400; ++round) {
+    const int operations = static_cast<int>(random() % 40);
+    for (int i = 0; i < operations; ++i) {
+      switch (random() % 6) {
+        case 0:
+          screen.printLine(std::string(random() % 100, static_cast<char>('a' + random() % 26)));
+          break;
+        case 1:
+          screen.locate(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80));
+          screen.putChar('#');
+          break;
+        case 2:
+          screen.setCell(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80), '@');
+          break;
+        case 3:
+          for (int n = static_cast<int>(random() % 30); n > 0; --n) screen.lineEnd();
+          break;
+        case 4:
+          screen.scrollUp();
+          break;
+        default:
+          if (random() % 4 == 0)
+            screen.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8), 0);
+          break;
+      }
+    }
+    screen.clear();
+    const Screen::Cell blank{' ', static_cast<std::uint8_t>(screen.foreground()),
+                             static_cast<std::uint8_t>(screen.background())};
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      for (int c = 1; c <= Screen::kColumns; ++c) {
+        ASSERT_EQ(screen.cell(r, c), blank) << "round " << round << ", row " << r << ", column " << c;
+      }
+    }
+    ASSERT_EQ(screen.row(), 1);
+    ASSERT_EQ(screen.column(), 1);
+  }
+}
+
+// Lines, tabs and formats are written a row's stretch at a time; every cell and the cursor end as
+// they do when the same text goes through putChar one character at a time under the same rules.
+TEST(Screen, RunsOfCharactersLandAsCharacterByCharacter) {
+  std::mt19937 random(2480);
+  Screen runs;
+  Screen single;
+  const auto write = [&](std::string_view text) {
+    for (char c : text) single.putChar(static_cast<unsigned char>(c));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 170, 'x');
+    for (char& c : text) c = "ab \t\0\x1a\xe9"[random() % 7];
+    switch (random() % 5) {
+      case 0:
+        runs.printLine(text);
+        if (text.size() > static_cast<std::size_t>(Screen::kColumns + 1 - single.column()) &&
+            single.column() != 1)
+          single.lineEnd();
+        write(text);
+        single.lineEnd();
+        break;
+      case 1: {
+        const int column = static_cast<int>(random() % 100) - 5;
+        runs.printAtTab(column, text);
+        int target = std::max(1, column);
+        target = (target - 1) % Screen::kColumns + 1;
+        if (single.column() > target) single.lineEnd();
+        while (single.column() < target) single.putChar(' ');
+        if (text.size() > static_cast<std::size_t>(Screen::kColumns + 1 - single.column()) &&
+            single.column() != 1)
+          single.lineEnd();
+        write(text);
+        single.lineEnd();
+        break;
+      }
+      case 2:
+        runs.write(text);
+        write(text);
+        break;
+      case 3: {
+        const int row = 1 + static_cast<int>(random() % Screen::kRows);
+        const int column = 1 + static_cast<int>(random() % Screen::kColumns);
+        runs.locate(row, column);
+        single.locate(row, column);
+        break;
+      }
+      default:
+        if (random() % 8 == 0) {
+          runs.clear();
+          single.clear();
+        }
+        break;
+    }
+    ASSERT_EQ(runs.row(), single.row()) << "round " << round;
+    ASSERT_EQ(runs.column(), single.column()) << "round " << round;
+    for (int r = 1; r <= Screen::kRows; ++r)
+      ASSERT_EQ(runs.rowText(r), single.rowText(r)) << "round " << round;
+  }
 }
 
 TEST(Screen, LocateRefusesPlacesOffTheScreen) {
@@ -132,9 +238,11 @@ TEST(Screen, TabMovesToItsColumnWrappingAtEighty) {
   for (const Case& c : cases) {
     TestKit kit;
     kit.screen.clear();
-    if (c.startColumn > 1) kit.screen.write(std::string(static_cast<std::size_t>(c.startColumn - 3), ' ') + "ab");
+    if (c.startColumn > 1)
+      kit.screen.write(std::string(static_cast<std::size_t>(c.startColumn - 3), ' ') + "ab");
     kit.screen.printAtTab(c.column, "x");
-    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(kit.row(static_cast<int>(i) + 1), c.rows[i]) << c.column;
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(kit.row(static_cast<int>(i) + 1), c.rows[i]) << c.column;
   }
 }
 
@@ -162,9 +270,10 @@ TEST(Formats, PageNumberFieldRoundsAndOverflowsWithPercent) {
   struct Case {
     double value;
     const char* field;
-  } cases[] = {{1, "  1"}, {12, " 12"}, {0, "  0"}, {999, "999"}, {1000, "%1000"}, {2.5, "  3"}, {-5, " -5"},
-               {-100, "%-100"}, {-0.4, "  0"}};
-  for (const Case& c : cases) EXPECT_EQ(formatNumber(kPageNumberFormat, c.value), std::string(36, ' ') + c.field);
+  } cases[] = {{1, "  1"},   {12, " 12"}, {0, "  0"},      {999, "999"}, {1000, "%1000"},
+               {2.5, "  3"}, {-5, " -5"}, {-100, "%-100"}, {-0.4, "  0"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(formatNumber(kPageNumberFormat, c.value), std::string(36, ' ') + c.field);
 }
 
 }  // namespace

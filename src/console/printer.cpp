@@ -30,6 +30,33 @@ void Printer::put(unsigned char ch) {
   if (++column_ == kLineWidth) lineEnd();
 }
 
+// As put for each character, with the printable runs taken whole.
+void Printer::write(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t room = static_cast<std::size_t>(kLineWidth - column_);
+    const std::size_t run = std::min(room, text.size());
+    std::size_t printable = 0;
+    while (printable < run && static_cast<unsigned char>(text[printable]) >= 32) ++printable;
+    line_.append(text.data(), printable);
+    column_ += static_cast<int>(printable);
+    text.remove_prefix(printable);
+    if (column_ == kLineWidth) {
+      lineEnd();
+    } else if (!text.empty()) {
+      put(static_cast<unsigned char>(text.front()));
+      text.remove_prefix(1);
+    }
+  }
+}
+
+void Printer::blanks(int count) {
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
+  for (; count > 0; count -= static_cast<int>(kBlanks.size())) {
+    write(kBlanks.substr(0, static_cast<std::size_t>(std::min<int>(count, kBlanks.size()))));
+  }
+}
+
 void Printer::lineEnd() {
   line_ += "\r\n";
   column_ = 0;
@@ -56,12 +83,13 @@ void Printer::stop(PortStatus status) {
 
 void Printer::printLine(std::string_view text) {
   if (column_ != 0 && text.size() > static_cast<std::size_t>(kLineWidth - column_)) lineEnd();
-  for (char c : text) put(static_cast<unsigned char>(c));
+  write(text);
   lineEnd();
 }
 
 void Printer::printFormatted(const Format& format, std::string_view text) {
-  for (char c : formatText(format, text)) put(static_cast<unsigned char>(c));
+  blanks(format.blanks);
+  write(text);
   lineEnd();
 }
 
@@ -74,7 +102,7 @@ void Printer::printAtTab(double column, std::string_view text) {
   int target = std::max(1, roundToWhole(column));
   target = (target - 1) % kLineWidth + 1;
   if (column_ + 1 > target) lineEnd();
-  while (column_ + 1 < target) put(' ');
+  blanks(target - 1 - column_);
   printLine(text);
 }
 

@@ -39,6 +39,8 @@ class Printer {
 
  private:
   void put(unsigned char ch);
+  void write(std::string_view text);
+  void blanks(int count);
   void lineEnd();
   void send(std::string_view bytes);
   [[noreturn]] void stop(PortStatus status);

@@ -25,11 +25,13 @@ class PrinterPort {
   virtual ~PrinterPort() = default;
   // At start-up, before the first screen.
   virtual void initialise() {}
-  // Hands bytes to the printer and waits until they are taken: the printer stream sends every
-  // completed line (with its CR LF) at once.
+  // Hands whole lines to the printer: the printer stream sends every completed line (with its CR LF)
+  // at once. A device takes them before this returns; a file or a print command may gather them
+  // and hand them over a block at a time, the rest at the job's end.
   virtual PortStatus send(std::string_view bytes) = 0;
   // The program is about to wait for an answer, or is ending: what was printed since the last end is
-  // one job, and is now on its way. Returns whether the job was delivered.
+  // one job, and is now handed over and on its way. Returns whether the job was delivered. Every way
+  // the program ends passes here (main), so no line that was sent is left behind.
   virtual PortStatus endJob(JobEnd) { return PortStatus::Ready; }
   // At every end of the program, after the last job's end: the printer is let go.
   virtual void finish() {}

@@ -14,7 +14,16 @@ Screen::Cell Screen::inCurrentColours(unsigned char ch) const {
 }
 
 void Screen::clear() {
-  cells_.fill(inCurrentColours(' '));
+  const Cell blank = inCurrentColours(' ');
+  if (blank != clearedTo_) {
+    written_ = (1u << kRows) - 1;
+    blankRow_.fill(blank);
+  }
+  for (int stored = 0; stored < kRows; ++stored) {
+    if ((written_ >> stored & 1u) != 0) blankStoredRow(stored);
+  }
+  written_ = 0;
+  clearedTo_ = blank;
   topRow_ = 0;
   row_ = 1;
   column_ = 1;
@@ -33,7 +42,7 @@ void Screen::setColours(int foreground, int background, int border) {
 }
 
 void Screen::putChar(unsigned char ch) {
-  cells_[index(row_, column_)] = inCurrentColours(ch);
+  store(row_, column_, inCurrentColours(ch));
   if (column_ == kColumns) {
     advanceRow();
   } else {
@@ -41,11 +50,31 @@ void Screen::putChar(unsigned char ch) {
   }
 }
 
+// As putChar for each character, a row's stretch at a time.
 void Screen::write(std::string_view text) {
-  for (char c : text) putChar(static_cast<unsigned char>(c));
+  const Cell colours = inCurrentColours(' ');
+  while (!text.empty()) {
+    const auto room = static_cast<std::size_t>(kColumns + 1 - column_);
+    const std::size_t run = std::min(room, text.size());
+    const int stored = storedRow(row_);
+    Cell* cell = &cells_[static_cast<std::size_t>(stored * kColumns + column_ - 1)];
+    for (std::size_t i = 0; i < run; ++i) {
+      cell[i] = colours;
+      cell[i].ch = static_cast<unsigned char>(text[i]);
+    }
+    written_ |= 1u << stored;
+    text.remove_prefix(run);
+    if (run == room) {
+      advanceRow();
+    } else {
+      column_ += static_cast<int>(run);
+    }
+  }
 }
 
-void Screen::lineEnd() { advanceRow(); }
+void Screen::lineEnd() {
+  advanceRow();
+}
 
 void Screen::advanceRow() {
   // Rows 24 and 25 both lead to a scroll of rows 1 to 24; row 25 itself never moves.
@@ -61,11 +90,22 @@ void Screen::advanceRow() {
 void Screen::scrollUp() {
   // The old row 1 becomes the new row 24.
   topRow_ = (topRow_ + 1) % kScrollRows;
-  std::fill_n(cells_.begin() + index(kScrollRows, 1), kColumns, inCurrentColours(' '));
+  const int stored = storedRow(kScrollRows);
+  const Cell blank = inCurrentColours(' ');
+  if (blank == clearedTo_) {
+    blankStoredRow(stored);
+  } else {
+    std::fill_n(cells_.begin() + stored * kColumns, kColumns, blank);
+  }
+  written_ |= 1u << stored;
+}
+
+void Screen::blankStoredRow(int stored) {
+  std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + stored * kColumns);
 }
 
 void Screen::setCell(int row, int column, unsigned char ch) {
-  cells_[index(row, column)] = inCurrentColours(ch);
+  store(row, column, inCurrentColours(ch));
 }
 
 bool Screen::fits(std::size_t length) const {
@@ -92,7 +132,9 @@ void Screen::printAtTab(double column, std::string_view text) {
   int target = std::max(1, roundToWhole(column));
   target = (target - 1) % kColumns + 1;
   if (column_ > target) lineEnd();
-  while (column_ < target) putChar(' ');
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
+  if (column_ < target) write(kBlanks.substr(0, static_cast<std::size_t>(target - column_)));
   printLine(text);
 }
 
@@ -106,7 +148,8 @@ void Screen::warningTone() {
 
 std::string Screen::rowText(int row) const {
   std::string text(kColumns, ' ');
-  for (int c = 1; c <= kColumns; ++c) text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
+  for (int c = 1; c <= kColumns; ++c)
+    text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
   return text;
 }
 

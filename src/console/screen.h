@@ -63,15 +63,25 @@ class Screen {
  private:
   // Rows 1 to 24 are kept as a ring that starts at `topRow_`, so a scroll moves no cells: a preview
   // of a tall envelope scrolls millions of times. Row 25 stays last.
-  int index(int row, int column) const {
-    const int stored = row > kScrollRows ? row - 1 : (row - 1 + topRow_) % kScrollRows;
-    return stored * kColumns + (column - 1);
+  int storedRow(int row) const { return row > kScrollRows ? row - 1 : (row - 1 + topRow_) % kScrollRows; }
+  int index(int row, int column) const { return storedRow(row) * kColumns + (column - 1); }
+  // Writes a cell and notes its row as written since the last clear.
+  void store(int row, int column, const Cell& cell) {
+    const int stored = storedRow(row);
+    cells_[static_cast<std::size_t>(stored * kColumns + (column - 1))] = cell;
+    written_ |= 1u << stored;
   }
   Cell inCurrentColours(unsigned char ch) const;
   void advanceRow();
   bool fits(std::size_t length) const;
 
   std::array<Cell, kRows * kColumns> cells_{};
+  // The stored rows written since the last clear, and the blank that clear left in all the others:
+  // a clear blanks only the rows written since, which in a batch of letters is none.
+  std::uint32_t written_ = 0;
+  Cell clearedTo_{};
+  std::array<Cell, kColumns> blankRow_{};  // a row of clearedTo_
+  void blankStoredRow(int stored);
   int topRow_ = 0;  // where row 1 is stored
   int row_ = 1;
   int column_ = 1;

@@ -24,7 +24,9 @@ namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
 // The first read after a reader resumes somewhere in a file; each further read asks for twice as much.
-constexpr std::size_t kResumedReadSize = 16 * 1024;
+// A lookup resumes at most a segment of some 2 KiB before its entry (see ListMemory), and a batch
+// resumes twice for every envelope: what it reads beyond the entry is copied for nothing.
+constexpr std::size_t kResumedReadSize = 4 * 1024;
 constexpr std::align_val_t kBufferAlignment{4096};
 
 constexpr char kNul = 0;

@@ -71,8 +71,13 @@ std::size_t FirstSegments::bytesHeld() const {
 }
 
 std::size_t ListMemory::bytesHeld() const {
-  return (headers_.segmentStarts.capacity() + numbers_.segmentStarts.capacity()) * sizeof(TextPosition) +
-         highestHeader_.capacity() * sizeof(float) + numberSegments_.bytesHeld();
+  std::size_t bytes =
+      (headers_.segmentStarts.capacity() + numbers_.segmentStarts.capacity()) * sizeof(TextPosition) +
+      highestHeader_.capacity() * sizeof(float) + numberSegments_.bytesHeld();
+  if (returnAddress_) {
+    for (const std::string& line : returnAddress_->lines) bytes += sizeof line + line.capacity();
+  }
+  return bytes;
 }
 
 bool ListMemory::attach(FileTime openStarts, const ByteSource& source) {
@@ -88,6 +93,7 @@ void ListMemory::forget() {
   if (origin_) ++counts_.forgotten;
   origin_.reset();
   afterReturnAddress_.reset();
+  returnAddress_.reset();
   headers_ = {};
   highestHeader_ = {};
   numbers_ = {};

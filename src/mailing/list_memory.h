@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/dos_files.h"
@@ -60,11 +61,15 @@ struct ScanTrack {
 
 class ListMemory {
  public:
-  // Segments of about 4 KiB: a lookup answered from memory reads at most about that much before its
-  // entry, and a list of 100 MB needs some 25,000 of them.
-  static constexpr std::size_t kSegmentBytes = 4096;
+  // The envelope lookup's segments of about 2 KiB: a lookup answered from memory reads at most about
+  // that much before its entry (an envelope batch makes two such lookups for every envelope), and a
+  // list of 100 MB needs some 50,000 of them. The letter lookup's are twice as long: it judges only
+  // the lines that end in "*", so a longer stretch costs it little, and its table, which a single
+  // lookup of the last entry learns for the whole list, stays half as large (some 25,000 segments).
+  static constexpr std::size_t kSegmentBytes = 2048;
 
-  explicit ListMemory(std::size_t segmentBytes = kSegmentBytes) : segmentBytes_(segmentBytes) {}
+  explicit ListMemory(std::size_t segmentBytes = kSegmentBytes)
+      : segmentBytes_(segmentBytes), headerSegmentBytes_(2 * segmentBytes) {}
 
   // How the lookups went, for tests and measurements.
   struct Counts {
@@ -84,11 +89,20 @@ class ListMemory {
  private:
   friend class MailingList;
 
-  std::size_t segmentBytes_;
+  std::size_t segmentBytes_;        // for the envelope lookup
+  std::size_t headerSegmentBytes_;  // for the letter lookup
   Counts counts_;
   std::optional<ScanOrigin> origin_;
   // Where the first "RET" line ends, for lookups from the top of the file.
   std::optional<TextPosition> afterReturnAddress_;
+  // The return address itself, once a lookup has read it to its "-": its lines as they were read,
+  // and where its entry ends. Every envelope of a batch takes it twice, for the preview and for the
+  // printing, and reads it from here instead of from the top of the file.
+  struct ReturnAddress {
+    std::vector<std::string> lines;
+    TextPosition after;
+  };
+  std::optional<ReturnAddress> returnAddress_;
   // The letter lookup: the highest header number up to and including each segment.
   ScanTrack headers_;
   std::vector<float> highestHeader_;

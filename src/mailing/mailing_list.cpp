@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
+// A return address of more bytes than this is read from the file every time.
+constexpr std::size_t kLargestReturnAddress = 4096;
 
 // Only these can begin a number in the lenient reading: a digit, a sign, a point or the & forms.
 bool canStartNumber(char c) {
@@ -169,8 +171,7 @@ MailingList::MailingList(FileSystem& files, std::string fileName, ListMemory* me
     : files_(files), fileName_(std::move(fileName)), memory_(memory) {}
 
 void MailingList::open() {
-  file_.reset();
-  remembering_ = false;
+  close();
   const FileTime opening = memory_ != nullptr ? ScanOrigin::now() : 0;
   file_.emplace(openDosFile(files_, fileName_));
   if (memory_ != nullptr) remembering_ = memory_->attach(opening, file_->source());
@@ -179,11 +180,43 @@ void MailingList::open() {
 std::string_view MailingList::readLine() {
   // Reading a list that is not open is what DOS calls a bad file number.
   if (!file_) fatalStop(kBadFileNumber);
+  learningReturnAddress_ = false;
+  return nextLine();
+}
+
+std::string_view MailingList::nextLine() {
+  if (servedReturnAddress_ != nullptr) {
+    if (servedLines_ < servedReturnAddress_->lines.size()) return servedReturnAddress_->lines[servedLines_++];
+    // Its "-": the file stands right after it, where it was resumed.
+    resumedAt_ = servedReturnAddress_->after;
+    servedReturnAddress_ = nullptr;
+    return kTerminator;
+  }
+  resumedAt_.reset();
   return file_->readLine();
 }
 
+void MailingList::settleReturnAddress() {
+  learningReturnAddress_ = false;
+  if (servedReturnAddress_ == nullptr) return;
+  // Something else is asked of the list before the return address was read to its end: the file is
+  // put where reading it would have left it.
+  const std::size_t served = servedLines_;
+  servedReturnAddress_ = nullptr;
+  resumedAt_.reset();
+  if (!file_->resume(*memory_->afterReturnAddress_)) {
+    memory_->forget();
+    fatalStop(kDiskMediaError);
+  }
+  for (std::size_t i = 0; i < served; ++i) file_->readLine();
+}
+
 std::optional<TextPosition> MailingList::rememberedStart() {
+  settleReturnAddress();
   if (!remembering_) return std::nullopt;
+  // Right after a return address read from memory nothing of the file has been read yet, and its
+  // next line starts where the entry that was remembered ends.
+  if (resumedAt_) return std::exchange(resumedAt_, std::nullopt);
   return file_->nextLineStart();
 }
 
@@ -204,7 +237,8 @@ auto learning(ListMemory& memory, Scan&& scan) {
 
 double MailingList::findEntryAbove(double limit) {
   if (!file_) fatalStop(kBadFileNumber);
-  if (const std::optional<TextPosition> start = rememberedStart()) return findEntryAboveFrom(*start, limit);
+  const std::optional<TextPosition> start = rememberedStart();
+  if (start) return findEntryAboveFrom(*start, limit);
   double number = 0;
   file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
     if (line.empty() || line.back() != '*') return false;
@@ -251,7 +285,7 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
   }
   ++memory.counts_.learning;
   return learning(memory, [&] {
-    const std::size_t segmentBytes = memory.segmentBytes_;
+    const std::size_t segmentBytes = memory.headerSegmentBytes_;
     TextFile& file = *file_;
     file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
       if (line.empty() || line.back() != '*') return false;
@@ -271,13 +305,12 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
 
 void MailingList::findNumberedLine(double number) {
   if (!file_) fatalStop(kBadFileNumber);
+  const std::optional<TextPosition> start = rememberedStart();
   // Every line value is a single-precision number, and 0 is the value of nearly every line: only
   // the other numbers are remembered.
-  if (number != 0 && static_cast<double>(static_cast<float>(number)) == number) {
-    if (const std::optional<TextPosition> start = rememberedStart()) {
-      findNumberedLineFrom(*start, static_cast<float>(number));
-      return;
-    }
+  if (start && number != 0 && static_cast<double>(static_cast<float>(number)) == number) {
+    findNumberedLineFrom(*start, static_cast<float>(number));
+    return;
   }
   const WantedNumber wanted(number);
   const auto matches = [&](std::string_view line) { return wanted.matches(line); };
@@ -333,32 +366,61 @@ void MailingList::skipToReturnAddress() {
   if (!file_) fatalStop(kBadFileNumber);
   const std::optional<TextPosition> start = rememberedStart();
   const bool fromTop = start && *start == TextPosition{};
+  if (fromTop && memory_->returnAddress_) {
+    // Its lines are handed out from memory, and the file is read on from the end of its entry.
+    if (file_->resume(memory_->returnAddress_->after)) {
+      ++memory_->counts_.remembered;
+      servedReturnAddress_ = &*memory_->returnAddress_;
+      servedLines_ = 0;
+      return;
+    }
+    memory_->forget();
+  }
   if (fromTop && memory_->afterReturnAddress_) {
     if (file_->resume(*memory_->afterReturnAddress_)) {
       ++memory_->counts_.remembered;
+      learningReturnAddress_ = true;
       return;
     }
     memory_->forget();
   }
   file_->findLine([](std::string_view line) { return line == kReturnAddress; });
-  if (fromTop) memory_->afterReturnAddress_ = file_->position();
+  if (fromTop) {
+    memory_->afterReturnAddress_ = file_->position();
+    learningReturnAddress_ = true;
+  }
 }
 
 std::size_t MailingList::readAddressLines(const Visit& visit) {
+  if (!file_) fatalStop(kBadFileNumber);
+  // Right after the return address was found from the top of the file, its lines are learned.
+  const bool learning = std::exchange(learningReturnAddress_, false) && remembering_;
+  std::vector<std::string> lines;
+  std::size_t bytes = 0;
   std::size_t count = 0;
   for (;;) {
     const std::string_view line = explainingPastEnd(
-        [&] { return readLine(); },
+        [&] { return nextLine(); },
         [&] { return fileName_ + " ends inside an entry: no line \"-\" follows its address lines.\n"; });
-    if (line == kTerminator) return count;
+    if (line == kTerminator) break;
     ++count;
     visit(line);
+    if (learning && (bytes += line.size()) <= kLargestReturnAddress) lines.emplace_back(line);
   }
+  if (learning && bytes <= kLargestReturnAddress) {
+    if (const std::optional<TextPosition> after = file_->nextLineStart()) {
+      memory_->returnAddress_ = ListMemory::ReturnAddress{std::move(lines), *after};
+    }
+  }
+  return count;
 }
 
 std::string MailingList::readSalutation() {
   return std::string(explainingPastEnd(
-      [&] { return readLine(); },
+      [&] {
+        settleReturnAddress();
+        return readLine();
+      },
       [&] {
         return fileName_ + " ends right after the \"-\" of an entry, where its salutation line should be.\n";
       }));
@@ -367,6 +429,9 @@ std::string MailingList::readSalutation() {
 void MailingList::close() {
   file_.reset();
   remembering_ = false;
+  learningReturnAddress_ = false;
+  servedReturnAddress_ = nullptr;
+  resumedAt_.reset();
 }
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "console/fatal.h"
 #include "console/text_file.h"
+#include "mailing/list_memory.h"
 
 namespace kestran {
 
 class FileSystem;
-class ListMemory;
 
 struct AddresseeRecord {
   double number = 0;
@@ -56,12 +56,24 @@ class MailingList {
   void findNumberedLineFrom(const TextPosition& start, float number);
   // Where a lookup starts, when the memory may be used for this open.
   std::optional<TextPosition> rememberedStart();
+  // The next line: from the return address in memory while it is being handed out, else the file.
+  std::string_view nextLine();
+  // Puts the file where reading the return address so far would have left it, when it is being
+  // handed out from memory.
+  void settleReturnAddress();
 
   FileSystem& files_;
   std::string fileName_;
   ListMemory* memory_;
   bool remembering_ = false;  // the memory holds for the file as opened
   std::optional<TextFile> file_;
+  // The return address was just found from the top: its lines are to be learned as they are read.
+  bool learningReturnAddress_ = false;
+  // The return address handed out from memory, and how many of its lines have been.
+  const ListMemory::ReturnAddress* servedReturnAddress_ = nullptr;
+  std::size_t servedLines_ = 0;
+  // Where the file was resumed with nothing read since (right after a remembered return address).
+  std::optional<TextPosition> resumedAt_;
 };
 
 // The highest header number of the list as it is now, for the explanation of a stop; none when the

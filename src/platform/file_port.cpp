@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -70,24 +71,50 @@ PortStatus FilePort::send(std::string_view bytes) {
   if (fd_ < 0) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd_ < 0) return fail(true, errno);
+    struct stat info {};
+    lineByLine_ = ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
   }
-  // Every send ends with a line end: where it starts, the file holds whole lines only.
-  off_t written = 0;
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+  // Every send is whole lines, ending with a line end.
+  if (lineByLine_ || bytes.size() >= kBlock) {
+    if (PortStatus status = writeHeld(); status != PortStatus::Ready) return status;
+    return writeLines(bytes, {bytes.size()});
+  }
+  if (held_.size() + bytes.size() > kBlock) {
+    if (PortStatus status = writeHeld(); status != PortStatus::Ready) return status;
+  }
+  held_.append(bytes);
+  heldEnds_.push_back(held_.size());
+  return PortStatus::Ready;
+}
+
+PortStatus FilePort::writeHeld() {
+  if (held_.empty()) return PortStatus::Ready;
+  PortStatus status = writeLines(held_, heldEnds_);
+  held_.clear();
+  heldEnds_.clear();
+  return status;
+}
+
+PortStatus FilePort::writeLines(std::string_view bytes, const std::vector<std::size_t>& lineEnds) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      // A full disk or a file size limit: the file keeps its whole lines and no part of this one.
-      // The file's size is asked only now, so a line that is written whole costs one write alone.
+      // A full disk or a file size limit: the file keeps the whole lines written and no part of the
+      // next. The file's size is asked only now, so a block that is written whole costs one write.
+      const auto after = std::upper_bound(lineEnds.begin(), lineEnds.end(), written);
+      const std::size_t whole = after == lineEnds.begin() ? 0 : *(after - 1);
+      const auto torn = static_cast<off_t>(written - whole);
       struct stat now {};
-      if (::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= written) {
-        (void)::ftruncate(fd_, now.st_size - written);
+      if (torn > 0 && ::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= torn) {
+        (void)::ftruncate(fd_, now.st_size - torn);
       }
       return fail(false, error);
     }
-    written += n;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    ++writes_;
+    written += static_cast<std::size_t>(n);
   }
   return PortStatus::Ready;
 }
@@ -104,12 +131,13 @@ PortStatus FilePort::fail(bool opening, int error) {
 
 // The job is complete once its lines are written; the file is let go until the next job.
 PortStatus FilePort::endJob(JobEnd) {
+  PortStatus status = fd_ >= 0 ? writeHeld() : PortStatus::Ready;
   close();
-  return PortStatus::Ready;
+  return status;
 }
 
 void FilePort::finish() {
-  close();
+  (void)endJob(JobEnd::Patient);
 }
 
 void FilePort::close() {

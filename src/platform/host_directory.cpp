@@ -56,14 +56,24 @@ FileStamp stampOf(const struct stat& info) {
           static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
+// Read at its own offset (pread), so that a seek costs no call of its own.
 class HostFile : public ByteSource {
  public:
   HostFile(int fd, const struct stat& info) : fd_(fd), stamp_(stampOf(info)) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {
-      const ssize_t got = ::read(fd_.get(), buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
+      const ssize_t got = ::pread(fd_.get(), buffer, size, offset_);
+      if (got >= 0) {
+        offset_ += got;
+        return static_cast<std::size_t>(got);
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Opened without blocking (see HostDirectory::open), which a regular file ignores on the
+        // usual file systems; one that does not gets its reads to wait after all.
+        if (::fcntl(fd_.get(), F_SETFL, 0) != 0) diskFault(errno);
+        continue;
+      }
       if (errno != EINTR) diskFault(errno);
     }
   }
@@ -72,12 +82,14 @@ class HostFile : public ByteSource {
 
   bool seek(std::uint64_t offset) override {
     if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
-    return ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) >= 0;
+    offset_ = static_cast<off_t>(offset);
+    return true;
   }
 
  private:
   Descriptor fd_;
   FileStamp stamp_;
+  off_t offset_ = 0;
 };
 
 // Host names are compared with the 8.3 form in the ASCII letters only, whatever the locale.
@@ -107,12 +119,16 @@ std::string shownDirectory(const std::string& path) {
 
 HostDirectory::HostDirectory(std::string path, Listing listing) : path_(std::move(path)), listing_(listing) {}
 
+HostDirectory::~HostDirectory() {
+  if (kept_ >= 0) ::close(kept_);
+}
+
 void HostDirectory::notFound(const std::string& wanted, const std::string& why) const {
   fatalStop(kFileNotFound,
             "KESTRAN looked for " + wanted + " in " + shownDirectory(path_) + ": " + why + "\n");
 }
 
-std::vector<std::string> HostDirectory::matchingNames(int directory, const std::string& wanted) {
+std::vector<HostDirectory::Match> HostDirectory::matchingNames(int directory, const std::string& wanted) {
   const FileTime listingStarts = ScanOrigin::now();
   struct stat info;
   if (::fstat(directory, &info) != 0) diskFault(errno);
@@ -124,7 +140,8 @@ std::vector<std::string> HostDirectory::matchingNames(int directory, const std::
     listedFrom_.emplace(listingStarts, stamp);
   }
 
-  // The listing reads the directory through a descriptor of its own, so the one given stays open.
+  // The listing reads the directory through a descriptor of its own, so the one given stays open;
+  // the copy shares its place in the directory, which an earlier listing left at the end.
   const int copy = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) diskFault(errno);
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(copy), ::closedir);
@@ -132,8 +149,9 @@ std::vector<std::string> HostDirectory::matchingNames(int directory, const std::
     ::close(copy);
     diskFault(errno);
   }
+  ::rewinddir(listing.get());
   ++listings_;
-  std::vector<std::string> names;
+  std::vector<Match> names;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing.get());
@@ -141,9 +159,9 @@ std::vector<std::string> HostDirectory::matchingNames(int directory, const std::
       if (errno != 0) diskFault(errno);
       break;
     }
-    if (sameIgnoringCase(entry->d_name, wanted)) names.emplace_back(entry->d_name);
+    if (sameIgnoringCase(entry->d_name, wanted)) names.push_back({entry->d_name, entry->d_type});
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), [](const Match& a, const Match& b) { return a.name < b.name; });
   if (listing_ == Listing::Kept) matches_[wanted] = names;
   return names;
 }
@@ -153,22 +171,41 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
   const std::string wanted = name.text();
 
   // The directory is listed and the names compared here, so the typed text never reaches the host
-  // as a path and no name can lead outside the directory.
-  Descriptor directory(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() < 0) {
+  // as a path and no name can lead outside the directory. The current directory is opened once: "."
+  // names the same directory for the whole run, since the program never changes it. Any other path
+  // is opened at every open, as it may come to name another directory.
+  Descriptor opened(kept_ < 0 ? ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+  if (kept_ < 0 && opened.get() < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
       notFound(wanted, std::string("that directory cannot be read (") + std::strerror(error) + ").");
     }
     diskFault(error);
   }
+  if (kept_ < 0 && path_ == ".") kept_ = opened.release();
+  const int directory = kept_ >= 0 ? kept_ : opened.get();
+
+  // A file whose name on the disk is the typed name itself, in capitals, is the one the listing
+  // would choose as long as it is a regular file: every other name that differs from it only in
+  // case has a small letter where it has a capital, and sorts after it. Once a listing has found
+  // such a file, it is opened by that name directly, with no look at the directory; anything else
+  // there now (nothing, a directory, a pipe) sends the open the long way, through the listing.
+  if (listing_ == Listing::Kept && foundAsTyped_.contains(wanted)) {
+    if (std::unique_ptr<ByteSource> file = openIfRegular(directory, wanted)) return file;
+    foundAsTyped_.erase(wanted);
+  }
+
   // Of several names that differ only in case, the smallest regular file is taken, so the choice
-  // does not hang on the order of the listing. Whether a name is a regular file is asked afresh on
-  // every open: a kept listing says which names there are, and a symbolic link among them may have
-  // been pointed elsewhere without the directory showing it.
-  const std::vector<std::string> names = matchingNames(directory.get(), wanted);
-  const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-    return isRegularFile(directory.get(), n.c_str());
+  // does not hang on the order of the listing. A name the listing found to be a regular file is one
+  // still: the listing is kept only while the directory is provably unchanged, and no entry of it
+  // can then have been replaced. Whether any other name (a symbolic link above all, which may have
+  // been pointed elsewhere without the directory showing it) is a regular file is asked afresh on
+  // every open.
+  const std::vector<Match> names = matchingNames(directory, wanted);
+  const auto found = std::find_if(names.begin(), names.end(), [&](const Match& n) {
+    if (n.type == DT_REG) return true;
+    if (n.type != DT_LNK && n.type != DT_UNKNOWN) return false;
+    return isRegularFile(directory, n.name.c_str());
   });
   if (found == names.end()) {
     if (names.empty()) {
@@ -177,22 +214,33 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
                "KESTRAN in the directory that holds the file.");
     }
     notFound(wanted,
-             names.front() + " there is not a file that can be read (a directory, a device or a pipe).");
+             names.front().name + " there is not a file that can be read (a directory, a device or a pipe).");
   }
 
-  Descriptor fd(::openat(directory.get(), found->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Descriptor fd(openForReading(directory, found->name));
   if (fd.get() < 0) {
-    if (errno == ENOENT) notFound(wanted, *found + " was removed while it was being opened.");
+    if (errno == ENOENT) notFound(wanted, found->name + " was removed while it was being opened.");
     diskFault(errno);
   }
   // The name may have been replaced by something else since it was listed.
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) diskFault(errno);
-  if (!S_ISREG(info.st_mode)) notFound(wanted, *found + " there is not a file that can be read.");
-  // O_NONBLOCK only kept the open from waiting on a pipe put there meanwhile. Of the flags that
-  // F_SETFL sets it is the only one the file was opened with, so clearing them all clears it, with
-  // one call less on every open of a batch.
-  ::fcntl(fd.get(), F_SETFL, 0);
+  if (!S_ISREG(info.st_mode)) notFound(wanted, found->name + " there is not a file that can be read.");
+  if (listing_ == Listing::Kept && found->name == wanted) foundAsTyped_.insert(wanted);
+  return std::make_unique<HostFile>(fd.release(), info);
+}
+
+// Without blocking, so that a pipe put in the file's place meanwhile cannot hold the open; a
+// regular file's reads do not heed it (and where they would, HostFile clears it).
+int HostDirectory::openForReading(int directory, const std::string& hostName) {
+  return ::openat(directory, hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+std::unique_ptr<ByteSource> HostDirectory::openIfRegular(int directory, const std::string& hostName) {
+  Descriptor fd(openForReading(directory, hostName));
+  if (fd.get() < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   return std::make_unique<HostFile>(fd.release(), info);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // DOS files in a directory of the host: a regular file whose name equals the 8.3 form without
-// regard to case. The typed text never reaches the host as a path.
+// regard to case. The typed text never reaches the host as a path: only a name that a listing of
+// the directory has shown is opened.
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,22 +20,36 @@ class HostDirectory : public FileSystem {
   enum class Listing { Kept, Fresh };
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept);
+  ~HostDirectory() override;
+  HostDirectory(const HostDirectory&) = delete;
+  HostDirectory& operator=(const HostDirectory&) = delete;
   std::unique_ptr<ByteSource> open(const DosFileName& name) override;
 
   // How many times the directory has been listed, for tests.
   std::size_t listings() const { return listings_; }
 
  private:
+  // A name of the directory, and its type as the listing gives it (DT_REG, DT_LNK, DT_UNKNOWN, ...).
+  struct Match {
+    std::string name;
+    unsigned char type;
+  };
   // The names of the directory that match a wanted name without regard to case, in ascending order.
-  std::vector<std::string> matchingNames(int directory, const std::string& wanted);
+  std::vector<Match> matchingNames(int directory, const std::string& wanted);
   [[noreturn]] void notFound(const std::string& wanted, const std::string& why) const;
+  static int openForReading(int directory, const std::string& hostName);
+  // The file of that name when it is a regular file; null for anything else or nothing.
+  static std::unique_ptr<ByteSource> openIfRegular(int directory, const std::string& hostName);
 
   std::string path_;
   Listing listing_;
+  int kept_ = -1;  // the current directory, opened once
   std::size_t listings_ = 0;
   // The names matching each wanted name, from listings of the directory as it was when they started.
   std::optional<ScanOrigin> listedFrom_;
-  std::map<std::string, std::vector<std::string>> matches_;
+  std::map<std::string, std::vector<Match>> matches_;
+  // The typed names (in capitals) that a listing found as the name of a regular file, exactly.
+  std::set<std::string> foundAsTyped_;
 };
 
 }  // namespace kestran

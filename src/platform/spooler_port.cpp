@@ -40,6 +40,9 @@ constexpr milliseconds kLastWords{500};
 
 constexpr std::string_view kReportPrefix = "printer command: ";
 
+// Where the job's end is hurried, what its explanation adds to say so.
+constexpr std::string_view kWhileEnding = " while the program was ending";
+
 // While the command's input is written, a broken pipe is reported as EPIPE and its SIGPIPE taken
 // back, so that a command that stops reading can never kill the program, whatever the program's own
 // handling of SIGPIPE.
@@ -180,25 +183,41 @@ PortStatus SpoolerPort::send(std::string_view bytes) {
     failure_ = PortStatus::IoError;
     return failure_;
   }
-  return write(bytes);
+  // Every send is whole lines, so the pipe is given whole lines only.
+  if (held_.size() + bytes.size() > kPipeBlock) {
+    if (PortStatus status = writeHeld(timeout_, ""); status != PortStatus::Ready) return status;
+  }
+  if (bytes.size() > kPipeBlock) return write(bytes, timeout_, "");
+  held_.append(bytes);
+  return PortStatus::Ready;
+}
+
+// The lines held are cleared only once the pipe has taken them: a wait cut short by a signal or
+// Ctrl-C leaves them for the job's end.
+PortStatus SpoolerPort::writeHeld(milliseconds patience, std::string_view whileEnding) {
+  if (held_.empty()) return PortStatus::Ready;
+  PortStatus status = write(held_, patience, whileEnding);
+  held_.clear();
+  return status;
 }
 
 // A command that exits or closes its input has stopped taking the job: a fault. One that leaves a
-// byte untaken for the whole time-out does not answer, like a printer switched off.
-PortStatus SpoolerPort::write(std::string_view bytes) {
+// byte untaken for `patience` does not answer, like a printer switched off.
+PortStatus SpoolerPort::write(std::string_view bytes, milliseconds patience, std::string_view whileEnding) {
   BrokenPipeGuard guard;
-  Clock::time_point deadline = Clock::now() + timeout_;
+  Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
+      ++writes_;
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      deadline = Clock::now() + timeout_;
+      deadline = Clock::now() + patience;
       untaken = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EPIPE) return failJob(stoppedReading(""));
+    if (n < 0 && errno == EPIPE) return failJob(stoppedReading(whileEnding));
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       noteFailure("writing to the print command failed: " + systemReason(errno), Remedy::FixTheCommand);
       return failJob(PortStatus::IoError);
@@ -206,10 +225,11 @@ PortStatus SpoolerPort::write(std::string_view bytes) {
     // A pipe takes a write only once the command has read a whole page of it: a command that reads
     // a few bytes at a time makes progress all the same.
     const int now = untakenBytes(fd_);
-    if (now >= 0 && untaken >= 0 && now < untaken) deadline = Clock::now() + timeout_;
+    if (now >= 0 && untaken >= 0 && now < untaken) deadline = Clock::now() + patience;
     untaken = now;
     if (Clock::now() >= deadline) {
-      noteFailure("the print command did not take a byte for " + secondsText(timeout_) + ", and was ended",
+      noteFailure("the print command did not take a byte for " + secondsText(patience) +
+                      std::string(whileEnding) + ", and was ended",
                   Remedy::LookAtTheQueue);
       return failJob(PortStatus::TimedOut);
     }
@@ -229,7 +249,13 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
     return failed;
   }
   const milliseconds patience = how == JobEnd::Hurried ? std::min(timeout_, kHurriedPatience) : timeout_;
+  const std::string_view whileEnding = how == JobEnd::Hurried ? kWhileEnding : "";
   try {
+    // The last lines of the job go to the pipe first, with the patience of this end.
+    if (PortStatus status = writeHeld(patience, whileEnding); status != PortStatus::Ready) {
+      failure_ = PortStatus::Ready;  // told now, by this end
+      return status;
+    }
     PortStatus result = deliver(patience, how);
     closeJob(result);
     return result;
@@ -251,7 +277,7 @@ PortStatus SpoolerPort::endJob(JobEnd how) {
 // to take the rest, then the end of its input, then the time-out to end. (After a wait before a
 // question was cut short, this takes up the job where that wait left it.)
 PortStatus SpoolerPort::deliver(milliseconds patience, JobEnd how) {
-  const std::string whileEnding = how == JobEnd::Hurried ? " while the program was ending" : "";
+  const std::string whileEnding(how == JobEnd::Hurried ? kWhileEnding : "");
   Clock::time_point deadline = Clock::now() + patience;
   int untaken = -1;
   while (fd_ >= 0) {
@@ -414,6 +440,7 @@ void SpoolerPort::closeInput() {
 // starts a new command.
 void SpoolerPort::closeJob(PortStatus result) {
   closeInput();
+  held_.clear();
   readMessages();
   if (messages_ >= 0) {
     ::close(messages_);

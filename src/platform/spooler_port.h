@@ -2,7 +2,9 @@
 // The printer as a print command (such as "lp -d office"): started through the shell when the first
 // character of a job is printed, fed the printed stream on its standard input, and given the end of
 // its input at the job's end (before each question and at the program's end), which completes the
-// job. Its exit status says whether the job was delivered.
+// job. Its exit status says whether the job was delivered. The lines of a job are gathered and
+// written to the pipe a block at a time, each block whole lines that the pipe takes whole.
+#include <limits.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,6 +16,11 @@ namespace kestran {
 
 class SpoolerPort : public PrinterPort {
  public:
+  // Lines are written to the pipe in blocks of at most this many bytes, which a pipe takes in one
+  // piece or not at all: whatever ends the program, the command has been given whole lines only.
+  // (A longer line is written alone, as the pipe takes it.)
+  static constexpr std::size_t kPipeBlock = PIPE_BUF;
+
   // `timeout`: how long the command may go without progress (taking bytes, or ending) before it is
   // given up. `shell` runs the command as `shell -c`. `setting` names the printer in the explanation
   // of a fault; empty, KESTRAN_PRINTER=|command.
@@ -32,6 +39,8 @@ class SpoolerPort : public PrinterPort {
   std::string faultExplanation() const override;
   // Those lines alone, each prefixed "printer command: ".
   const std::string& failureReport() const { return report_; }
+  // How many writes to the command's input have handed bytes over, for tests.
+  std::size_t writes() const { return writes_; }
 
   const std::string& command() const { return command_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
@@ -41,7 +50,8 @@ class SpoolerPort : public PrinterPort {
   enum class Remedy { FixTheCommand, LookAtTheQueue, LookAfterGivingUp };
 
   bool start();
-  PortStatus write(std::string_view bytes);
+  PortStatus writeHeld(std::chrono::milliseconds patience, std::string_view whileEnding);
+  PortStatus write(std::string_view bytes, std::chrono::milliseconds patience, std::string_view whileEnding);
   PortStatus deliver(std::chrono::milliseconds patience, JobEnd how);
   PortStatus stoppedReading(std::string_view when);
   PortStatus failJob(PortStatus fault);
@@ -66,6 +76,8 @@ class SpoolerPort : public PrinterPort {
   bool exited_ = false;
   int exitStatus_ = 0;
   PortStatus failure_ = PortStatus::Ready;  // the job failed while printing; reported again at its end
+  std::string held_;                        // the job's lines not written to the pipe yet
+  std::size_t writes_ = 0;
   std::string messageTail_;
   std::string report_;
   std::string reason_;  // why the last failed job failed

@@ -71,8 +71,23 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
 
+  if (options.started) options.started(pid);
+
   ProgramRun run;
   std::string keys = input;
+  // Answers still to come one by one, each after the screen that asks for it.
+  std::vector<std::string> answers;
+  std::size_t nextAnswer = 0;
+  int screensSeen = 0;
+  if (options.atEachScreen) {
+    for (std::size_t at = 0; at < keys.size();) {
+      std::size_t end = keys.find('\n', at);
+      end = end == std::string::npos ? keys.size() : end + 1;
+      answers.push_back(keys.substr(at, end - at));
+      at = end;
+    }
+    keys.clear();
+  }
   std::size_t written = 0;
   bool inputOpen = true;
   bool signalled = false;
@@ -80,7 +95,7 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
   std::chrono::steady_clock::time_point signalledAt{};
   bool held = options.holdAfterScreens > 0;
   // The input stays open while more of it, or a signal, is still to come.
-  auto keepOpen = [&] { return held || options.signal != 0; };
+  auto keepOpen = [&] { return held || options.signal != 0 || nextAnswer < answers.size(); };
   if (keys.empty() && !keepOpen()) {
     close(in[1]);
     inputOpen = false;
@@ -138,6 +153,16 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
         kill(pid, options.signal);
         signalled = true;
         signalledAt = std::chrono::steady_clock::now();
+      }
+      if (options.atEachScreen) {
+        for (; screensSeen < screens; ++screensSeen) {
+          options.atEachScreen(screensSeen + 1);
+          if (nextAnswer < answers.size()) keys += answers[nextAnswer++];
+        }
+        if (inputOpen && written == keys.size() && !keepOpen()) {
+          close(in[1]);
+          inputOpen = false;
+        }
       }
       if (held && screens >= options.holdAfterScreens) {
         held = false;

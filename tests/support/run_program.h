@@ -47,6 +47,12 @@ struct ProgramOptions {
   int holdAfterScreens = 0;
   std::function<void()> atHold{};
   std::string laterInput{};
+  // When set, the answers of `input` are fed one line at a time, each once the screen that asks for
+  // it has been written: this is called with the number of screens so far (1 for the first) before
+  // the answer to that screen is fed, while the program waits for it.
+  std::function<void(int screens)> atEachScreen{};
+  // When set, called with the program's process id once it has been started.
+  std::function<void(int pid)> started{};
   // How long the run may take before it is killed.
   int timeoutSeconds = 60;
   // The program run: KESTRAN itself, or its companion.
