@@ -40,6 +40,7 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
   dir.write("NORET.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
   dir.write("NOEND.WS", crlf({"1*", "Ann", "2 Oak Row"}));
   dir.write("LAST.WS", crlf({"16777215*", "Zed", "-", "Dear Zed"}));
+  dir.write("LATERET.WS", crlf({"1*", "Ann", "-", "Dear Ann", "RET", "Kestran Club", "-"}));
   const std::string where = std::filesystem::canonical(dir.path()).string();
   const std::string stop = " at address 1C4A:0E37\n";
 
@@ -54,7 +55,7 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
            "Check the name, or start KESTRAN in the directory that holds the file.\n"},
       {"a letter addressee above every entry", kLetterSetup + "CONT\nSEL\nNONE\nY\nJune 1\n\n7\n",
        "Input past end" + stop +
-           "A letter for addressee 7 takes the first entry numbered 7 or more, and LIST.WS has none. Its "
+           "A letter for addressee 7 takes the first entry numbered above 6, and LIST.WS has none. Its "
            "highest "
            "entry number is 3.\n"},
       {"an envelope addressee no line starts with", kEnvelopeSetup + "Y\nCONT\nSEL\nNONE\n5\n",
@@ -66,6 +67,13 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
        "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
       {"a batch of envelopes past the end of the list", kEnvelopeSetup + "Y\nCONT\nBATCH\n10\nNONE\n2\nY\n",
        "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
+      {"an envelope addressee above a RET entry that is not the first, with the return address",
+       "1\n\nY\nENV\nLATERET.WS\n\nY\nCONT\nSEL\nNONE\n1\n",
+       "Input past end" + stop +
+           "An envelope for addressee 1 takes the first line below the RET entry that starts with 1, and "
+           "LATERET.WS has none. Its highest entry number is 1.\n"
+           "With the return address printed, the entries above the RET entry are never reached: put the RET "
+           "entry first.\n"},
       {"a return address the list does not have", "1\n\nY\nENV\nNORET.WS\n\nY\nCONT\nSEL\nNONE\n1\n",
        "Input past end" + stop + "NORET.WS has no return address: none of its lines is \"RET\" alone.\n"},
       {"an entry without its \"-\"", "1\n\nY\nENV\nNOEND.WS\n\nN\nCONT\nSEL\nNONE\n1\n",

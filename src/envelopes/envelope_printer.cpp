@@ -24,10 +24,14 @@ void findReturnAddress(MailingList& list) {
 }
 
 // `batchStep`: the number is the next of a batch, after its first envelope.
-void findAddressee(Kit& kit, MailingList& list, const EnvelopeRun& run, bool batchStep) {
-  explainingPastEnd(
-      [&] { list.findNumberedLine(run.addresseeNumber); },
-      [&] { return envelopePastEnd(kit.files, list.fileName(), run.addresseeNumber, batchStep); });
+// `afterReturnAddress`: the lookup goes on from the return address just read.
+void findAddressee(Kit& kit, MailingList& list, const EnvelopeRun& run, bool batchStep,
+                   bool afterReturnAddress) {
+  explainingPastEnd([&] { list.findNumberedLine(run.addresseeNumber); },
+                    [&] {
+                      return envelopePastEnd(kit.files, list.fileName(), run.addresseeNumber, batchStep,
+                                             afterReturnAddress);
+                    });
 }
 
 }  // namespace
@@ -53,7 +57,7 @@ void previewEnvelope(Kit& kit, const std::string& mailingListFile, const Envelop
     screen.printLine("");
     run.lineCount += 1;
   }
-  findAddressee(kit, list, run, run.batchCount > 0);
+  findAddressee(kit, list, run, run.batchCount > 0, wantsReturnAddress(settings));
   list.readAddressLines([&](std::string_view line) {
     checkInterruption();
     screen.printAtTab(settings.addresseeTab, line);
@@ -79,7 +83,7 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
     run.lineCount += 1;
   }
   // The envelope has been counted into its batch already.
-  findAddressee(kit, list, run, run.batchCount > 1);
+  findAddressee(kit, list, run, run.batchCount > 1, wantsReturnAddress(settings));
   list.readAddressLines([&](std::string_view line) {
     printer.printAtTab(settings.addresseeTab, line);
     run.lineCount += 1;

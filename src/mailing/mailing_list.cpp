@@ -477,22 +477,44 @@ std::string letterPastEnd(FileSystem& files, const std::string& fileName, double
     return "The batch ran past the end of " + fileName + ": the list has no entry after " +
            numberText(number) + ".\n";
   }
-  return "A letter for addressee " + numberText(number) + " takes the first entry numbered " +
-         numberText(number) + " or more, and " + fileName + " has none." + highestClause(files, fileName) +
-         "\n";
+  return "A letter for addressee " + numberText(number) + " takes the first entry numbered above " +
+         numberText(number - 1) + ", and " + fileName + " has none." + highestClause(files, fileName) + "\n";
 }
 
-std::string envelopePastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep) {
+bool entryAboveReturnAddress(FileSystem& files, const std::string& fileName) {
+  try {
+    TextFile file(openDosFile(files, fileName));
+    while (!file.atEnd()) {
+      const std::string_view line = file.readLine();
+      if (line == kReturnAddress) return false;
+      if (!line.empty() && line.back() == '*') return true;
+    }
+  } catch (const FatalStop&) {
+  }
+  return false;
+}
+
+std::string envelopePastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep,
+                            bool afterReturnAddress) {
   const std::optional<double> highest = highestEntryNumber(files, fileName);
   if (batchStep && highest && number > *highest) {
     return "The batch ran past the end of " + fileName + ": the list has no entry after " +
            numberText(*highest) + ".\n";
   }
-  std::string text = "An envelope for addressee " + numberText(number) +
-                     " takes the first line that starts with " + numberText(number) + ", and " + fileName +
-                     " has none.";
+  // With the return address printed, the lookup goes on below the RET entry: entries above it are
+  // never reached, which the highest entry number alone would leave a puzzle.
+  const bool belowReturnAddress = afterReturnAddress && entryAboveReturnAddress(files, fileName);
+  std::string text = "An envelope for addressee " + numberText(number) + " takes the first line " +
+                     (belowReturnAddress ? "below the RET entry " : "") + "that starts with " +
+                     numberText(number) + ", and " + fileName + " has none.";
   if (batchStep) text += " A batch of envelopes takes each next number in turn.";
-  return text + highestClause(files, fileName) + "\n";
+  text += highestClause(files, fileName) + "\n";
+  if (belowReturnAddress) {
+    text +=
+        "With the return address printed, the entries above the RET entry are never reached: "
+        "put the RET entry first.\n";
+  }
+  return text;
 }
 
 std::string returnAddressPastEnd(const std::string& fileName) {

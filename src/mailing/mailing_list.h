@@ -84,7 +84,12 @@ std::optional<double> highestEntryNumber(FileSystem& files, const std::string& f
 // asked for, and the highest entry number the list holds. `batchStep` says the number was the next
 // one of a batch (for letters: `number` is the entry just printed; for envelopes: the number asked).
 std::string letterPastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep);
-std::string envelopePastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep);
+// `afterReturnAddress`: the lookup went on from the return address, as when it is printed.
+std::string envelopePastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep,
+                            bool afterReturnAddress);
+// Whether a header stands above the first "RET" line, where a lookup that starts from the return
+// address never looks.
+bool entryAboveReturnAddress(FileSystem& files, const std::string& fileName);
 std::string returnAddressPastEnd(const std::string& fileName);
 
 // Runs a lookup and, when it runs past the end of the list, puts the explanation on its stop.
