@@ -370,14 +370,42 @@ TEST(ListMemoryTest, NothingIsTrustedFromAFileStampedAtOrAfterTheScan) {
   EXPECT_EQ(memory.counts().remembered, 0u);
 }
 
+// A run that wants one entry (its preview and its printing), even the last, reads the list once, as
+// far as a plain scan does, and keeps nothing of it; the next entry of each kind starts learning
+// from the top.
+TEST(ListMemoryTest, LearnsFromTheSecondEntryOfEachKind) {
+  std::string list;
+  for (int n = 1; n <= 2'000; ++n) list += std::to_string(n) + "*\r\nName\r\n-\r\nDear\r\n";
+  MemoryFiles files;
+  files.put("LIST.WS", list);
+  ListMemory memory(64);
+  Runner withMemory(files, &memory);
+  Runner fromTheTop(files, nullptr);
+  const Step last[] = {{Step::LetterBatch, 2'000, 1}, {Step::EnvelopeBatch, 2'000, 1}};
+  for (const Step& step : last) ASSERT_EQ(withMemory.run(step), fromTheTop.run(step));
+  EXPECT_EQ(memory.counts().learning, 0u);
+  EXPECT_EQ(memory.counts().remembered, 2u) << "each printing went straight to its preview's entry";
+  EXPECT_LT(memory.bytesHeld(), 1024u);
+  const Step others[] = {{Step::LetterBatch, 1'999, 1}, {Step::EnvelopeBatch, 1'999, 1}};
+  for (const Step& step : others) ASSERT_EQ(withMemory.run(step), fromTheTop.run(step));
+  EXPECT_EQ(memory.counts().learning, 2u);
+  EXPECT_GT(memory.bytesHeld(), 1024u);
+  for (const Step& step : last) ASSERT_EQ(withMemory.run(step), fromTheTop.run(step));
+  EXPECT_EQ(memory.counts().learning, 2u + 2u) << "the rest of the list was learned";
+}
+
 TEST(ListMemoryTest, IsSizedByTheEntriesOfTheList) {
   const auto held = [](const std::string& list, double envelope) {
     MemoryFiles files;
     files.put("LIST.WS", list);
     ListMemory memory;
     Runner withMemory(files, &memory);
+    // The first entry of each kind learns nothing.
+    withMemory.run({Step::LetterBatch, 1, 1});
+    withMemory.run({Step::EnvelopeBatch, 1, 1});
     withMemory.run({Step::LetterBatch, envelope, 1});
     withMemory.run({Step::EnvelopeBatch, envelope, 1});
+    EXPECT_EQ(memory.counts().learning, 2u);
     return memory.bytesHeld();
   };
   // One entry numbered 16,000,000.

@@ -10,6 +10,7 @@
 #include "console/printer_port.h"
 #include "console/text_file.h"
 #include "files/program_reading.h"
+#include "letters/letter_line_kind.h"
 #include "platform/cp437.h"
 
 namespace kestran::files {
@@ -45,22 +46,6 @@ constexpr std::string_view kNoMarker =
     "closing, which the program otherwise keeps on one page with the two lines before it";
 
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
-
-// The kinds of line in a letter file, decided by their first characters in this order, as the
-// program prints them.
-enum class LineKind {
-  DotDot,   // ".." : printed as it stands, dots included
-  Marker,   // ".)" : the closing starts after it; printed as an empty line
-  Command,  // "."  : neither printed nor given room on the page
-  Text,
-};
-
-LineKind kindOf(std::string_view line) {
-  if (line.starts_with("..")) return LineKind::DotDot;
-  if (line.starts_with(".)")) return LineKind::Marker;
-  if (line.starts_with(".")) return LineKind::Command;
-  return LineKind::Text;
-}
 
 // Keeps what the printer stream sends, so that a line is printed exactly as a letter prints it.
 class KeptLines : public PrinterPort {

@@ -13,27 +13,13 @@
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "flow/exit.h"
+#include "letters/letter_line_kind.h"
 
 namespace kestran {
 
 namespace {
 
 constexpr std::string_view kNextPageQuestion = "O.K. TO PRINT NEXT PAGE? (Y/N)";
-
-// The kinds of line in a letter file, decided by their first characters in this order.
-enum class LineKind {
-  DotDot,   // ".." : printed as it stands, dots included
-  Marker,   // ".)" : the closing starts after it; printed as an empty line
-  Command,  // "."  : an editor's command, neither printed nor given room on the page
-  Text,
-};
-
-LineKind kindOf(std::string_view line) {
-  if (line.starts_with("..")) return LineKind::DotDot;
-  if (line.starts_with(".)")) return LineKind::Marker;
-  if (line.starts_with(".")) return LineKind::Command;
-  return LineKind::Text;
-}
 
 std::unique_ptr<ByteSource> openLetterFile(FileSystem& files, const LetterSettings& settings,
                                            RememberedFile* letterFile) {

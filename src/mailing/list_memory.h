@@ -51,7 +51,22 @@ struct ScanTrack {
   std::vector<TextPosition> segmentStarts;
   TextPosition end;
 
+  // The first lookup learns nothing: a run that wants a single entry, such as the preview and the
+  // printing of one envelope, reads the list no further than a plain scan does. It keeps only what
+  // it was asked from where, and where the line that answered it starts, so that the same question
+  // again goes straight there. Learning starts with the first other question.
+  struct Answer {
+    TextPosition from;
+    double asked;
+    TextPosition line;
+  };
+  std::optional<Answer> firstAnswer;
+  bool askedBefore = false;
+
   bool startsAt(const TextPosition& position) const { return base && *base == position; }
+  const Answer* answerTo(const TextPosition& from, double asked) const {
+    return firstAnswer && firstAnswer->from == from && firstAnswer->asked == asked ? &*firstAnswer : nullptr;
+  }
   void start(const TextPosition& position) {
     base = position;
     segmentStarts.assign(1, position);
@@ -64,8 +79,8 @@ class ListMemory {
   // The envelope lookup's segments of about 2 KiB: a lookup answered from memory reads at most about
   // that much before its entry (an envelope batch makes two such lookups for every envelope), and a
   // list of 100 MB needs some 50,000 of them. The letter lookup's are twice as long: it judges only
-  // the lines that end in "*", so a longer stretch costs it little, and its table, which a single
-  // lookup of the last entry learns for the whole list, stays half as large (some 25,000 segments).
+  // the lines that end in "*", so a longer stretch costs it little, and its table, which a lookup
+  // of the last entry learns for the whole list, stays half as large (some 25,000 segments).
   static constexpr std::size_t kSegmentBytes = 2048;
 
   explicit ListMemory(std::size_t segmentBytes = kSegmentBytes)

@@ -204,10 +204,7 @@ void MailingList::settleReturnAddress() {
   const std::size_t served = servedLines_;
   servedReturnAddress_ = nullptr;
   resumedAt_.reset();
-  if (!file_->resume(*memory_->afterReturnAddress_)) {
-    memory_->forget();
-    fatalStop(kDiskMediaError);
-  }
+  if (!resumeRemembered(*memory_->afterReturnAddress_)) fatalStop(kDiskMediaError);
   for (std::size_t i = 0; i < served; ++i) file_->readLine();
 }
 
@@ -235,6 +232,12 @@ auto learning(ListMemory& memory, Scan&& scan) {
 
 }  // namespace
 
+bool MailingList::resumeRemembered(const TextPosition& position) {
+  if (file_->resume(position)) return true;
+  memory_->forget();
+  return false;
+}
+
 double MailingList::findEntryAbove(double limit) {
   if (!file_) fatalStop(kBadFileNumber);
   const std::optional<TextPosition> start = rememberedStart();
@@ -252,37 +255,43 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
   ListMemory& memory = *memory_;
   ScanTrack& track = memory.headers_;
   std::vector<float>& highest = memory.highestHeader_;
-  if (!track.base) {
-    track.start(start);
-    highest.assign(1, -std::numeric_limits<float>::infinity());
-  }
-  const bool fromBase = track.startsAt(start);
   double number = 0;
+  TextPosition answer;
   const auto plain = [&] {
-    file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
+    TextFile& file = *file_;
+    file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
       if (line.empty() || line.back() != '*') return false;
       number = headerValue(line);
-      return number > limit;
+      if (number <= limit) return false;
+      answer = file.startOf(line);
+      return true;
     });
     return number;
   };
-  if (!fromBase) return plain();
+  if (!track.base) {
+    if (const ScanTrack::Answer* first = track.answerTo(start, limit)) {
+      if (resumeRemembered(first->line)) ++memory.counts_.remembered;
+      return plain();
+    }
+    if (!std::exchange(track.askedBefore, true)) {
+      plain();
+      track.firstAnswer = {start, limit, answer};
+      return number;
+    }
+    track.start(start);
+    highest.assign(1, -std::numeric_limits<float>::infinity());
+  }
+  if (!track.startsAt(start)) return plain();
 
   // Every header before the first segment whose highest number is above the limit is at or below it.
   const auto above = std::upper_bound(highest.begin(), highest.end(), limit,
                                       [](double l, float h) { return l < static_cast<double>(h); });
   if (above != highest.end()) {
-    if (!file_->resume(track.segmentStarts[static_cast<std::size_t>(above - highest.begin())])) {
-      memory.forget();
-      return plain();
-    }
-    ++memory.counts_.remembered;
+    if (resumeRemembered(track.segmentStarts[static_cast<std::size_t>(above - highest.begin())]))
+      ++memory.counts_.remembered;
     return plain();
   }
-  if (!file_->resume(track.end)) {
-    memory.forget();
-    return plain();
-  }
+  if (!resumeRemembered(track.end)) return plain();
   ++memory.counts_.learning;
   return learning(memory, [&] {
     const std::size_t segmentBytes = memory.headerSegmentBytes_;
@@ -325,27 +334,36 @@ void MailingList::findNumberedLine(double number) {
 void MailingList::findNumberedLineFrom(const TextPosition& start, float number) {
   ListMemory& memory = *memory_;
   ScanTrack& track = memory.numbers_;
-  if (!track.base) track.start(start);
   const WantedNumber wanted(number);
+  TextPosition answer;
   const auto plain = [&] {
-    file_->findLine<LineCandidates::StartsLikeNumber>(
-        [&](std::string_view line) { return wanted.matches(line); });
+    TextFile& file = *file_;
+    file.findLine<LineCandidates::StartsLikeNumber>([&](std::string_view line) {
+      if (!wanted.matches(line)) return false;
+      answer = file.startOf(line);
+      return true;
+    });
   };
+  if (!track.base) {
+    if (const ScanTrack::Answer* first = track.answerTo(start, number)) {
+      if (resumeRemembered(first->line)) ++memory.counts_.remembered;
+      return plain();
+    }
+    if (!std::exchange(track.askedBefore, true)) {
+      plain();
+      track.firstAnswer = {start, number, answer};
+      return;
+    }
+    track.start(start);
+  }
   if (!track.startsAt(start)) return plain();
 
   // The first line of the number after the base is in the first segment the number was met in.
   if (const std::optional<std::uint32_t> segment = memory.numberSegments_.find(number)) {
-    if (!file_->resume(track.segmentStarts[*segment])) {
-      memory.forget();
-      return plain();
-    }
-    ++memory.counts_.remembered;
+    if (resumeRemembered(track.segmentStarts[*segment])) ++memory.counts_.remembered;
     return plain();
   }
-  if (!file_->resume(track.end)) {
-    memory.forget();
-    return plain();
-  }
+  if (!resumeRemembered(track.end)) return plain();
   ++memory.counts_.learning;
   learning(memory, [&] {
     const std::size_t segmentBytes = memory.segmentBytes_;
@@ -368,21 +386,17 @@ void MailingList::skipToReturnAddress() {
   const bool fromTop = start && *start == TextPosition{};
   if (fromTop && memory_->returnAddress_) {
     // Its lines are handed out from memory, and the file is read on from the end of its entry.
-    if (file_->resume(memory_->returnAddress_->after)) {
+    if (resumeRemembered(memory_->returnAddress_->after)) {
       ++memory_->counts_.remembered;
       servedReturnAddress_ = &*memory_->returnAddress_;
       servedLines_ = 0;
       return;
     }
-    memory_->forget();
   }
-  if (fromTop && memory_->afterReturnAddress_) {
-    if (file_->resume(*memory_->afterReturnAddress_)) {
-      ++memory_->counts_.remembered;
-      learningReturnAddress_ = true;
-      return;
-    }
-    memory_->forget();
+  if (fromTop && memory_->afterReturnAddress_ && resumeRemembered(*memory_->afterReturnAddress_)) {
+    ++memory_->counts_.remembered;
+    learningReturnAddress_ = true;
+    return;
   }
   file_->findLine([](std::string_view line) { return line == kReturnAddress; });
   if (fromTop) {

@@ -52,6 +52,9 @@ class MailingList {
   const std::string& fileName() const { return fileName_; }
 
  private:
+  // Moves the file to a place the memory holds; when it cannot go there, the memory is thrown away
+  // and the file stays where it stood.
+  bool resumeRemembered(const TextPosition& position);
   double findEntryAboveFrom(const TextPosition& start, double limit);
   void findNumberedLineFrom(const TextPosition& start, float number);
   // Where a lookup starts, when the memory may be used for this open.
