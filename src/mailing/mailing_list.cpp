@@ -238,6 +238,20 @@ bool MailingList::resumeRemembered(const TextPosition& position) {
   return false;
 }
 
+template <typename Plain>
+bool MailingList::answeredUnlearned(ScanTrack& track, const TextPosition& start, double asked,
+                                    const TextPosition& answer, Plain&& plain) {
+  if (const ScanTrack::Answer* first = track.answerTo(start, asked)) {
+    if (resumeRemembered(first->line)) ++memory_->counts_.remembered;
+    plain();
+    return true;
+  }
+  if (std::exchange(track.askedBefore, true)) return false;
+  plain();
+  track.firstAnswer = {start, asked, answer};
+  return true;
+}
+
 double MailingList::findEntryAbove(double limit) {
   if (!file_) fatalStop(kBadFileNumber);
   const std::optional<TextPosition> start = rememberedStart();
@@ -269,15 +283,7 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
     return number;
   };
   if (!track.base) {
-    if (const ScanTrack::Answer* first = track.answerTo(start, limit)) {
-      if (resumeRemembered(first->line)) ++memory.counts_.remembered;
-      return plain();
-    }
-    if (!std::exchange(track.askedBefore, true)) {
-      plain();
-      track.firstAnswer = {start, limit, answer};
-      return number;
-    }
+    if (answeredUnlearned(track, start, limit, answer, plain)) return number;
     track.start(start);
     highest.assign(1, -std::numeric_limits<float>::infinity());
   }
@@ -345,15 +351,7 @@ void MailingList::findNumberedLineFrom(const TextPosition& start, float number) 
     });
   };
   if (!track.base) {
-    if (const ScanTrack::Answer* first = track.answerTo(start, number)) {
-      if (resumeRemembered(first->line)) ++memory.counts_.remembered;
-      return plain();
-    }
-    if (!std::exchange(track.askedBefore, true)) {
-      plain();
-      track.firstAnswer = {start, number, answer};
-      return;
-    }
+    if (answeredUnlearned(track, start, number, answer, plain)) return;
     track.start(start);
   }
   if (!track.startsAt(start)) return plain();

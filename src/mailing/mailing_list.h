@@ -55,6 +55,13 @@ class MailingList {
   // Moves the file to a place the memory holds; when it cannot go there, the memory is thrown away
   // and the file stays where it stood.
   bool resumeRemembered(const TextPosition& position);
+  // Before a scan of the kind has started learning: the first question is answered by `plain`, a
+  // plain scan that sets `answer` to where the line that answered it starts, and only that is kept;
+  // the same question again goes straight there. False for any other question, which starts the
+  // learning.
+  template <typename Plain>
+  bool answeredUnlearned(ScanTrack& track, const TextPosition& start, double asked,
+                         const TextPosition& answer, Plain&& plain);
   double findEntryAboveFrom(const TextPosition& start, double limit);
   void findNumberedLineFrom(const TextPosition& start, float number);
   // Where a lookup starts, when the memory may be used for this open.
