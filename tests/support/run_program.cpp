@@ -47,7 +47,12 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
       rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    // As nobody, the program is opened before the user changes: nobody may have no way into the
+    // folder it was built in (a clone in /root, say), though it may run the program itself.
+    int program = -1;
     if (options.unprivileged && geteuid() == 0) {
+      program = open(options.binary.c_str(), O_RDONLY | O_CLOEXEC);
+      if (program < 0) _exit(127);
       constexpr uid_t kNobody = 65534;
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
     }
@@ -62,7 +67,11 @@ ProgramRun runProgram(const std::string& input, const ProgramOptions& options) {
     argv.push_back(const_cast<char*>(options.binary.c_str()));
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(options.binary.c_str(), argv.data());
+    if (program >= 0) {
+      fexecve(program, argv.data(), environ);
+    } else {
+      execv(options.binary.c_str(), argv.data());
+    }
     _exit(127);
   }
   close(in[0]);
