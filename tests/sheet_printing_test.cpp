@@ -66,10 +66,12 @@ std::vector<std::string> recipesFromReadme() {
   return sheet.empty() ? std::vector<std::string>{} : recipes;
 }
 
+#ifdef KESTRAN_FILES_BINARY
 // The folder a built program stands in, to put on the PATH of a recipe that names it.
 std::string folderOf(const char* program) {
   return std::filesystem::path(program).parent_path().string();
 }
+#endif
 
 // Code points of a UTF-8 text.
 std::vector<char32_t> codePoints(const std::string& text) {
