@@ -121,14 +121,19 @@ TEST(SignalsWhilePrinting, EndTheWaitForAJobsEnd) {
         std::string(c.where) + ", signal " + std::to_string(c.signal) + (c.twice ? " twice" : "");
     TempDir dir;
     dir.write("LIST.TXT", envelopeList(3, kAddress));
-    // Takes nothing and never ends; the time-out would keep the program for an hour.
-    ProgramOptions options{dir.path(), "|echo $$ > pid; sleep 3600", {}};
+    const bool atTheEnd = c.where == kAtTheEnd;
+    // At a question: takes nothing and never ends; the time-out would keep the program for an hour.
+    // At the end: takes the job to its end, which the program gives it only once it is ending, says
+    // so, and never ends; the signal comes then, and not while the program may still be printing.
+    ProgramOptions options{dir.path(),
+                           atTheEnd ? "|echo $$ > pid; cat > /dev/null; echo end > ended; sleep 3600"
+                                    : "|echo $$ > pid; sleep 3600",
+                           {}};
     options.environment = {{"KESTRAN_PRINTER_TIMEOUT", "3600"}};
     options.signal = c.signal;
-    options.signalWhenFile = dir.path() / "pid";
+    options.signalWhenFile = dir.path() / (atTheEnd ? "ended" : "pid");
     options.signalAtFileSize = 2;
     if (c.twice) options.signalAgainAfter = std::chrono::milliseconds(300);
-    const bool atTheEnd = c.where == kAtTheEnd;
     ProgramRun run = runProgram(toEnvelopeBatch(atTheEnd ? "-1" : "2"), options);
     EXPECT_EQ(run.status, c.status) << label << "\n" << run.errors;
     if (c.lastRow != nullptr) {
