@@ -36,11 +36,11 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }
 
 ParsedArguments parseArguments(std::string_view command, const std::vector<std::string>& arguments,
-                               std::initializer_list<OptionSpec> options) {
+                               std::initializer_list<OptionRule> options) {
   constexpr int kFirstLong = 256;  // getopt_long's codes of long options, above every character
   std::vector<option> table;
-  for (const OptionSpec& spec : options) {
-    table.push_back({spec.name, spec.takesValue ? required_argument : no_argument, nullptr,
+  for (const OptionRule& rule : options) {
+    table.push_back({rule.name, rule.takesValue ? required_argument : no_argument, nullptr,
                      kFirstLong + static_cast<int>(table.size())});
   }
   table.push_back({nullptr, 0, nullptr, 0});

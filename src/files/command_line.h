@@ -30,7 +30,7 @@ std::string findingLine(std::string_view file, const Finding& finding);
 std::vector<std::string> split(std::string_view text, char separator);
 
 // A long option of a command: --name, or --name VALUE (also --name=VALUE).
-struct OptionSpec {
+struct OptionRule {
   const char* name;
   bool takesValue;
 };
@@ -53,6 +53,6 @@ struct UsageProblem {
 // Reads a command's arguments with getopt_long, options and operands in any order. An unknown
 // option, one without its value, and a value given to an option that takes none are UsageProblems.
 ParsedArguments parseArguments(std::string_view command, const std::vector<std::string>& arguments,
-                               std::initializer_list<OptionSpec> options);
+                               std::initializer_list<OptionRule> options);
 
 }  // namespace kestran::files
