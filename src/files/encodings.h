@@ -13,6 +13,10 @@ namespace kestran::files {
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// How many bytes the UTF-8 character at `at` takes (1 for a byte below 128), or 0 when the bytes
+// there are not one: a stray byte, an overlong or cut-off form, a surrogate, or past U+10FFFF.
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at);
+
 // Where the first byte that breaks UTF-8 stands (an overlong form, a surrogate or a stray byte
 // included), or npos when the text is UTF-8 throughout.
 std::size_t firstNonUtf8(std::string_view text);

@@ -9,6 +9,7 @@
 #include "console/printer.h"
 #include "console/printer_port.h"
 #include "console/text_file.h"
+#include "files/encodings.h"
 #include "files/program_reading.h"
 #include "letters/letter_line_kind.h"
 #include "platform/cp437.h"
@@ -44,8 +45,6 @@ constexpr std::string_view kByteOrderMarkInText =
 constexpr std::string_view kNoMarker =
     "note: no line starts with \".)\", the mark of the closing: without it a page may end inside the "
     "closing, which the program otherwise keeps on one page with the two lines before it";
-
-constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
 
 // Keeps what the printer stream sends, so that a line is printed exactly as a letter prints it.
 class KeptLines : public PrinterPort {
@@ -109,35 +108,9 @@ std::size_t firstWordEnd(std::string_view text, std::size_t from) {
 std::optional<std::string_view> firstUtf8Character(std::string_view text) {
   std::optional<std::string_view> first;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;  // the range of the byte after the lead
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > text.size()) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      const unsigned char from = k == 1 ? low : 0x80;
-      const unsigned char to = k == 1 ? high : 0xBF;
-      if (next < from || next > to) return std::nullopt;
-    }
-    if (!first) first = text.substr(i, length);
+    const std::size_t length = utf8CharacterLength(text, i);
+    if (length == 0) return std::nullopt;
+    if (length > 1 && !first) first = text.substr(i, length);
     i += length;
   }
   return first;
@@ -216,13 +189,13 @@ void LetterChecker::checkWidth(const ReadLine& read) {
 
 void LetterChecker::checkCharacters(const ReadLine& read) {
   std::string_view text = read.text;
-  if (firstLine_ && text.starts_with(kByteOrderMarkBytes)) {
-    report(read.firstLine, said(kByteOrderMark, shown(kByteOrderMarkBytes), "\""));
-    text.remove_prefix(kByteOrderMarkBytes.size());
+  if (firstLine_ && text.starts_with(kUtf8ByteOrderMark)) {
+    report(read.firstLine, said(kByteOrderMark, shown(kUtf8ByteOrderMark), "\""));
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   }
   if (const std::optional<std::string_view> character = firstUtf8Character(text)) {
     // The mark shows as nothing at all where the text is quoted.
-    if (*character == kByteOrderMarkBytes) {
+    if (*character == kUtf8ByteOrderMark) {
       report(read.firstLine, said(kByteOrderMarkInText, shown(*character), "\""));
       return;
     }
