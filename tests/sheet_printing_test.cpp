@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -83,21 +84,6 @@ std::vector<char32_t> codePoints(const std::string& text) {
     for (int i = 1; i < length && at + i < text.size(); ++i) c = (c << 6) | (text[at + i] & 0x3F);
     out.push_back(c);
     at += length;
-  }
-  return out;
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
 }
@@ -253,7 +239,7 @@ void expectEveryCharacterOnItsSheet(const TempDir& dir, const std::vector<std::s
     if (glyphs.empty()) return c;
     const auto glyph = glyphs.find(c);
     if (glyph != glyphs.end()) return glyph->second;
-    ADD_FAILURE() << "the PDF's font has no glyph for \"" << utf8(c) << "\"";
+    ADD_FAILURE() << "the PDF's font has no glyph for \"" << utf8Of(c) << "\"";
     return 0;
   };
   std::map<std::uint32_t, char32_t> characterOf;
@@ -324,9 +310,9 @@ void expectEveryCharacterOnItsSheet(const TempDir& dir, const std::vector<std::s
       const auto c = characterOf.find(drawn);
       out += " sheet " + std::to_string(onSheet + 1) + " line " + std::to_string(row + 1) + " column " +
              std::to_string(column + 1) + " \"" +
-             utf8(glyphs.empty()           ? drawn
-                  : c != characterOf.end() ? c->second
-                                           : 0xFFFD) +
+             utf8Of(glyphs.empty()           ? drawn
+                    : c != characterOf.end() ? c->second
+                                             : 0xFFFD) +
              "\";";
     }
     return out;

@@ -43,19 +43,6 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 };
 // clang-format on
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool isUtf8Locale() {
   const std::string_view codeset = nl_langinfo(CODESET);
   return codeset == "UTF-8" || codeset == "utf8";
@@ -112,10 +99,23 @@ std::optional<unsigned char> cp437Byte(char32_t codePoint) {
   return std::nullopt;
 }
 
-std::string cp437Utf8(unsigned char byte) {
+std::string utf8Of(char32_t c) {
   std::string out;
-  appendUtf8(out, kGlyphs[byte]);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
   return out;
+}
+
+std::string cp437Utf8(unsigned char byte) {
+  return utf8Of(kGlyphs[byte]);
 }
 
 }  // namespace kestran

@@ -17,5 +17,7 @@ std::optional<unsigned char> cp437Byte(char32_t codePoint);
 std::array<char32_t, 256> cp437GlyphsForLocale();
 // A screen byte as UTF-8: bytes 32 to 126 as themselves, all others as their glyph.
 std::string cp437Utf8(unsigned char byte);
+// A code point of up to U+FFFF (every glyph is one) as UTF-8.
+std::string utf8Of(char32_t codePoint);
 
 }  // namespace kestran
