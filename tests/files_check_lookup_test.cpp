@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/fatal.h"
-#include "files/byte_sources.h"
-#include "files/list_check.h"
+#include "files/shared/byte_sources.h"
+#include "files/check/list_check.h"
 #include "mailing/mailing_list.h"
 #include "support/test_kit.h"
 

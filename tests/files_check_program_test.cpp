@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_sources.h"
-#include "files/list_check.h"
+#include "files/shared/byte_sources.h"
+#include "files/check/list_check.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 

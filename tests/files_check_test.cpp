@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "files/byte_sources.h"
-#include "files/list_check.h"
+#include "files/shared/byte_sources.h"
+#include "files/check/list_check.h"
 #include "files_run.h"
 #include "support/test_kit.h"
 

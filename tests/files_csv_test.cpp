@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_sources.h"
-#include "files/csv_export.h"
-#include "files/csv_import.h"
-#include "files/files_error.h"
-#include "files/list_check.h"
+#include "files/shared/byte_sources.h"
+#include "files/export/csv_export.h"
+#include "files/import/csv_import.h"
+#include "files/shared/files_error.h"
+#include "files/check/list_check.h"
 #include "files_run.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_sources.h"
-#include "files/letter_check.h"
+#include "files/shared/byte_sources.h"
+#include "files/check/letter_check.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 

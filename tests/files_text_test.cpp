@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "files/files_error.h"
-#include "files/text_conversion.h"
+#include "files/shared/files_error.h"
+#include "files/text/text_conversion.h"
 #include "files_run.h"
 #include "support/test_kit.h"
 

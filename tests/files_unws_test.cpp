@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/unws.h"
+#include "files/text/unws.h"
 
 namespace kestran::files {
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "console/fatal.h"
-#include "files/check_command.h"
-#include "files/command_line.h"
-#include "files/export_command.h"
-#include "files/import_command.h"
-#include "files/text_command.h"
-#include "files/unws_command.h"
+#include "files/check/check_command.h"
+#include "files/shared/command_line.h"
+#include "files/export/export_command.h"
+#include "files/import/import_command.h"
+#include "files/text/text_command.h"
+#include "files/text/unws_command.h"
 #include "version.h"
 
 namespace {

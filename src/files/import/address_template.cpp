@@ -1,0 +1,120 @@
+#include "files/import/address_template.h"
+
+#include "files/shared/files_error.h"
+
+namespace kestran::files {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kNoSuchColumn = "no column is named ";
+
+// Appends text to a line, with one blank where the two meet on blanks.
+void appendSqueezed(std::string& line, std::string_view text) {
+  if (line.empty() || line.back() == ' ') {
+    const std::size_t first = text.find_first_not_of(' ');
+    text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  }
+  line += text;
+}
+
+}  // namespace
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<std::size_t> findColumn(const Row& header, std::string_view name) {
+  const std::string key = lowered(trimmed(name));
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (lowered(trimmed(header[i])) == key) return i;
+  }
+  return std::nullopt;
+}
+
+const std::string& cellOf(const Row& row, std::size_t column) {
+  static const std::string empty;
+  return column < row.size() ? row[column] : empty;
+}
+
+AddressTemplate::AddressTemplate(std::string_view text, const Row& header) : text_(text) {
+  while (!text.empty()) {
+    const std::size_t open = text.find('{');
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      pieces_.push_back({std::string(text), std::nullopt});
+      break;
+    }
+    if (open != 0) pieces_.push_back({std::string(text.substr(0, open)), std::nullopt});
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    const std::optional<std::size_t> column = findColumn(header, name);
+    if (!column) throw FilesError{std::string(kNoSuchColumn) + "\"" + std::string(trimmed(name)) + "\""};
+    pieces_.push_back({{}, column});
+    text.remove_prefix(close + 1);
+  }
+}
+
+std::optional<std::string> AddressTemplate::fill(const Row& row) const {
+  std::vector<std::string_view> cells(pieces_.size());
+  std::size_t cellCount = 0;
+  std::size_t filled = 0;
+  for (std::size_t p = 0; p < pieces_.size(); ++p) {
+    if (!pieces_[p].column) continue;
+    ++cellCount;
+    cells[p] = trimmed(cellOf(row, *pieces_[p].column));
+    if (!cells[p].empty()) ++filled;
+  }
+  if (cellCount == 0) return text_;
+  if (filled == 0) return std::nullopt;
+
+  // Text is kept where it stands between filled cells, or between a filled cell and the start or end
+  // of the template with no empty cell in the way. Between two filled cells with empty ones in
+  // between, the text right after the first is kept ("{City}, {Region} {Postcode}" without a region
+  // gives "City, Postcode").
+  std::string line;
+  bool cellBefore = false;
+  bool filledBefore = false;
+  bool textSinceFilled = false;
+  std::size_t cellsSeen = 0;
+  std::size_t filledSeen = 0;
+  for (std::size_t p = 0; p < pieces_.size(); ++p) {
+    if (pieces_[p].column) {
+      ++cellsSeen;
+      cellBefore = true;
+      if (!cells[p].empty()) {
+        ++filledSeen;
+        filledBefore = true;
+        textSinceFilled = false;
+        appendSqueezed(line, cells[p]);
+      }
+      continue;
+    }
+    const bool cellAfter = cellsSeen < cellCount;
+    const bool filledAfter = filledSeen < filled;
+    if ((!cellBefore || filledBefore) && (!cellAfter || filledAfter) && !textSinceFilled) {
+      appendSqueezed(line, pieces_[p].text);
+      textSinceFilled = cellBefore;
+    }
+  }
+  return std::string(trimmed(line));
+}
+
+std::vector<std::size_t> AddressTemplate::columns() const {
+  std::vector<std::size_t> columns;
+  for (const Piece& piece : pieces_) {
+    if (piece.column) columns.push_back(*piece.column);
+  }
+  return columns;
+}
+
+}  // namespace kestran::files

@@ -1,0 +1,50 @@
+#pragma once
+// A mailing list made from a CSV file: a spreadsheet, a contact export, or a list that kestran-files
+// export wrote, one entry per row, the first row naming the columns. The rows are read as they come
+// and the list is written as it grows, so that a file of any size takes little memory.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/dos_files.h"
+#include "files/import/csv_rows.h"
+#include "files/shared/output.h"
+
+namespace kestran::files {
+
+// The highest entry number the program's questions take.
+inline constexpr long kHighestEntryNumber = 16777215;
+
+struct ImportOptions {
+  std::optional<std::string> lines;        // --lines: templates separated by "|", or column names
+  std::optional<std::string> salutation;   // --salutation: "{Column}" stands for that row's cell
+  std::vector<std::string> returnAddress;  // --return: the RET entry's lines; empty: no RET entry
+  std::optional<long> firstNumber;         // --first-number; without it 1, or an export's own numbers
+  CsvReading reading;                      // --encoding and --separator
+};
+
+struct ImportOutcome {
+  std::uint64_t entries = 0;
+  // How to mend what a check of the list will find, said after its findings.
+  std::vector<std::string> advice;
+};
+
+// Writes the list (code page 437, CR LF line ends) to `list` line by line and each note (UTF-8, no
+// line end) to `note` as it arises. A malformed CSV, an unknown column, text that is not UTF-8 (or
+// not of the character set named), an absurd row, or numbers carried past kHighestEntryNumber, is a
+// FilesError naming the row; what was written by then must be thrown away.
+ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const BytesSink& list,
+                        const NoteSink& note);
+
+struct ImportResult {
+  std::string list;
+  std::vector<std::string> notes;  // the notes, then the advice
+};
+
+// The same for a CSV held in memory.
+ImportResult importCsv(std::string_view csv, const ImportOptions& options);
+
+}  // namespace kestran::files

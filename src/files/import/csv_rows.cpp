@@ -1,0 +1,268 @@
+#include "files/import/csv_rows.h"
+
+#include <csv.h>
+
+#include <array>
+#include <deque>
+
+#include "files/shared/encodings.h"
+#include "files/shared/files_error.h"
+
+namespace kestran::files {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+constexpr std::string_view kSepLine = "sep=";
+constexpr std::string_view kMalformed = ": malformed CSV: ";
+constexpr std::string_view kUnclosedQuote = "a quoted field is not closed";
+constexpr std::string_view kMisplacedQuote =
+    "a quote stands inside a field that is not quoted, or text follows a closing quote";
+constexpr std::string_view kTooLong =
+    ": longer than a CSV row of addresses can be (more than 1 MiB, or more than 10000 fields): this is "
+    "no CSV file, or its line ends are lost";
+constexpr std::string_view kOutOfMemory = "libcsv ran out of memory";
+
+// Blanks around a field are part of it in a CSV file.
+int noBlanks(unsigned char) {
+  return 0;
+}
+
+// Where the header row ends: the first line end outside quotes; npos when the text holds none.
+std::size_t firstRowEnd(std::string_view text) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (!quoted && (text[i] == '\r' || text[i] == '\n')) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The separator the header row uses most, outside quotes: commas unless semicolons or tabs are more.
+char separatorOfHeader(std::string_view header) {
+  constexpr std::array<char, 3> kCandidates{',', ';', '\t'};
+  std::array<std::size_t, 3> counts{};
+  bool quoted = false;
+  for (char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    for (std::size_t k = 0; k < kCandidates.size(); ++k) counts[k] += c == kCandidates[k];
+  }
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < kCandidates.size(); ++k) {
+    if (counts[k] > counts[best]) best = k;
+  }
+  return kCandidates[best];
+}
+
+}  // namespace
+
+std::string rowName(std::size_t row) {
+  return "row " + std::to_string(row);
+}
+
+struct CsvRows::State {
+  ByteSource* source = nullptr;
+  std::unique_ptr<ConvertingSource> converter;
+  bool converting = false;
+  std::optional<char> namedSeparator;
+  char separator = ',';
+  SeparatorOrigin origin = SeparatorOrigin::HeaderRow;
+
+  csv_parser parser{};
+  bool parserReady = false;
+  bool started = false;
+  bool ended = false;
+  std::array<char, kBlock> block{};
+
+  std::deque<Row> ready;
+  Row current;
+  std::size_t currentBytes = 0;
+  std::size_t rowsCompleted = 0;
+  std::size_t rowsGiven = 0;
+  // A fault seen inside libcsv's callbacks, which cannot throw through it.
+  std::optional<std::string> fault;
+
+  ~State() {
+    if (parserReady) csv_free(&parser);
+  }
+
+  std::size_t readBlock() {
+    try {
+      return source->read(block.data(), block.size());
+    } catch (const EncodingFault& encoding) {
+      throw FilesError{rowName(rowsCompleted + 1) + ": " + encoding.message};
+    }
+  }
+
+  static void takeField(void* field, std::size_t length, void* data) {
+    State& s = *static_cast<State*>(data);
+    if (s.fault) return;
+    s.currentBytes += length + 1;
+    if (s.current.size() >= kRowFieldLimit || s.currentBytes > kRowByteLimit) {
+      s.fault = rowName(s.rowsCompleted + 1) + std::string(kTooLong);
+      return;
+    }
+    const std::string_view text(static_cast<const char*>(field), length);
+    if (const std::size_t bad = firstNonUtf8(text); bad != std::string_view::npos) {
+      s.fault = notUtf8Message(rowName(s.rowsCompleted + 1), text, bad);
+      return;
+    }
+    s.current.emplace_back(text);
+  }
+
+  static void takeRowEnd(int, void* data) {
+    State& s = *static_cast<State*>(data);
+    if (s.fault) return;
+    s.ready.push_back(std::move(s.current));
+    s.current.clear();
+    s.currentBytes = 0;
+    ++s.rowsCompleted;
+  }
+
+  void throwFault() {
+    if (fault) throw FilesError{*fault};
+  }
+
+  void feed(std::string_view bytes) {
+    const std::size_t used = csv_parse(&parser, bytes.data(), bytes.size(), takeField, takeRowEnd, this);
+    throwFault();
+    if (used != bytes.size()) {
+      if (csv_error(&parser) == CSV_ENOMEM) throw FilesError{std::string(kOutOfMemory)};
+      throw FilesError{rowName(rowsCompleted + 1) + std::string(kMalformed) + std::string(kMisplacedQuote)};
+    }
+    // One field without an end grows libcsv's buffer, not the row: refuse it by the buffer's size.
+    if (csv_get_buffer_size(&parser) > kRowByteLimit + kBlock) {
+      throw FilesError{rowName(rowsCompleted + 1) + std::string(kTooLong)};
+    }
+  }
+
+  void finish() {
+    const int result = csv_fini(&parser, takeField, takeRowEnd, this);
+    throwFault();
+    if (result != 0) {
+      throw FilesError{rowName(rowsCompleted + 1) + std::string(kMalformed) + std::string(kUnclosedQuote)};
+    }
+    ended = true;
+  }
+
+  // Reads up to the end of the header row, sets the separator from it (or from a "sep=" line before
+  // it), and feeds what was read to the parser.
+  void start() {
+    started = true;
+    std::string head;
+    bool sourceEnded = false;
+    bool faulted = false;
+    bool looked = false;     // at the first bytes, for UTF-16 and a byte-order mark
+    bool sepLooked = false;  // at the first line, for "sep="
+    std::optional<char> sepLineSeparator;
+    std::size_t end = std::string_view::npos;
+    for (;;) {
+      if (head.size() > kRowByteLimit) throw FilesError{rowName(1) + std::string(kTooLong)};
+      std::size_t got = 0;
+      try {
+        got = source->read(block.data(), block.size());
+      } catch (const EncodingFault&) {
+        // Bytes the character set lacks: the rows before them are read first, so that the fault
+        // is reported with its row when the reading comes to it again.
+        faulted = true;
+      }
+      if (got == 0 && !faulted) sourceEnded = true;
+      head.append(block.data(), got);
+      const bool headEnds = sourceEnded || faulted;
+      if (!looked && (head.size() >= 256 || headEnds)) {
+        looked = true;
+        if (!converting) {
+          if (const auto form = utf16Form(head)) {
+            throw FilesError{rowName(1) + ": " + utf16Message(*form)};
+          }
+        }
+        if (head.starts_with(kUtf8ByteOrderMark)) head.erase(0, kUtf8ByteOrderMark.size());
+      }
+      if (!looked) continue;
+      end = firstRowEnd(head);
+      if (!sepLooked && (end != std::string_view::npos || headEnds)) {
+        if (end == kSepLine.size() + 1 && head.starts_with(kSepLine)) {
+          std::size_t rest = end + 1;
+          // A CR at the end of what was read may yet be followed by its LF.
+          if (head[end] == '\r' && rest == head.size() && !headEnds) continue;
+          if (head[end] == '\r' && rest < head.size() && head[rest] == '\n') ++rest;
+          sepLineSeparator = head[kSepLine.size()];
+          head.erase(0, rest);
+          end = firstRowEnd(head);
+        }
+        sepLooked = true;
+      }
+      if (sepLooked && (end != std::string_view::npos || headEnds)) break;
+    }
+    if (namedSeparator) {
+      separator = *namedSeparator;
+      origin = SeparatorOrigin::Named;
+    } else if (sepLineSeparator) {
+      separator = *sepLineSeparator;
+      origin = SeparatorOrigin::SepLine;
+    } else {
+      separator = separatorOfHeader(std::string_view(head).substr(0, end));
+      origin = SeparatorOrigin::HeaderRow;
+    }
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw FilesError{std::string(kOutOfMemory)};
+    parserReady = true;
+    csv_set_space_func(&parser, noBlanks);
+    csv_set_delim(&parser, static_cast<unsigned char>(separator));
+    csv_set_blk_size(&parser, kBlock);
+    feed(head);
+    if (sourceEnded) finish();
+  }
+
+  void pump() {
+    if (!started) {
+      start();
+      return;
+    }
+    const std::size_t got = readBlock();
+    if (got == 0) {
+      finish();
+    } else {
+      feed(std::string_view(block.data(), got));
+    }
+  }
+};
+
+CsvRows::CsvRows(ByteSource& file, const CsvReading& reading) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.source = &file;
+  if (!reading.encoding.empty()) {
+    s.converter = std::make_unique<ConvertingSource>(file, reading.encoding);
+    s.source = s.converter.get();
+    s.converting = true;
+  }
+  s.namedSeparator = reading.separator;
+}
+
+CsvRows::~CsvRows() = default;
+
+bool CsvRows::next(Row& row) {
+  State& s = *state_;
+  while (s.ready.empty()) {
+    if (s.ended) return false;
+    s.pump();
+  }
+  row = std::move(s.ready.front());
+  s.ready.pop_front();
+  ++s.rowsGiven;
+  return true;
+}
+
+std::size_t CsvRows::rowNumber() const {
+  return state_->rowsGiven;
+}
+
+char CsvRows::separator() const {
+  return state_->separator;
+}
+
+SeparatorOrigin CsvRows::separatorOrigin() const {
+  return state_->origin;
+}
+
+}  // namespace kestran::files

@@ -1,0 +1,149 @@
+#include "files/import/import_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "files/shared/aside_file.h"
+#include "files/shared/byte_sources.h"
+#include "files/shared/command_line.h"
+#include "files/import/csv_import.h"
+#include "files/shared/encodings.h"
+#include "files/shared/files_error.h"
+#include "files/check/list_check.h"
+
+namespace kestran::files {
+
+namespace {
+
+constexpr std::string_view kImportResultName = "<stdout>";
+constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
+constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
+constexpr std::string_view kSeparatorForm =
+    "--separator needs one character (a comma, a semicolon, or tab), not a quote or a line end";
+
+std::optional<char> separatorNamed(const std::string& value) {
+  if (value == "tab" || value == "TAB" || value == "\\t") return '\t';
+  if (value.size() != 1 || value == "\"" || value == "\r" || value == "\n") return std::nullopt;
+  return value.front();
+}
+
+}  // namespace
+
+const char* const kImportUsage =
+    "usage: kestran-files import [OPTIONS] CSV\n"
+    "\n"
+    "Writes a mailing list made from the CSV file to standard output, in code page\n"
+    "437 with CR LF line ends. The first row names the columns; every further row\n"
+    "becomes an entry: its number and \"*\", its address lines, \"-\", its salutation.\n"
+    "\n"
+    "  --lines 'T|T|...'   the address lines, each a template in which {Column}\n"
+    "                      stands for the row's cell of that column; a line whose\n"
+    "                      cells are all empty is left out, and blanks left over\n"
+    "                      are squeezed. Column names without braces, separated\n"
+    "                      by commas, take each column as a line of its own.\n"
+    "  --salutation T      the salutation template (default: Dear {C}:, with C the\n"
+    "                      names of a contact export, else the first column named\n"
+    "                      like a name, else the first column of the lines); when\n"
+    "                      its cells are all empty, the default is taken, and when\n"
+    "                      that is empty too, \"Dear Sir or Madam:\"\n"
+    "  --return 'L|L|...'  a RET entry with these lines, first in the list\n"
+    "  --first-number N    number the entries from N (default 1)\n"
+    "  --separator C       the field separator: , or ; or tab or another character\n"
+    "                      (default: as a first line sep=C says, else the one of\n"
+    "                      , ; and tab that the header row holds most of)\n"
+    "  --encoding NAME     the file's character set for iconv, such as\n"
+    "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
+    "  --strict            exit with 1 when check finds anything in the list\n"
+    "  -h, --help          this help\n"
+    "\n"
+    "Without --lines, the columns of a web mail or a desktop mail client's contact\n"
+    "export, and those of kestran-files export (whose numbers are kept), are\n"
+    "recognised; otherwise the columns named like name, company, street or\n"
+    "address, city or town, state or region, postcode or zip, and country are\n"
+    "taken in that order. Standard error says which, as an option to copy, and\n"
+    "notes each row changed or left out (the header row is row 1); then come the\n"
+    "findings of check on the list written, as <stdout>:LINE: message.\n"
+    "\n"
+    "Exit status: 0 the list was written; 1 with --strict, the list was written\n"
+    "and check found something in it; 2 a usage error, a file that cannot be\n"
+    "read, an unknown column, text that is not UTF-8 (or not of the set named),\n"
+    "a malformed CSV, a row too long for any CSV, or entry numbers past 16777215\n"
+    "(nothing is written then).\n";
+
+int importCommand(const std::vector<std::string>& arguments) {
+  ImportOptions options;
+  bool strict = false;
+  std::string path;
+  try {
+    const ParsedArguments parsed = parseArguments("import", arguments,
+                                                  {{"lines", true},
+                                                   {"salutation", true},
+                                                   {"return", true},
+                                                   {"first-number", true},
+                                                   {"separator", true},
+                                                   {"encoding", true},
+                                                   {"strict", false}});
+    for (const ParsedOption& option : parsed.options) {
+      const std::string& value = option.value;
+      if (option.name == "lines") {
+        options.lines = value;
+      } else if (option.name == "salutation") {
+        options.salutation = value;
+      } else if (option.name == "return") {
+        options.returnAddress = split(value, '|');
+      } else if (option.name == "first-number") {
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || number < 1 || number > kHighestEntryNumber) {
+          throw UsageProblem{std::string(kFirstNumberRange)};
+        }
+        options.firstNumber = number;
+      } else if (option.name == "separator") {
+        options.reading.separator = separatorNamed(value);
+        if (!options.reading.separator) throw UsageProblem{std::string(kSeparatorForm)};
+      } else if (option.name == "encoding") {
+        try {
+          requireKnownEncoding(value);
+        } catch (const FilesError& error) {
+          throw UsageProblem{error.message};
+        }
+        options.reading.encoding = value;
+      } else if (option.name == "strict") {
+        strict = true;
+      }
+    }
+    if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
+    path = parsed.operands.front();
+  } catch (const UsageProblem& problem) {
+    return usageError(problem.message, kImportUsage);
+  }
+
+  std::unique_ptr<ByteSource> csv;
+  try {
+    csv = openHostPath(path);
+  } catch (const FilesError& error) {
+    say(error.message);
+    return kUsageError;
+  }
+  std::vector<Finding> findings;
+  try {
+    // The list waits aside until the last row is read: a fault in any row writes nothing.
+    AsideFile list;
+    const ImportOutcome outcome = importCsv(
+        *csv, options, [&](std::string_view bytes) { list.write(bytes); },
+        [&](const std::string& note) { say(path + ": " + note); });
+    list.copyToStandardOutput();
+    // The list just written, read back by the program's rules: what a user would find only on paper.
+    findings = checkList([&] { return list.open(); });
+    for (const Finding& finding : findings) {
+      std::fputs(findingLine(kImportResultName, finding).c_str(), stderr);
+    }
+    for (const std::string& advice : outcome.advice) say(path + ": " + advice);
+  } catch (const FilesError& error) {
+    say(path + ": " + error.message);
+    return kUsageError;
+  }
+  return strict && !findings.empty() ? kFindings : kClean;
+}
+
+}  // namespace kestran::files

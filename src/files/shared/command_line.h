@@ -1,0 +1,58 @@
+#pragma once
+// What every kestran-files command shares on its command line: exit statuses, how it speaks to the
+// user, how its options are read, and how a refusal is reported.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/check/list_check.h"
+
+namespace kestran::files {
+
+inline constexpr int kClean = 0;
+inline constexpr int kFindings = 1;
+inline constexpr int kUsageError = 2;
+
+inline constexpr std::string_view kProgram = "kestran-files";
+inline constexpr std::string_view kHelpOption = "--help";
+inline constexpr std::string_view kShortHelpOption = "-h";
+
+// "kestran-files: message" on standard error.
+void say(std::string_view message);
+// Bytes to standard output.
+void write(std::string_view bytes);
+// Says the message, then the command's usage, on standard error; returns kUsageError.
+int usageError(std::string_view message, const char* usage);
+// "FILE:LINE: message" and a line feed.
+std::string findingLine(std::string_view file, const Finding& finding);
+// The pieces of `text` between separators (one piece, the whole text, when there is none).
+std::vector<std::string> split(std::string_view text, char separator);
+
+// A long option of a command: --name, or --name VALUE (also --name=VALUE).
+struct OptionRule {
+  const char* name;
+  bool takesValue;
+};
+
+struct ParsedOption {
+  std::string name;
+  std::string value;
+};
+
+struct ParsedArguments {
+  std::vector<ParsedOption> options;  // in the order given
+  std::vector<std::string> operands;  // everything else; "--" ends the options
+};
+
+// A wrong argument: the message names it.
+struct UsageProblem {
+  std::string message;
+};
+
+// Reads a command's arguments with getopt_long, options and operands in any order. An unknown
+// option, one without its value, and a value given to an option that takes none are UsageProblems.
+ParsedArguments parseArguments(std::string_view command, const std::vector<std::string>& arguments,
+                               std::initializer_list<OptionRule> options);
+
+}  // namespace kestran::files

@@ -1,0 +1,85 @@
+#include "files/text/text_command.h"
+
+#include "files/shared/aside_file.h"
+#include "files/shared/byte_sources.h"
+#include "files/shared/command_line.h"
+#include "files/shared/encodings.h"
+#include "files/shared/files_error.h"
+#include "files/text/text_conversion.h"
+
+namespace kestran::files {
+
+const char* const kTextUsage =
+    "usage: kestran-files text [--encoding NAME] FILE\n"
+    "       kestran-files text --to-utf8 FILE\n"
+    "\n"
+    "Writes FILE to standard output as KESTRAN reads its lists and letters: in code\n"
+    "page 437, every line ended by CR LF. FILE is UTF-8, with or without a byte-\n"
+    "order mark, with LF, CR LF or CR line ends; characters that code page 437\n"
+    "lacks are transliterated, control characters but TAB are left out (a Ctrl-Z\n"
+    "padding the end silently), each noted with its line on standard error.\n"
+    "\n"
+    "  --encoding NAME   FILE's character set for iconv, such as windows-1252,\n"
+    "                    latin1 or UTF-16 (default UTF-8)\n"
+    "  --to-utf8         the other way: a list, a letter or printed output in code\n"
+    "                    page 437 becomes UTF-8 with LF line ends, read as KESTRAN\n"
+    "                    reads it (the text ends at a Ctrl-Z, NUL bytes are\n"
+    "                    dropped), for today's editors, viewers and PDF filters\n"
+    "  -h, --help        this help\n"
+    "\n"
+    "Exit status: 0 written; 2 a usage error, a file that cannot be read, or text\n"
+    "that is not UTF-8 (or not of the set named), when nothing is written.\n";
+
+int textCommand(const std::vector<std::string>& arguments) {
+  std::string path;
+  std::string encoding;
+  bool toUtf8 = false;
+  try {
+    const ParsedArguments parsed =
+        parseArguments("text", arguments, {{"encoding", true}, {"to-utf8", false}});
+    for (const ParsedOption& option : parsed.options) {
+      if (option.name == "to-utf8") {
+        toUtf8 = true;
+      } else {
+        try {
+          requireKnownEncoding(option.value);
+        } catch (const FilesError& error) {
+          throw UsageProblem{error.message};
+        }
+        encoding = option.value;
+      }
+    }
+    if (toUtf8 && !encoding.empty()) {
+      throw UsageProblem{"--to-utf8 reads code page 437 and writes UTF-8: it takes no --encoding"};
+    }
+    if (parsed.operands.size() != 1) throw UsageProblem{"text needs one FILE"};
+    path = parsed.operands.front();
+  } catch (const UsageProblem& problem) {
+    return usageError(problem.message, kTextUsage);
+  }
+  std::unique_ptr<ByteSource> file;
+  try {
+    file = openHostPath(path);
+  } catch (const FilesError& error) {
+    say(error.message);
+    return kUsageError;
+  }
+  try {
+    // The text waits aside until the whole file is read: a fault in any line writes nothing.
+    AsideFile text;
+    const BytesSink out = [&](std::string_view bytes) { text.write(bytes); };
+    const NoteSink note = [&](const std::string& message) { say(path + ": " + message); };
+    if (toUtf8) {
+      codePageToUtf8(*file, out, note);
+    } else {
+      textToCodePage(*file, encoding, out, note);
+    }
+    text.copyToStandardOutput();
+  } catch (const FilesError& error) {
+    say(path + ": " + error.message);
+    return kUsageError;
+  }
+  return kClean;
+}
+
+}  // namespace kestran::files

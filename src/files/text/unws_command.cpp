@@ -1,0 +1,46 @@
+#include "files/text/unws_command.h"
+
+#include "files/shared/byte_sources.h"
+#include "files/shared/command_line.h"
+#include "files/shared/files_error.h"
+#include "files/text/unws.h"
+
+namespace kestran::files {
+
+const char* const kUnwsUsage =
+    "usage: kestran-files unws FILE\n"
+    "\n"
+    "Writes a document file of a word processor's document mode, whose formatting\n"
+    "is buried in its bytes, as plain text with CR LF line ends to standard output:\n"
+    "the high bit of every byte is cleared, soft line ends stay line ends, soft\n"
+    "spaces become spaces, a soft hyphen is kept as \"-\" where the line ends after\n"
+    "it (print controls between them do not count) and dropped elsewhere, the\n"
+    "print controls are dropped, dot-command lines are kept, and a Ctrl-Z ends the\n"
+    "text.\n"
+    "\n"
+    "unws is not for plain text: clearing the high bits turns its accented letters\n"
+    "into others. kestran-files text makes plain text ready for KESTRAN.\n"
+    "\n"
+    "  -h, --help   this help\n"
+    "\n"
+    "Exit status: 0 written; 2 a usage error or a file that cannot be read.\n";
+
+int unwsCommand(const std::vector<std::string>& arguments) {
+  std::string path;
+  try {
+    const ParsedArguments parsed = parseArguments("unws", arguments, {});
+    if (parsed.operands.size() != 1) throw UsageProblem{"unws needs one FILE"};
+    path = parsed.operands.front();
+  } catch (const UsageProblem& problem) {
+    return usageError(problem.message, kUnwsUsage);
+  }
+  try {
+    write(unws(readHostFile(path)));
+  } catch (const FilesError& error) {
+    say(error.message);
+    return kUsageError;
+  }
+  return kClean;
+}
+
+}  // namespace kestran::files
