@@ -182,6 +182,26 @@ TEST(UsersGuide, PrintsAsWholePagesOfEightyColumns) {
   EXPECT_EQ(lines % 66, 0u) << lines << " lines";
 }
 
+// Each page ends its text with the same footer on its 63rd line, numbered in order of all the pages
+// (tools/number-guide-pages writes them), so that a printed page says where it belongs.
+TEST(UsersGuide, NumbersEveryPageInItsFooter) {
+  const std::string guide = fileBytes(kSource / "examples/KSTGUIDE.TXT");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < guide.size();) {
+    std::size_t end = guide.find("\r\n", at);
+    if (end == std::string::npos) end = guide.size();
+    lines.push_back(guide.substr(at, end - at));
+    at = end + 2;
+  }
+  const std::size_t pages = lines.size() / 66;
+  ASSERT_GT(pages, 1u);
+  for (std::size_t page = 0; page < pages; ++page) {
+    const std::string number = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
+    const std::string footer = "KESTRAN User's Guide" + std::string(60 - number.size(), ' ') + number;
+    EXPECT_EQ(lines[page * 66 + 62], footer) << "page " << page + 1;
+  }
+}
+
 // Every message the program can stop with has its own entry, at the start of a line, and the fixed
 // place written after it is explained too.
 TEST(UsersGuide, ExplainsEveryMessageTheProgramStopsWith) {
