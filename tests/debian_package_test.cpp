@@ -150,6 +150,9 @@ TEST(DebianPackage, InstallsInACleanDebianAndRunsThere) {
       GTEST_SKIP() << "needs " << tool << " (debian-packages.txt lists it; sudo make test installs it)";
     }
   }
+  // What make deb needs to build it: build-essential and the Build-Depends.
+  const Shell buildable = shell("cd " + quoted(kSource.string()) + " && dpkg-checkbuilddeps");
+  if (buildable.status != 0) GTEST_SKIP() << buildable.output << "(sudo make deb installs them)";
   TempDir dir;
   const std::string out = (dir.path() / "deb").string();
   const Shell built = shell("make -C " + quoted(kSource.string()) + " deb DEB_DIR=" + quoted(out) +
