@@ -17,7 +17,7 @@ CMAKE_ARGS ?=
 # The command as the user typed it, for what the check says.
 CHECK_PACKAGES = @tools/check-packages "$(strip make $(MAKECMDGOALS))"
 
-.PHONY: all build run test install fuzz bench clean
+.PHONY: all build run test install deb fuzz bench clean
 
 all: build
 
@@ -41,6 +41,22 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
+# The Debian package, built with debhelper from debian/ in a copy of the tree under DEB_DIR (default
+# build-deb), so that the work tree is left as it was; lintian, when installed, must find nothing in it.
+VERSION = $(shell grep -o 'project.kestran VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+DEB_DIR ?= build-deb
+deb:
+	$(CHECK_PACKAGES) program companion package
+	rm -rf "$(DEB_DIR)" && mkdir -p "$(DEB_DIR)/kestran-$(VERSION)"
+	tar -cf - --exclude='./build' --exclude='./build-*' --exclude='./.git' --exclude='printer.txt' . \
+	  | tar -xf - -C "$(DEB_DIR)/kestran-$(VERSION)"
+	cd "$(DEB_DIR)/kestran-$(VERSION)" && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	@if command -v lintian >/dev/null; then \
+	  echo "lintian $(DEB_DIR)/kestran_$(VERSION)_*.changes"; \
+	  lintian --fail-on error,warning "$(DEB_DIR)"/kestran_$(VERSION)_*.changes; \
+	fi
+	@echo "the package: $$(ls "$(DEB_DIR)"/kestran_$(VERSION)_*.deb)"
+
 # Optimised build; writes its lists in a temporary folder and removes it afterwards.
 bench: build
 	cmake --build build -j $(JOBS) --target kestran_bench
@@ -60,4 +76,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf build build-test build-fuzz
+	rm -rf build build-test build-fuzz build-deb

@@ -39,6 +39,11 @@ void manualSays(const std::string& text) {
   testing::manualSays("kestran.1", text);
 }
 
+// The printers' page of docs/.
+void printersPageSays(const std::string& text) {
+  testing::pageSays("printers.md", text);
+}
+
 // ---- Runs of the program on the sample files, or on files of a test's own.
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -243,19 +248,15 @@ TEST(DocumentedLayout, TablesOfTheGuideGiveTheLinesTheProgramPrintsOn) {
   ASSERT_EQ(walk.jobs.size(), 1u);
   const std::map<std::string, std::string> job = {{"lines", std::to_string(walk.jobs[0].size())}};
   guideSays(filled("a one-page letter is a job of {lines} lines, two sheets", job));
-  readmeSays(filled("a one-page letter is a job of {lines} lines", job));
+  printersPageSays(filled("a one-page letter is a job of {lines} lines", job));
   manualSays(filled("the job of its one-page letter is {lines} lines", job));
 
-  // The README and the manual page give the queue's lines in words.
+  // The printers' page and the manual page give the queue's lines in words.
   const Sheet& queued = measured.at("queue")[0];
-  readmeSays(filled("the date stands on line {date} and the page number on line {pageno} of a letter sheet",
-                    queued));
-  readmeSays(filled("every page is a job of exactly one sheet ({lines} lines, ", queued) +
-             measured.at("queue legal")[0].at("lines") + " on legal paper)");
-  readmeSays(
-      filled("the date on line {date}, the address from line {from}, the first text line on line "
-             "{text} and the page number on line {pageno}",
-             first));
+  printersPageSays(filled(
+      "the date stands on line {date} and the page number on line {pageno} of a letter sheet", queued));
+  printersPageSays(filled("every page is a job of exactly one sheet ({lines} lines, ", queued) +
+                   measured.at("queue legal")[0].at("lines") + " on legal paper)");
 }
 
 // A letter line fills the printer's 80 columns from column 6; one that reaches column 80 runs on, and
@@ -295,7 +296,7 @@ TEST(DocumentedLayout, LongLettersAndDatesRunOnAsTheDocumentsSay) {
              "fills column 80 and is followed by an empty line; a longer one is cut at column 80",
              values));
   guideSays(filled("in lines of at most {width} characters", values));
-  readmeSays(filled("A letter line holds at most {width} characters (columns 6 to {last})", values));
+  readmeSays(filled("in a letter, lines of at most {width} characters (columns 6 to {last})", values));
 
   // The date stands from column 50: 30 characters reach column 79; one more fills column 80, and the
   // empty line after it moves the address one line down.
@@ -354,10 +355,6 @@ TEST(DocumentedLayout, EnvelopesTakeTheLinesTheDocumentsGive) {
   guideSays(
       filled("To match a #10 envelope with NONSTD, answer 25 ({lines25} lines, 4 inches of its 4 1/8 at 6 "
              "lines per inch); for a #6 envelope, 22 ({lines22} lines, 3 1/2 inches of its 3 5/8)",
-             values));
-  readmeSays(
-      filled("N line spaces print N − 1 lines: answer 25 for a #10 envelope ({lines25} lines) and 22 for a "
-             "#6 ({lines22} lines)",
              values));
   EXPECT_EQ(values["lines10"], values["lines25"]);
   EXPECT_EQ(values["lines6"], values["lines22"]);
@@ -539,9 +536,6 @@ TEST(DocumentedLayout, InputPastEndComesWhereTheDocumentsSay) {
     guideSays(
         "A list without a RET entry, answered yes, stops the program with \"Input past end\" at the first "
         "envelope, after every question has been asked");
-    readmeSays(
-        "a list without a `RET` entry, answered `Y` or ENTER there, stops with \"Input past end\" at the "
-        "first envelope, after every question has been asked");
   }
   {
     SCOPED_TRACE("a batch of letters past the end of the list");
@@ -560,10 +554,7 @@ TEST(DocumentedLayout, InputPastEndComesWhereTheDocumentsSay) {
     guideSays(
         filled("A batch of 3 from entry 15 of the sample list prints the letters for {printed}, then stops.",
                values));
-    readmeSays(
-        filled("ends the program with \"Input past end\" (exit status {status}): the letters before it are "
-               "printed whole, nothing of the missing one; a batch of 3 from entry 15 prints {printed}",
-               values));
+    guideSays(filled("ends the program with \"Input past end\" and exit status {status}.", values));
   }
   {
     SCOPED_TRACE("a batch of envelopes across a gap");
@@ -590,7 +581,7 @@ TEST(DocumentedLayout, InputPastEndComesWhereTheDocumentsSay) {
     // Standard error carries the stop too, for a script that sends the screens away.
     EXPECT_NE(printout.run.errors.find("Input past end at address 1C4A:0E37"), std::string::npos);
     guideSays("A message the program stops with is written to standard error as well");
-    readmeSays("on standard error, in the full-screen terminal and the pipe console alike");
+    manualSays("to standard error, in the full-screen terminal and the pipe console alike");
     EXPECT_TRUE(printout.jobs.empty());
     guideSays(
         "A number above the last entry ends the program with \"Input past end\" (exit status 1) before "
@@ -616,7 +607,6 @@ TEST(DocumentedLayout, AnswersDoWhatTheGuideSays) {
                         "                 7. NO RELOADING OF PAPER AFTER EACH PAGE IS PRINTED."),
               summary.end());
     guideSays("typing N over a refused YES shows NES, and N is what counts.");
-    readmeSays("typing `N` over a refused `YES` shows `NES`, and `N` is what counts.");
   }
   {
     SCOPED_TRACE("words for numbers at the top margin");
@@ -812,9 +802,6 @@ TEST(DocumentedCommandLine, VersionWrongArgumentsAndExitStatusesAreTheProgramsOw
   const std::map<std::string, std::string> named = {
       {"version", version.output.substr(0, version.output.size() - 1)},
       {"status", std::to_string(version.status)}};
-  readmeSays(filled(
-      "`kestran --version` prints its name and version, `{version}`; both end with exit status {status}",
-      named));
   guideSays(filled("kestran --version the program's name and version: {version}", named));
   manualSays(
       filled("Print the program's name and version ({version}) on standard output, and exit with status "
@@ -829,23 +816,16 @@ TEST(DocumentedCommandLine, VersionWrongArgumentsAndExitStatusesAreTheProgramsOw
     said.push_back(wrong.errors.substr(at, end - at));
   }
   ASSERT_EQ(said.size(), 3u) << wrong.errors;
-  for (const std::string& line : said) {
-    readmeSays(line);
-    manualSays(line);
-  }
+  for (const std::string& line : said) manualSays(line);
   guideSays(said.front());
 
-  // Every exit status of the help, and no other, in the README's table, the guide's list and the
-  // manual page's EXIT STATUS.
+  // Every exit status of the help, and no other, in the guide's list and the manual page's EXIT
+  // STATUS.
   const ProgramRun help = runProgram("", {dir.path(), "", {"--help"}});
   ASSERT_EQ(help.status, 0);
   const std::set<std::string> statuses =
       statusesListed(linesBetween(help.output, "Exit status:", ""), std::regex(R"(^  (\S+)\s)"));
   ASSERT_TRUE(statuses.contains("3")) << help.output;
-  EXPECT_EQ(statusesListed(linesBetween(fileBytes(kSource / "README.md"), "## Exit status", "## "),
-                           std::regex(R"(^\| (\d+(?: \+ N)?) \|)")),
-            statuses)
-      << "the README";
   EXPECT_EQ(
       statusesListed(linesBetween(fileBytes(kSource / "examples/KSTGUIDE.TXT"), "19. Exit statuses", "20. "),
                      std::regex(R"(^  (\d+(?: \+ N)?)  )")),
@@ -884,12 +864,10 @@ TEST(DocumentedCommandLine, AnUnusableTerminalIsRefusedWithTheLinesTheDocumentsQ
     }
     ASSERT_EQ(lines.size(), 3u) << errors;
     for (const std::string& line : lines) {
-      readmeSays(line);
       guideSays(line);
       manualSays(line);
     }
     const std::map<std::string, std::string> ended = {{"status", std::to_string(*status)}};
-    readmeSays(filled("ends with exit status {status} and three lines on standard error", ended));
     guideSays(filled("ends with exit status {status} and three lines on standard error", ended));
     manualSays(filled("writes three lines on standard error and exits with status {status}.", ended));
   }

@@ -1,5 +1,5 @@
-// What the README, the guide and the manual page say the program writes on standard error when it
-// stops, run: every line they quote below a stop message is taken from a run of the built program
+// What the guide, the manual page and the printers' page of docs/ say the program writes on standard error
+// when it stops, run: every line they quote below a stop message is taken from a run of the built program
 // through the pipe console (with the run's own folder written as the documents' example folder), and
 // must stand in the documents as it is written; the statuses they give for signals and for a print
 // job that fails are the program's. A changed wording in the program or the documents fails here.
@@ -34,7 +34,6 @@ using testing::filled;
 using testing::guideSays;
 using testing::ProgramOptions;
 using testing::ProgramRun;
-using testing::readmeSays;
 using testing::runProgram;
 using testing::TempDir;
 using testing::toEnvelopeBatch;
@@ -44,6 +43,10 @@ const std::string kAt = " at address 1C4A:0E37";
 
 void manualSays(const std::string& text) {
   testing::manualSays("kestran.1", text);
+}
+// The printers' page of docs/, which has every reason a printer stop gives.
+void printersPageSays(const std::string& text) {
+  testing::pageSays("printers.md", text);
 }
 
 // The folder the documents' examples are run in, and where their printer file would be.
@@ -106,7 +109,6 @@ TEST(DocumentedStops, FileNotFoundNamesTheFileAndTheFolder) {
     expectScreenShowsOnly(run, lines[0]);
     std::string block;
     for (const std::string& line : lines) block += line + " ";
-    readmeSays(block);
     manualSays(block);
     // The guide shows the lines below the message, each wrapped to its width.
     guideSays(lines[1] + " " + lines[2]);
@@ -117,7 +119,7 @@ TEST(DocumentedStops, FileNotFoundNamesTheFileAndTheFolder) {
     EXPECT_EQ(run.status, 1);
     const auto lines = errorLines(run, folder.path, kExampleFolder);
     ASSERT_EQ(lines.size(), 2u) << run.errors;
-    readmeSays("is told as `" + lines[1] + "`");
+    manualSays(lines[1]);
     const std::string after = "KESTRAN looked for SUB in " + kExampleFolder + ": sub ";
     ASSERT_TRUE(lines[1].starts_with(after)) << lines[1];
     guideSays("the first line ends \"" + lines[1].substr(after.size()) + "\"");
@@ -129,7 +131,7 @@ TEST(DocumentedStops, FileNotFoundNamesTheFileAndTheFolder) {
     const auto lines = errorLines(run);
     ASSERT_EQ(lines.size(), 2u) << run.errors;
     EXPECT_EQ(lines[0], "File not found" + kAt);
-    readmeSays("an empty answer as `" + lines[1] + "`");
+    manualSays(lines[1]);
     guideSays("for an empty name it is \"" + lines[1] + "\"");
   }
 }
@@ -155,10 +157,9 @@ TEST(DocumentedStops, OtherStopsStandAlone) {
     const ProgramRun run = runProgram(c.input, {folder.dir.path(), "", {}});
     EXPECT_EQ(errorLines(run), std::vector<std::string>{c.message}) << run.errors;
   }
-  readmeSays(
+  manualSays(
       "The other messages (Bad file number, Overflow, Illegal function call, Disk Media Error, Disk not "
-      "Ready, `*Break*`, and Input past end on an empty letter) stand alone.");
-  readmeSays("stops the program with `Bad file number at address 1C4A:0E37`, and nothing more.");
+      "Ready, *Break*, and Input past end on an empty letter) stand alone on standard error.");
   guideSays("An empty letter stops with the message alone.");
 }
 
@@ -172,7 +173,7 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
   const std::string kLetters = "1\n\nY\nLET\n";
   const std::string kRun = "DEMOFRM1.WS\nN\nNONE\nY\nNONE\nY\nCONT\n";
   const struct Case {
-    const char* when;  // the README's row
+    const char* when;  // when the program stops so
     std::string input;
     std::string list;  // ROLL.TXT, when the case needs a list of its own
     bool elsewhere;    // the guide and the manual page quote it too
@@ -200,7 +201,7 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
        kEnvelopes + "ROLL.TXT\n\nN\nCONT\nBATCH\n5\nNONE\n16777215\nY\n",
        crlf({"16777215*", "Zed", "-", "Dear Zed"}), false},
   };
-  std::map<std::string, std::string> told;  // by the README's row
+  std::map<std::string, std::string> told;  // by when it stops
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.when) + "\n" + c.input);
     if (!c.list.empty()) folder.dir.write("ROLL.TXT", c.list);
@@ -215,11 +216,8 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
       EXPECT_EQ(lines[1], told[c.when]);
     }
     told[c.when] = lines[1];
-    readmeSays("| " + std::string(c.when) + " | `" + lines[1] + "` |");
-    if (c.elsewhere) {
-      guideSays(lines[1]);
-      manualSays(lines[1]);
-    }
+    manualSays(lines[1]);
+    if (c.elsewhere) guideSays(lines[1]);
   }
   // The guide says in words what a batch of envelopes and a list without entries add.
   const std::string one = told.at("an envelope number that no line starts with");
@@ -262,7 +260,7 @@ TEST(DocumentedStops, PrinterExamplesAreWhatTheProgramWrites) {
     expectScreenShowsOnly(run, lines[0]);
     std::string block;
     for (const std::string& line : lines) block += line + " ";
-    readmeSays(block);
+    printersPageSays(block);
     guideSays(block);
   }
   {
@@ -285,13 +283,13 @@ TEST(DocumentedStops, PrinterExamplesAreWhatTheProgramWrites) {
     EXPECT_TRUE(lines[3].starts_with("printer command: ")) << lines[3];
     std::string block;
     for (const std::string& line : lines) block += line + " ";
-    readmeSays(block);
+    printersPageSays(block);
     manualSays(block);
-    readmeSays("(lp's `" + lines[3].substr(std::string("printer command: ").size()) + "`, say)");
+    printersPageSays("(lp's `" + lines[3].substr(std::string("printer command: ").size()) + "`, say)");
   }
 }
 
-// `form` with each of the README's stand-ins (ERROR, T, N, NAME) as a word of its own replaced by its
+// `form` with each of the printers' page's stand-ins (ERROR, T, N, NAME) as a word of its own replaced by its
 // value.
 std::string withValues(std::string form, const std::map<std::string, std::string>& values) {
   for (const auto& [name, value] : values) {
@@ -300,13 +298,13 @@ std::string withValues(std::string form, const std::map<std::string, std::string
   return form;
 }
 
-// Each reason the README's table gives, in the form it gives it, is the one the program writes for
+// Each reason the printers' page gives, in the form it gives it, is the one the program writes for
 // that printer; a FIFO that nobody reads from is held open here without being read.
 TEST(DocumentedStops, PrinterReasonsAreTheOnesTheReadmeLists) {
   const struct Case {
     const char* what;
     std::string printer;  // "{dir}" stands for the run's folder
-    std::string form;     // as the README gives it
+    std::string form;     // as the printers' page gives it
     std::map<std::string, std::string> values;
     const char* timeout = "20";
     std::uint64_t fileSizeLimit = 0;
@@ -398,13 +396,13 @@ TEST(DocumentedStops, PrinterReasonsAreTheOnesTheReadmeLists) {
     // The table breaks a command's early end off its reason.
     const std::string early = " before it had read the whole job";
     if (c.form.ends_with(early)) {
-      readmeSays("`" + c.form.substr(0, c.form.size() - early.size()) + "`");
-      readmeSays("followed by `" + early + "` when it ended early");
+      printersPageSays("`" + c.form.substr(0, c.form.size() - early.size()) + "`");
+      printersPageSays("followed by `" + early + "` when it ended early");
     } else {
-      readmeSays("`" + c.form + "`");
+      printersPageSays("`" + c.form + "`");
     }
   }
-  readmeSays("The reasons, with ERROR the system's words, T the time-out and N a number:");
+  printersPageSays("The reasons, with ERROR the system's words, T the time-out and N a number:");
 }
 
 // A job that fails is told in place of whatever else ended the program, with the words the
@@ -428,7 +426,7 @@ TEST(DocumentedStops, AFailedJobIsToldOverWhateverElseEndedTheProgram) {
     ASSERT_NE(other + 1, lines.end()) << "the other stop's own line follows it";
     EXPECT_TRUE(other[1].starts_with("The batch ran past the end of LIST.TXT")) << other[1];
     const std::string had = other->substr(0, other->find("Input past end"));
-    readmeSays("then `" + had + "` and the other message with its own lines");
+    printersPageSays("then `" + had + "` and the other message with its own lines");
     guideSays("then \"" + had + "\" and this message with its lines.");
     manualSays(".B " + had + " and the other message with its lines");
   }
@@ -451,14 +449,14 @@ TEST(DocumentedStops, AFailedJobIsToldOverWhateverElseEndedTheProgram) {
     ASSERT_TRUE(lines.back().starts_with(ended)) << run.errors;
     signals[name] = lines.back();
   }
-  readmeSays("after a signal, `" + signals["SIGTERM"] + "`");
+  printersPageSays("after a signal, `" + signals["SIGTERM"] + "`");
   manualSays(".B \"" + signals["SIGTERM"] + "\"");
   auto which = [&](const std::string& name) {
     const std::string& line = signals.at(name);
     return line.substr(std::string("The program had been ended by signal ").size(),
                        line.size() - std::string("The program had been ended by signal ").size() - 1);
   };
-  readmeSays("(`" + which("SIGHUP") + "` for SIGHUP, `" + which("SIGQUIT") + "` for SIGQUIT)");
+  printersPageSays("(`" + which("SIGHUP") + "` for SIGHUP, `" + which("SIGQUIT") + "` for SIGQUIT)");
 }
 
 // The statuses a signal ends the program with, and the job a command that keeps reading gets after
@@ -487,9 +485,7 @@ TEST(DocumentedStops, SignalsEndTheProgramWithTheStatusesTheDocumentsGive) {
     statuses[name] = std::to_string(run.status);
   }
   EXPECT_EQ(statuses["SIGTERM"], std::to_string(128 + SIGTERM));
-  readmeSays(filled("signal N (SIGTERM {SIGTERM}, SIGHUP {SIGHUP}, SIGQUIT {SIGQUIT})", statuses));
-  readmeSays(filled("exit status 128 + N ({SIGTERM}, {SIGHUP} and {SIGQUIT})", statuses));
-  readmeSays(filled(
+  printersPageSays(filled(
       "A command that keeps reading takes the whole job, every line printed before the signal, and the exit "
       "status is the signal's ({SIGTERM}, {SIGHUP}, {SIGQUIT}, {SIGINT}).",
       statuses));

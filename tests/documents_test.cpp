@@ -94,6 +94,8 @@ TEST(Install, PutsProgramPageGuideAndSamplesUnderDestdirAndPrefix) {
       {"share/doc/kestran/DEMOROLL.WS", "examples/DEMOROLL.WS"},
       {"share/doc/kestran/DEMOFRM1.WS", "examples/DEMOFRM1.WS"},
       {"share/doc/kestran/DEMOFRM3.WS", "examples/DEMOFRM3.WS"},
+      {"share/doc/kestran/docs/printers.md", "docs/printers.md"},
+      {"share/doc/kestran/docs/speed-and-internals.md", "docs/speed-and-internals.md"},
   };
   for (const Installed& file : files) {
     ASSERT_TRUE(fs::is_regular_file(root / file.at)) << file.at;

@@ -110,17 +110,90 @@ std::string shellOutput(const std::string& command, const fs::path& directory) {
 }
 
 TEST(CompanionDocuments, WorkedExamplesPrintWhatTheyShow) {
-  std::vector<Session> sessions = sessionsIn("the README", fileBytes(kSource / "README.md"), "    ");
   const std::vector<Session> guide = sessionsIn("the guide", guideLines(), "  ");
-  EXPECT_GE(sessions.size(), 2u) << "the README's sessions of text and import";
   EXPECT_GE(guide.size(), 1u) << "the guide's session of text";
-  sessions.insert(sessions.end(), guide.begin(), guide.end());
-  for (const Session& session : sessions) {
+  for (const Session& session : guide) {
     SCOPED_TRACE(session.where);
     TempDir dir;
     for (const Step& step : session.steps) {
       EXPECT_EQ(shellOutput(step.command, dir.path()), step.shown) << "$ " << step.command;
     }
+  }
+}
+
+// ---- The README: each section's commands, run as a newcomer runs them.
+
+// The README's sections, by title.
+std::vector<std::pair<std::string, std::string>> readmeSections() {
+  std::vector<std::pair<std::string, std::string>> sections;
+  for (const std::string& line : linesOf(fileBytes(kSource / "README.md"))) {
+    if (line.starts_with("## ")) sections.push_back({line.substr(3), ""});
+    if (!sections.empty()) sections.back().second += line + "\n";
+  }
+  return sections;
+}
+
+// Commands the README shows without a session, and why no test runs them as they stand here.
+const std::map<std::string, std::string> kShownNotRun = {
+    {"make run     # builds the program and starts it in examples/, on the sample files",
+     "the full-screen program, tried under tmux by the tests in a real terminal"},
+    {"make test    # builds the tests with AddressSanitizer and UBSan and runs them (ctest)",
+     "this very run"},
+    {"make deb                                  # writes build-deb/kestran_3.1_amd64.deb on a 64-bit PC",
+     "run by the package test, DebianPackage"},
+    {"sudo apt install ./build-deb/kestran_3.1_amd64.deb", "run by the package test, in a clean Debian"},
+    {"sudo apt remove kestran", "run by the package test, in a clean Debian"},
+    {"iconv -f UTF-8 -t CP437 roll.txt | sed 's/\\r*$/\\r/' > ROLL.TXT",
+     "run by DocumentedLayout.FilesFromTodaysEditorsMisprintAsTheDocumentsSay"},
+    {"lp -o cpi=10 -o lpi=6 -o page-top=0 -o page-bottom=0 -o page-left=0 -o page-right=0 -o media=Letter "
+     "KSTGUIDE.TXT",
+     "needs a print queue"},
+};
+
+// Every session of every section of the README prints what it shows, run in a copy of examples/
+// with the built programs where a clone has them (build/) and kestran-files on the PATH; every
+// other command it shows is either a walk-through script, which the walk-through test runs, or one
+// of those above.
+TEST(ReadmeDocument, EachSectionsCommandsRunAsShown) {
+  const std::vector<std::pair<std::string, std::string>> sections = readmeSections();
+  ASSERT_FALSE(sections.empty());
+  std::set<std::string> withSessions;
+  for (const auto& [title, text] : sections) {
+    SCOPED_TRACE("the README's section \"" + title + "\"");
+    for (const Session& session : sessionsIn(title, text, "    ")) {
+      withSessions.insert(title);
+      SCOPED_TRACE(session.where);
+      TempDir dir;
+      fs::create_directories(dir.path() / "examples");
+      fs::create_directories(dir.path() / "build");
+      for (const char* sample : {"DEMOROLL.WS", "DEMOFRM1.WS", "DEMOFRM3.WS"}) {
+        fs::copy_file(kSource / "examples" / sample, dir.path() / "examples" / sample);
+      }
+      fs::create_symlink(KESTRAN_BINARY, dir.path() / "build/kestran");
+      for (const Step& step : session.steps) {
+        EXPECT_EQ(shellOutput(step.command, dir.path() / "examples"), step.shown) << "$ " << step.command;
+      }
+    }
+    // The indented lines that are no session: commands shown for the reader to type.
+    bool inSession = false;
+    for (const std::string& line : linesOf(text)) {
+      if (!line.starts_with("    ") || line.size() == 4) {
+        inSession = false;
+        continue;
+      }
+      const std::string shown = line.substr(4);
+      if (shown.starts_with("$ ")) inSession = true;
+      if (inSession) continue;
+      const bool walkThrough =
+          shown.starts_with("printf '") && shown.ends_with("' | ../build/kestran >/dev/null");
+      EXPECT_TRUE(walkThrough || kShownNotRun.contains(shown))
+          << "a command shown and run by no test: " << shown;
+    }
+  }
+  // The sections that show what the commands print.
+  for (const char* title :
+       {"Where printed output goes", "Making your own list and letter", "The companion, kestran-files"}) {
+    EXPECT_TRUE(withSessions.contains(title)) << title;
   }
 }
 
@@ -160,7 +233,6 @@ TEST(CompanionDocuments, TemplatesOfEachContactExportAreTheOnesImportGives) {
       const auto note = std::find_if(notes.begin(), notes.end(),
                                      [&](const std::string& n) { return n.starts_with(beginning); });
       ASSERT_NE(note, notes.end()) << beginning << "\n" << run.errors;
-      readmeSays(*note);
       manualSays(kPage, *note);
       std::smatch option;
       ASSERT_TRUE(std::regex_search(*note, option, std::regex("--(lines|salutation) '(.*)'$"))) << *note;
@@ -205,7 +277,6 @@ TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
   const std::string example =
       "\"Springfield\", \"IL\" and \"62704\" give \"{whole}\", a row without a city gives \"{nocity}\", one "
       "without a region \"{noregion}\", and one without a zip \"{nozip}\"";
-  readmeSays(filled(example, lines));
   manualSays(kPage, filled(example, lines));
   guideSays(filled(std::regex_replace(example, std::regex(" gives"), ""), lines));
   // The row without a name takes the salutation of last resort, with a note for its row.
@@ -213,7 +284,6 @@ TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
       run.errors.find("row 3: the salutation's cells are empty: written as \"" + lines.at("none") + "\""),
       std::string::npos)
       << run.errors;
-  readmeSays(filled("when that is empty too, \"{none}\", with a note for the row", lines));
   manualSays(kPage, filled("when that is empty too, \"{none}\", with a note for the row", lines));
   guideSays(filled("when that is empty too, \"{none}\"", lines));
 
@@ -226,9 +296,6 @@ TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
       runFiles({"import", "--lines", "{First Name} {Last Name}|{Street}|{City}", "names.csv"}, dir.path());
   EXPECT_EQ(together.output, crlf({"1*", "Ann Able", "1 Oak Road", "Leeds", "-", "Dear Ann:"}))
       << together.errors;
-  readmeSays(
-      "two name columns, such as \"First Name\" and \"Last Name\", are two lines then, and `--lines '{First "
-      "Name} {Last Name}|{Street}|{City}'` puts them on one");
   manualSays(kPage,
              "are two lines then; .B --lines '{First Name} {Last Name}|{Street}|{City}' puts them on one.");
   guideSays(
@@ -260,7 +327,6 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
       std::find(notes.begin(), notes.end(),
                 "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')"),
       notes.end());
-  readmeSays("`columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')`");
   manualSays(kPage, "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')");
 
   // Text that is not UTF-8, named by its row and byte.
@@ -270,7 +336,6 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
   EXPECT_EQ(latin.output, "");
   const std::vector<std::string> refusal = notesOf(latin, "latin.csv");
   ASSERT_FALSE(refusal.empty()) << latin.errors;
-  readmeSays("`" + refusal.front() + "`");
   manualSays(kPage, refusal.front());
 
   // A row of more fields than any row of addresses has is refused at once.
@@ -284,7 +349,6 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
                                 std::regex(R"(more than (\d+ MiB), or more than (\d+) fields)")))
       << refused.errors;
   const std::map<std::string, std::string> most = {{"size", limits[1]}, {"fields", limits[2]}};
-  readmeSays(filled("(more than {size} or {fields} fields)", most));
   manualSays(kPage, filled("(more than {size}, or more than {fields} fields)", most));
   guideSays(filled("a row longer than {size} or {fields} fields", most));
 
@@ -295,7 +359,6 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
   ASSERT_TRUE(
       std::regex_search(houses.errors, advice, std::regex("(--first-number \\d+ numbers every entry .*)")))
       << houses.errors;
-  readmeSays("(`" + advice[1].str() + "`)");
   manualSays(kPage, advice[1].str());
 }
 
@@ -316,7 +379,7 @@ TEST(CompanionDocuments, RoundTripKeepsAndLosesWhatTheDocumentsSay) {
   TempDir dir;
   const std::string sample = fileBytes(kSource / "examples/DEMOROLL.WS");
   EXPECT_EQ(exportedAndImported(sample, dir), sample) << "the sample list";
-  readmeSays("give back the same list byte for byte, as they do for the sample list");
+  manualSays(kPage, "give back the same list, byte for byte, when it holds only what CSV carries");
 
   std::string characters = "\t";
   for (int c = 0x20; c <= 0xFF; ++c) characters += static_cast<char>(c);
@@ -361,7 +424,6 @@ TEST(CompanionDocuments, RoundTripKeepsAndLosesWhatTheDocumentsSay) {
     } else {
       EXPECT_EQ(back, c.back.empty() ? c.list : c.back);
     }
-    readmeSays(c.phrase);
     guideSays(c.phrase);
     manualSays(kPage, c.phrase);
   }
@@ -370,7 +432,6 @@ TEST(CompanionDocuments, RoundTripKeepsAndLosesWhatTheDocumentsSay) {
   dir.write("edited.csv", "number,line 1,salutation\r\n1,\"12 Mill Road\nApt 4\",Hi\r\n");
   EXPECT_EQ(runFiles({"import", "edited.csv"}, dir.path()).output,
             crlf({"1*", "12 Mill Road", "Apt 4", "-", "Hi"}));
-  readmeSays("A cell edited to hold line breaks comes back as one line for each.");
   guideSays("A cell edited to hold line breaks comes back as one line for each.");
   manualSays(kPage, "a cell edited to hold line breaks, which comes back as a line for each.");
 }
@@ -392,7 +453,6 @@ TEST(CompanionDocuments, TextThereAndBackAsTheDocumentsSay) {
   const FilesRun back = runFiles({"text", "all.txt"}, dir.path());
   EXPECT_EQ(back.output, crlf({characters})) << back.errors;
   EXPECT_EQ(back.errors, "");
-  readmeSays("Every character of code page 437 from 0x20 to 0xFF but 0x7F goes to UTF-8 and back unchanged.");
   manualSays(kPage,
              "Every character of code page 437 from 0x20 to 0xFF but 0x7F goes to UTF-8 and back unchanged.");
   guideSays("Every character of code page 437 from 32 to 255 but 127 goes to UTF-8 and back unchanged.");
@@ -410,9 +470,6 @@ TEST(CompanionDocuments, TextThereAndBackAsTheDocumentsSay) {
     const FilesRun read = runFiles({"text", "--encoding", name, "latin.txt"}, dir.path());
     EXPECT_EQ(read.output, crlf({"Dear Ren\x82,"})) << name << ": " << read.errors;
   }
-  readmeSays(
-      "needs `--encoding windows-1252` or `--encoding latin1`; without it, `text` refuses it and names the "
-      "line and the byte that is not UTF-8");
   guideSays(
       "needs --encoding windows-1252 or --encoding latin1; without it, text refuses the file and names the "
       "line and the byte that is not UTF-8");
@@ -476,19 +533,16 @@ TEST(CompanionDocuments, FindingsTheDocumentsQuoteAreChecksOwn) {
     ASSERT_EQ(findings.begin()->first, c.line) << run.output;
     ASSERT_EQ(findings.begin()->second.size(), 1u) << run.output;
     const std::string& message = findings.begin()->second.front();
-    readmeSays(message.starts_with("line of ") ? message : "`" + message + "`");
     manualSays(kPage, message);
     if (c.inGuide) guideSays(filled("LETTER.TXT:{line}: ", {{"line", std::to_string(c.line)}}) + message);
   }
 
-  // The sample files, as the README checks them, have no finding.
+  // The sample files, as the README checks them, have no finding (its session runs in examples/).
   const FilesRun samples =
       runFiles({"check", "examples/DEMOROLL.WS", "examples/DEMOFRM1.WS", "examples/DEMOFRM3.WS"}, kSource);
   EXPECT_EQ(samples.output, "");
-  readmeSays(
-      "`kestran-files check examples/DEMOROLL.WS examples/DEMOFRM1.WS examples/DEMOFRM3.WS` prints "
-      "nothing and exits with " +
-      std::to_string(samples.status));
+  EXPECT_EQ(samples.status, 0);
+  readmeSays("the sample files have no finding: $ kestran-files check DEMOROLL.WS DEMOFRM1.WS DEMOFRM3.WS");
   guideSays("The sample files have no finding.");
 
   // Both options at once are refused with the words the manual page quotes.
@@ -528,13 +582,6 @@ TEST(CompanionDocuments, CheckMeasuresLetterLinesAsTheDocumentsSay) {
       EXPECT_TRUE(findings.begin()->second.front().starts_with(c.finding)) << run.output;
     }
   }
-  readmeSays(
-      "The letter's text starts in column 6, so 75 characters fit on a printed line: a line of 75 is "
-      "followed "
-      "by an empty printed line, and a longer one is cut after its 75th character");
-  readmeSays(
-      "Control characters, TAB among them, take no column in this count, and command lines (a \".\" "
-      "first) are not printed at all");
   guideSays(
       "the text starts in column 6, so 75 characters fit on a printed line; a line of 75 is followed by an "
       "empty line, and a longer one is cut after its 75th character and goes on in column 1. Control "
@@ -577,11 +624,6 @@ TEST(CompanionDocuments, CheckTellsListsFromLettersAsTheDocumentsSay) {
   const FilesRun told = runFiles({"check", "--letter", "LETTER.TXT"}, dir.path());
   EXPECT_EQ(told.status, 0);
   EXPECT_EQ(told.output, "");
-  readmeSays(
-      "Without them a file is a list when one of its lines is a header (a number and \"*\", with or without "
-      "blanks around the \"*\"), a line that is exactly \"-\", or `RET` (also `Ret`, and with blanks around "
-      "it), or when it is empty, and a letter otherwise; so check a letter that holds a line \"-\" with "
-      "`--letter`.");
   guideSays(
       "Without them, a file is a list when a line of it is a header, a line \"-\" or RET (in any case, with "
       "blanks or without), or when it is empty, and a letter otherwise: check a letter that has a line \"-\" "
@@ -628,13 +670,16 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
         {"the manual page", partOf(page, ".SS " + command, {".SS ", ".SH "})},
     };
     for (const auto& [document, part] : parts) EXPECT_FALSE(part.empty()) << document;
+    // The README gives one example of each command; the guide and the manual page every option.
+    const std::map<std::string, std::string> everyOption = {{"the guide", parts.at("the guide")},
+                                                            {"the manual page", parts.at("the manual page")}};
     const FilesRun commandHelp = runFiles({command, "--help"}, dir.path());
     ASSERT_EQ(commandHelp.status, 0);
     for (const std::string& line : linesOf(commandHelp.output)) {
       std::smatch m;
       if (!std::regex_search(line, m, std::regex(R"(^  (?:-h, )?(--[a-z0-9-]+))")) || m[1] == "--help")
         continue;
-      for (const auto& [document, part] : parts) {
+      for (const auto& [document, part] : everyOption) {
         EXPECT_NE(part.find(m[1].str()), std::string::npos) << document << " does not name " << m[1];
       }
     }
@@ -646,7 +691,6 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
   ASSERT_TRUE(version.output.ends_with("\n"));
   const std::map<std::string, std::string> v = {
       {"version", version.output.substr(0, version.output.size() - 1)}};
-  readmeSays(filled("`kestran-files --version` prints its name and version, `{version}`", v));
   guideSays(filled("\"kestran-files --version\" prints its name and version, {version}.", v));
   manualSays(kPage, filled("Print the program's name and version ({version}) on standard output", v));
 }
@@ -698,11 +742,6 @@ TEST(CompanionDocuments, WrongArgumentsAndExitStatusesAreTheProgramsOwn) {
     is[name] = std::to_string(*found.begin());
   }
   EXPECT_NE(is.at("done"), is.at("found"));
-  readmeSays(
-      filled("The exit status is {done} when done (for `check`: nothing found); {found} when `check` found "
-             "something, or `import --strict` wrote a list in which check found something; {usage} for a "
-             "usage error, or a file that cannot be read or converted, when nothing is written.",
-             is));
   guideSays(
       filled("The exit status is {done} when done (for check: nothing found); {found} when check found "
              "something, or import --strict wrote a list in which check found something; {usage} for a usage "
@@ -715,25 +754,16 @@ TEST(CompanionDocuments, WrongArgumentsAndExitStatusesAreTheProgramsOwn) {
                     "unknown option, a missing operand, for .B check also .B --letter with .BR --list ) or a "
                     "file that cannot be read",
                     is));
-  readmeSays(
-      filled("The one note, `FILE:LINE: note: ...`, does not change the exit status: {done} when nothing "
-             "is found, {found} when something is, {usage} for a usage error (an unknown option, "
-             "`--letter` with `--list`, no FILE) or a file that cannot be read",
-             is));
   guideSays(
       filled("Exit status {done} when nothing is found, {found} when anything is (the note below does not "
              "count), {usage} on a usage error (an unknown option, --letter with --list, no file) or an "
              "unreadable file.",
              is));
-  readmeSays(filled(
-      "The exit status is {done} whenever a list was written; with `--strict` it is {found} when check "
-      "finds anything in it.",
-      is));
 
   // The first line of standard error names the wrong argument; the usage follows.
   struct Wrong {
     std::vector<std::string> arguments;
-    bool inReadmeAndGuide;
+    bool inGuide;
   } wrongs[] = {
       {{"import", "--colour", "trap.csv"}, true},
       {{"frobnicate"}, false},
@@ -747,10 +777,7 @@ TEST(CompanionDocuments, WrongArgumentsAndExitStatusesAreTheProgramsOwn) {
     ASSERT_GE(lines.size(), 2u) << run.errors;
     EXPECT_TRUE(lines[1].starts_with("usage: kestran-files")) << run.errors;
     manualSays(kPage, lines.front());
-    if (w.inReadmeAndGuide) {
-      readmeSays("before the usage: `" + lines.front() + "`");
-      guideSays("before the usage: \"" + lines.front() + "\"");
-    }
+    if (w.inGuide) guideSays("before the usage: \"" + lines.front() + "\"");
   }
 }
 

@@ -1,10 +1,10 @@
-// The README's recipe for sheet printers and PDF, carried out: the two-page sample letter, opened by a
-// line of box characters, printed to printer.txt for an addressee whose name has accents; made a PDF
-// with the README's own SHEET line and each of its texttopdf lines for letter paper (through iconv,
-// and through kestran-files text --to-utf8); and every character found on its sheet at its printed
-// line (12 pt a line) and column (7.2 pt a character). And the README's answers for a queue, which
-// starts each job on a fresh sheet, making every job one whole sheet; and its print commands for a
-// queue handing lp the same text through either converter.
+// The printers' page's recipe for sheet printers and PDF, carried out: the two-page sample letter, opened by
+// a line of box characters, printed to printer.txt for an addressee whose name has accents; made a PDF with
+// the printers' page's own SHEET line and each of its texttopdf lines for letter paper (through iconv, and
+// through kestran-files text --to-utf8); and every character found on its sheet at its printed line (12 pt a
+// line) and column (7.2 pt a character). And the printers' page's answers for a queue, which starts each job
+// on a fresh sheet, making every job one whole sheet; and its print commands for a queue handing lp the same
+// text through either converter.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -49,10 +49,10 @@ bool onPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The README's lines that make a letter-paper PDF: its SHEET setting, and each texttopdf command for
+// The printers' page's lines that make a letter-paper PDF: its SHEET setting, and each texttopdf command for
 // letter paper, as a script of two lines.
-std::vector<std::string> recipesFromReadme() {
-  std::ifstream in(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
+std::vector<std::string> recipesFromPrintersPage() {
+  std::ifstream in(std::string(KESTRAN_SOURCE_DIR) + "/docs/printers.md");
   std::string line, sheet;
   std::vector<std::string> commands;
   while (std::getline(in, line)) {
@@ -321,12 +321,27 @@ void expectEveryCharacterOnItsSheet(const TempDir& dir, const std::vector<std::s
   EXPECT_TRUE(stray.empty()) << "elsewhere:" << told(stray);
 }
 
-TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
+// The README's table gives, as its PDF example, the first of these recipes' commands, its bars
+// escaped as a table cell needs them.
+TEST(SheetPrinting, TheReadmesPdfExampleIsARecipeOfThePrintersPage) {
+  const std::vector<std::string> recipes = recipesFromPrintersPage();
+  ASSERT_FALSE(recipes.empty()) << "the printers' page's SHEET and texttopdf lines";
+  const std::string& recipe = recipes.front();
+  std::string command = recipe.substr(recipe.find('\n') + 1);
+  command.pop_back();
+  for (std::size_t at = 0; (at = command.find('|', at)) != std::string::npos; at += 2)
+    command.insert(at, "\\");
+  std::ifstream in(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
+  const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(readme.find("| `" + command + "` |"), std::string::npos) << command;
+}
+
+TEST(SheetPrinting, PrintersPageRecipePutsEveryCharacterOnItsSheet) {
   if (access(kTextToPdf, X_OK) != 0 || !onPath("gs") || !onPath("pdfinfo") || !onPath("iconv")) {
     GTEST_SKIP() << "needs cups-filters (texttopdf, with Ghostscript and poppler-utils) and iconv";
   }
-  const std::vector<std::string> recipes = recipesFromReadme();
-  ASSERT_FALSE(recipes.empty()) << "the README's SHEET and texttopdf lines";
+  const std::vector<std::string> recipes = recipesFromPrintersPage();
+  ASSERT_FALSE(recipes.empty()) << "the printers' page's SHEET and texttopdf lines";
 
   TempDir dir;
   // The list and the letter's first line in code page 437, as KESTRAN reads them: "José García" at
@@ -378,7 +393,7 @@ TEST(SheetPrinting, ReadmeRecipePutsEveryCharacterOnItsSheet) {
 }
 
 // A queue starts every job on a fresh sheet, and the program ends a job at every question. With the
-// answers the README gives for a queue (reloading paper, index 1, PAUSE) every page of every letter
+// answers the printers' page gives for a queue (reloading paper, index 1, PAUSE) every page of every letter
 // is a job of exactly one sheet, on letter and on legal paper; on continuous paper a page's bottom fill
 // would run a line on into the next job's sheet.
 TEST(SheetPrinting, AnswersForAQueueMakeEveryPageAJobOfOneSheet) {
@@ -426,13 +441,13 @@ TEST(SheetPrinting, AnswersForAQueueMakeEveryPageAJobOfOneSheet) {
 }
 
 #ifdef KESTRAN_FILES_BINARY
-// The README's print commands for a queue on letter paper, through iconv and through kestran-files
+// The printers' page's print commands for a queue on letter paper, through iconv and through kestran-files
 // text --to-utf8, as the shell sets them: each hands lp, job by job, the same UTF-8 text with the
 // same options (text ends its lines with LF where iconv keeps CR LF, which the text filter reads
 // alike, as the PDF test above shows).
 TEST(SheetPrinting, QueueCommandsHandLpTheSameTextThroughEitherConverter) {
   if (!onPath("iconv")) GTEST_SKIP() << "needs iconv";
-  std::ifstream readme(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
+  std::ifstream readme(std::string(KESTRAN_SOURCE_DIR) + "/docs/printers.md");
   std::string line, options;
   std::vector<std::string> commands;
   while (std::getline(readme, line)) {
@@ -442,8 +457,8 @@ TEST(SheetPrinting, QueueCommandsHandLpTheSameTextThroughEitherConverter) {
       commands.push_back(line.substr(4));
     }
   }
-  ASSERT_FALSE(options.empty()) << "the README's LP_SHEET line";
-  ASSERT_EQ(commands.size(), 2u) << "the README's queue commands for letter paper";
+  ASSERT_FALSE(options.empty()) << "the printers' page's LP_SHEET line";
+  ASSERT_EQ(commands.size(), 2u) << "the printers' page's queue commands for letter paper";
 
   struct Converted {
     std::vector<std::string> jobs, arguments;
@@ -472,7 +487,7 @@ TEST(SheetPrinting, QueueCommandsHandLpTheSameTextThroughEitherConverter) {
               "printf '%s\\n' \"$*\" > jobs/$n.arguments\n"
               "cat > jobs/$n.job\n");
     std::filesystem::permissions(dir.path() / "bin/lp", std::filesystem::perms::owner_all);
-    // The setting as the shell makes it from the README's two lines.
+    // The setting as the shell makes it from the printers' page's two lines.
     dir.write("setting.sh", options + "\n" + command + "\nprintf '%s' \"$KESTRAN_PRINTER\" > setting\n");
     ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && sh setting.sh").c_str()), 0);
     const std::string setting = fileBytes(dir.path() / "setting");

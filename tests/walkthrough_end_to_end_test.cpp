@@ -41,7 +41,7 @@ std::vector<std::string> lines(const std::string& text, const std::string& end) 
 // of its section, with "\n" read as the line end it stands for.
 std::vector<std::string> walkThroughScripts() {
   const std::string readme = fileBytes(kSource / "README.md");
-  const std::size_t start = readme.find("\n## A first letter, a batch, and envelopes\n");
+  const std::size_t start = readme.find("\n## A first letter and a first envelope\n");
   if (start == std::string::npos) return {};
   const std::size_t end = readme.find("\n## ", start + 1);
   const std::string prefix = "    printf '";

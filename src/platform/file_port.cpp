@@ -109,7 +109,9 @@ PortStatus FilePort::writeLines(std::string_view bytes, const std::vector<std::s
       const auto torn = static_cast<off_t>(written - whole);
       struct stat now {};
       if (torn > 0 && ::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= torn) {
-        (void)::ftruncate(fd_, now.st_size - torn);
+        // A file that cannot be cut back keeps the torn line; the stop that follows tells the fault
+        // all the same. (A cast to void does not quiet glibc's checked builds, as Debian's are.)
+        if (::ftruncate(fd_, now.st_size - torn) != 0) return fail(false, error);
       }
       return fail(false, error);
     }

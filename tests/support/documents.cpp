@@ -68,6 +68,13 @@ const std::string& manualText(const std::string& page) {
   return known->second;
 }
 
+const std::string& pageText(const std::string& page) {
+  static std::map<std::string, std::string> pages;
+  auto known = pages.find(page);
+  if (known == pages.end()) known = pages.emplace(page, squeezed(fileBytes(kSource / "docs" / page))).first;
+  return known->second;
+}
+
 std::string filled(std::string text, const std::map<std::string, std::string>& values) {
   for (const auto& [name, value] : values) {
     for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {

@@ -1,6 +1,6 @@
 #pragma once
-// The README, the guide and the manual pages as a reader reads them, for tests that hold what they
-// say against what the programs do: words and the blanks between them, line ends, page footers and
+// The README, the guide, the manual pages and the pages of docs/ as a reader reads them, for tests that hold
+// what they say against what the programs do: words and the blanks between them, line ends, page footers and
 // the markup of a manual page aside.
 #include <map>
 #include <string>
@@ -19,6 +19,7 @@ std::string troffRead(std::string page);
 const std::string& readmeText();
 const std::string& guideText();
 const std::string& manualText(const std::string& page);  // "kestran.1", "kestran-files.1"
+const std::string& pageText(const std::string& page);    // a page of docs/: "printers.md"
 
 // `text` with each {name} replaced by its value.
 std::string filled(std::string text, const std::map<std::string, std::string>& values);
@@ -33,6 +34,9 @@ inline void guideSays(const std::string& text) {
 }
 inline void manualSays(const std::string& page, const std::string& text) {
   expectSays(manualText(page), page, text);
+}
+inline void pageSays(const std::string& page, const std::string& text) {
+  expectSays(pageText(page), "docs/" + page, text);
 }
 
 }  // namespace kestran::testing
