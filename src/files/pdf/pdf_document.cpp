@@ -143,10 +143,11 @@ void PdfDocument::startPage(double width, double height) {
 void PdfDocument::showColumns(std::string_view text, double x, double y, double size, double pitch) {
   if (size != pendingSize_) flush();
   pendingSize_ = size;
+  // Blanks are drawn too, up to the last character: a reader of the text layer then finds every
+  // character at its column, the first of the line included.
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
   for (std::size_t column = 0; column < text.size(); ++column) {
     const auto byte = static_cast<unsigned char>(text[column]);
-    // A blank is the gap before the next character: a reader of the text layer sees it there.
-    if (byte == ' ') continue;
     const std::string& utf8 = utf8Of_[byte];
     if (utf8.empty()) continue;  // a control byte, which the callers refuse before
     glyphs_.push_back({glyphOf_[byte], x + static_cast<double>(column) * pitch, y});
