@@ -57,11 +57,10 @@ std::string labelSheetList() {
   std::string list;
   for (const LabelSheet& sheet : kSheets) {
     char line[160];
-    std::snprintf(line, sizeof line, "%-16.*s %-6.*s %d across, %d down: %d labels of %.*s on %.*s\n",
+    std::snprintf(line, sizeof line, "%-15.*s %-6.*s %d across x %-2d down, %.*s, on %.*s\n",
                   static_cast<int>(sheet.name.size()), sheet.name.data(), static_cast<int>(sheet.code.size()),
-                  sheet.code.data(), sheet.across, sheet.down, sheet.across * sheet.down,
-                  static_cast<int>(sheet.label.size()), sheet.label.data(), static_cast<int>(sheet.paper.size()),
-                  sheet.paper.data());
+                  sheet.code.data(), sheet.across, sheet.down, static_cast<int>(sheet.label.size()),
+                  sheet.label.data(), static_cast<int>(sheet.paper.size()), sheet.paper.data());
     list += line;
   }
   return list;
