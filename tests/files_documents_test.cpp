@@ -614,7 +614,8 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
     std::smatch m;
     if (std::regex_match(line, m, std::regex(R"(  ([a-z]+) [A-Z]+(\.\.\.)? .*)"))) commands.push_back(m[1]);
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"check", "import", "export", "text", "unws"})) << help.output;
+  EXPECT_EQ(commands, (std::vector<std::string>{"check", "import", "export", "text", "unws", "pdf", "labels"}))
+      << help.output;
 
   const std::string readme = fileBytes(kSource / "README.md");
   const std::string guide = guideLines();

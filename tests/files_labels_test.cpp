@@ -12,6 +12,7 @@
 
 #include "files_pdf_pages.h"
 #include "files_run.h"
+#include "support/documents.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -187,6 +188,8 @@ TEST(Labels, AddressTooLongIsReportedAndCutAtItsLabel) {
   EXPECT_EQ(run.errors,
             "kestran-files: LIST.TXT: entry 2: its address of 10 lines, the longest 57 characters, does not fit a "
             "label of 2 5/8 x 1 in at 7 pt: it is printed cut\n");
+  testing::manualSays("kestran-files.1", "ROLL.TXT" + run.errors.substr(std::string("kestran-files: LIST.TXT").size(),
+                                                                     run.errors.size() - 24));
   const PdfRead pdf = readPdf(dir.path() / "out.pdf");
   const std::set<std::string> first{"Ada", "Short", "1", "Low", "Road"}, third{"Bo", "Next", "3", "High", "Lane"};
   int longLines = 0;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "files_pdf_pages.h"
 #include "files_run.h"
+#include "support/documents.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -70,15 +72,17 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
     std::string answers;
     double width, height;  // in points
     int lines;             // a page
+    // For envelopes of other sizes: the tab spaces and line spaces answered after NONSTD.
+    int tab = 0, lineSpaces = 0;
   } cases[] = {
       {"letter", true, "Y\n", 612, 792, 66},
       {"legal", true, "N\nY\n", 612, 1008, 84},
       {"a4", true, "N\nN\nNONSTD\nY\n70\nSTD\n", 210 * kMillimetre, 297 * kMillimetre, 70},
       {"env10", false, "#10\n", 684, 297, 24},
       {"env6", false, "#6\n", 468, 261, 21},
-      {"dl", false, "NONSTD\n10\n26\n", 220 * kMillimetre, 110 * kMillimetre, 25},
-      {"c6", false, "NONSTD\n33\n27\n", 162 * kMillimetre, 114 * kMillimetre, 26},
-      {"c5", false, "NONSTD\n46\n39\n", 229 * kMillimetre, 162 * kMillimetre, 38},
+      {"dl", false, "NONSTD\n10\n26\n", 220 * kMillimetre, 110 * kMillimetre, 25, 10, 26},
+      {"c6", false, "NONSTD\n33\n27\n", 162 * kMillimetre, 114 * kMillimetre, 26, 33, 27},
+      {"c5", false, "NONSTD\n46\n39\n", 229 * kMillimetre, 162 * kMillimetre, 38, 46, 39},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paper);
@@ -108,6 +112,36 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
     ASSERT_EQ(where.size(), 3u);
     EXPECT_EQ(where[0], where[1]);
     EXPECT_EQ(where[1], where[2]);
+
+    // The answers the documents give for this paper.
+    const std::map<std::string, std::string> values = {
+        {"paper", c.paper},
+        {"lines", std::to_string(c.lines)},
+        {"tab", std::to_string(c.tab)},
+        {"spaces", std::to_string(c.lineSpaces)},
+        {"line", std::to_string(where[0].first + 1)},
+        {"column", std::to_string(where[0].second + 1)},
+    };
+    if (c.tab != 0) {
+      EXPECT_EQ(c.lineSpaces, c.lines + 1) << "the line spaces one above the page's lines";
+      testing::guideSays(testing::filled(
+          "NONSTD, {tab} tab spaces and {spaces} line spaces: the address from column {column} on line {line}",
+          values));
+      testing::manualSays("kestran-files.1",
+                          testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces, the address "
+                                          "from column {column} on line {line}",
+                                          values));
+    }
+    if (std::string(c.paper) == "a4") {
+      testing::guideSays(testing::filled(
+          "N to standard letter paper, N to legal paper, NONSTD as the paper size, Y to standard spacing, "
+          "{lines} line spaces",
+          values));
+      testing::manualSays("kestran-files.1",
+                          testing::filled("NONSTD as the paper size, Y to standard spacing and {lines} line spaces",
+                                          values));
+    }
+    testing::manualSays("kestran-files.1", testing::filled("{paper} ", values));
   }
 }
 
@@ -216,6 +250,9 @@ TEST(PdfCommand, RefusesWhatItCannotLayOutAndWritesNothing) {
     dir.write("in.txt", c.input);
     std::vector<std::string> arguments{"pdf"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    if (std::string(c.what) == "a NUL byte") {
+      testing::manualSays("kestran-files.1", "printer.txt: " + c.message.substr(std::string("in.txt: ").size()));
+    }
     for (const bool toFile : {false, true}) {
       std::vector<std::string> call = arguments;
       if (toFile) call.insert(call.end(), {"-o", "out.pdf"});

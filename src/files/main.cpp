@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "                 CR LF line ends), or with --to-utf8 the other way\n"
     "  unws FILE      write a word processor's document file as plain text\n"
 #ifdef KESTRAN_FILES_PDF
-    "  pdf [FILE]     make a PDF of printed output such as printer.txt, a page\n"
+    "  pdf FILE       make a PDF of printed output such as printer.txt, a page\n"
     "                 for each sheet or envelope, on letter, A4 or another paper\n"
     "  labels LIST    make a PDF of address labels, one for each entry, on a\n"
     "                 sheet of labels (or with --text, printed lines for labels\n"
