@@ -131,6 +131,8 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
                           testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces, the address "
                                           "from column {column} on line {line}",
                                           values));
+      testing::manualSays("kestran.1", testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces",
+                                                       values));
     }
     if (std::string(c.paper) == "a4") {
       testing::guideSays(testing::filled(
@@ -140,6 +142,9 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
       testing::manualSays("kestran-files.1",
                           testing::filled("NONSTD as the paper size, Y to standard spacing and {lines} line spaces",
                                           values));
+      testing::manualSays("kestran.1", testing::filled("as the paper size, .B Y to standard spacing and "
+                                                       "{lines} line spaces",
+                                                       values));
     }
     testing::manualSays("kestran-files.1", testing::filled("{paper} ", values));
   }
