@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   writeFiles(dir);
   {
     std::ofstream answers(dir / "answers.txt", std::ios::binary);
-    answers << "1\n\nY\nLET\nLIST.TXT\nLETTER.TXT\nN\nNONE\nY\nNONE\nY\nCONT\nBATCH\n" << kLetters
-            << "\nNONE\nY\nJune 3, 1991\n\n1\nY\nY\nNONE\nY\n";
+    answers << "1\n\nY\nLET\nLIST.TXT\nLETTER.TXT\nN\nNONE\nY\nNONE\nY\nCONT\nBATCH\n"
+            << kLetters << "\nNONE\nY\nJune 3, 1991\n\n1\nY\nY\nNONE\nY\n";
   }
   fs::current_path(dir);
   const Run printed = run({kestran}, dir / "answers.txt", dir / "screens.txt",
@@ -141,16 +141,17 @@ int main(int argc, char** argv) {
     pdfTimes.push_back(pdf.seconds);
     pdfPeak = std::max(pdfPeak, pdf.peakKilobytes);
     if (haveTextToPdf) {
-      const Run other = run({kTextToPdf, "1", "bench", "letters", "1", "PageSize=Letter"}, dir / "printer.utf8",
-                            dir / "texttopdf.pdf", {"CHARSET=utf-8"});
+      const Run other = run({kTextToPdf, "1", "bench", "letters", "1", "PageSize=Letter"},
+                            dir / "printer.utf8", dir / "texttopdf.pdf", {"CHARSET=utf-8"});
       textToPdfTimes.push_back(other.seconds);
       textToPdfPeak = std::max(textToPdfPeak, other.peakKilobytes);
     }
   }
-  const Run few = run({files, "pdf", "-o", (dir / "few.pdf").string(), (dir / "few.txt").string()}, "/dev/null",
-                      dir / "pdf.out");
-  std::printf("kestran-files pdf, %d pages:   median %.2f s of %d runs, peak memory %.1f MB (%d pages: %.1f MB)\n",
-              kLetters, median(pdfTimes), kRuns, pdfPeak / 1024.0, kFewLetters, few.peakKilobytes / 1024.0);
+  const Run few = run({files, "pdf", "-o", (dir / "few.pdf").string(), (dir / "few.txt").string()},
+                      "/dev/null", dir / "pdf.out");
+  std::printf(
+      "kestran-files pdf, %d pages:   median %.2f s of %d runs, peak memory %.1f MB (%d pages: %.1f MB)\n",
+      kLetters, median(pdfTimes), kRuns, pdfPeak / 1024.0, kFewLetters, few.peakKilobytes / 1024.0);
   if (haveTextToPdf) {
     std::printf("texttopdf, the same lines:       median %.2f s of %d runs, peak memory %.1f MB\n",
                 median(textToPdfTimes), kRuns, textToPdfPeak / 1024.0);

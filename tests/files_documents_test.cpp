@@ -614,8 +614,11 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
     std::smatch m;
     if (std::regex_match(line, m, std::regex(R"(  ([a-z]+) [A-Z]+(\.\.\.)? .*)"))) commands.push_back(m[1]);
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"check", "import", "export", "text", "unws", "pdf", "labels"}))
-      << help.output;
+  std::vector<std::string> documented{"check", "import", "export", "text", "unws"};
+#ifdef KESTRAN_FILES_PDF
+  documented.insert(documented.end(), {"pdf", "labels"});  // built where cairo is installed
+#endif
+  EXPECT_EQ(commands, documented) << help.output;
 
   const std::string readme = fileBytes(kSource / "README.md");
   const std::string guide = guideLines();

@@ -76,9 +76,9 @@ bool inside(const PdfWord& word, const Box& box) {
 std::string numberedList(int count) {
   std::vector<std::string> lines{"RET", "Kestrel Hill Society", "40 Quarry Lane", "Ashcombe Vale 30100", "-"};
   for (int i = 1; i <= count; ++i) {
-    lines.insert(lines.end(), {std::to_string(i) + "*", "Member-" + std::to_string(i) + " Quill",
-                               "Flat " + std::to_string(i) + ", Harbour Road", "Eastmere 30633", "-",
-                               "Dear Member:"});
+    lines.insert(lines.end(),
+                 {std::to_string(i) + "*", "Member-" + std::to_string(i) + " Quill",
+                  "Flat " + std::to_string(i) + ", Harbour Road", "Eastmere 30633", "-", "Dear Member:"});
   }
   return crlf(lines);
 }
@@ -100,7 +100,8 @@ TEST(Labels, EverySheetPutsEachAddressInsideItsLabel) {
     const int perSheet = sheet.across * sheet.down;
     dir.write("LIST.TXT", numberedList(perSheet));
     for (const char* named : {sheet.name, sheet.code}) {
-      const testing::FilesRun run = runFiles({"labels", "--sheet", named, "-o", "out.pdf", "LIST.TXT"}, dir.path());
+      const testing::FilesRun run =
+          runFiles({"labels", "--sheet", named, "-o", "out.pdf", "LIST.TXT"}, dir.path());
       ASSERT_EQ(run.status, 0) << run.errors;
       const PdfRead pdf = readPdf(dir.path() / "out.pdf");
       ASSERT_EQ(pdf.pages, 1);
@@ -115,7 +116,8 @@ TEST(Labels, EverySheetPutsEachAddressInsideItsLabel) {
       // Every word of the sheet is inside some label.
       for (const PdfWord& word : pdf.words) {
         bool placed = false;
-        for (int place = 0; place < perSheet && !placed; ++place) placed = inside(word, labelBox(sheet, place));
+        for (int place = 0; place < perSheet && !placed; ++place)
+          placed = inside(word, labelBox(sheet, place));
         EXPECT_TRUE(placed) << word.text;
       }
     }
@@ -134,6 +136,8 @@ TEST(Labels, PartlyUsedSheetAndSecondSheet) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const PdfRead pdf = readPdf(dir.path() / "out.pdf");
   ASSERT_EQ(pdf.pages, 2);
+  ASSERT_EQ(runFiles({"labels", "--sheet", sheet.name, "-o", "whole.pdf", "LIST.TXT"}, dir.path()).status, 0);
+  EXPECT_EQ(readPdf(dir.path() / "whole.pdf").pages, 2) << "21 labels, then 4 on a second sheet";
   for (const PdfWord& word : pdf.words) {
     for (int place = 0; word.page == 0 && place < 7; ++place) {
       EXPECT_FALSE(inside(word, labelBox(sheet, place))) << word.text << " in place " << place + 1;
@@ -149,7 +153,8 @@ TEST(Labels, PartlyUsedSheetAndSecondSheet) {
   }
 
   // Only some entries; and return-address labels filling the rest of a sheet.
-  ASSERT_EQ(runFiles({"labels", "--sheet", sheet.code, "--entries", "4-6", "-o", "some.pdf", "LIST.TXT"}, dir.path())
+  ASSERT_EQ(runFiles({"labels", "--sheet", sheet.code, "--entries", "4-6", "-o", "some.pdf", "LIST.TXT"},
+                     dir.path())
                 .status,
             0);
   std::vector<std::string> names;
@@ -157,10 +162,11 @@ TEST(Labels, PartlyUsedSheetAndSecondSheet) {
     if (word.text.starts_with("Member-")) names.push_back(word.text);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Member-4", "Member-5", "Member-6"}));
-  ASSERT_EQ(runFiles({"labels", "--sheet", sheet.code, "--return", "--start", "7,1", "-o", "ret.pdf", "LIST.TXT"},
-                     dir.path())
-                .status,
-            0);
+  ASSERT_EQ(
+      runFiles({"labels", "--sheet", sheet.code, "--return", "--start", "7,1", "-o", "ret.pdf", "LIST.TXT"},
+               dir.path())
+          .status,
+      0);
   const PdfRead returns = readPdf(dir.path() / "ret.pdf");
   int kestrels = 0;
   for (const PdfWord& word : returns.words) {
@@ -185,13 +191,16 @@ TEST(Labels, AddressTooLongIsReportedAndCutAtItsLabel) {
   dir.write("LIST.TXT", crlf(lines));
   const testing::FilesRun run = runFiles({"labels", "-o", "out.pdf", "LIST.TXT"}, dir.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors,
-            "kestran-files: LIST.TXT: entry 2: its address of 10 lines, the longest 57 characters, does not fit a "
-            "label of 2 5/8 x 1 in at 7 pt: it is printed cut\n");
-  testing::manualSays("kestran-files.1", "ROLL.TXT" + run.errors.substr(std::string("kestran-files: LIST.TXT").size(),
-                                                                     run.errors.size() - 24));
+  EXPECT_EQ(
+      run.errors,
+      "kestran-files: LIST.TXT: entry 2: its address of 10 lines, the longest 57 characters, does not fit a "
+      "label of 2 5/8 x 1 in at 7 pt: it is printed cut\n");
+  testing::manualSays(
+      "kestran-files.1",
+      "ROLL.TXT" + run.errors.substr(std::string("kestran-files: LIST.TXT").size(), run.errors.size() - 24));
   const PdfRead pdf = readPdf(dir.path() / "out.pdf");
-  const std::set<std::string> first{"Ada", "Short", "1", "Low", "Road"}, third{"Bo", "Next", "3", "High", "Lane"};
+  const std::set<std::string> first{"Ada", "Short", "1", "Low", "Road"},
+      third{"Bo", "Next", "3", "High", "Lane"};
   int longLines = 0;
   for (const PdfWord& word : pdf.words) {
     const int place = first.contains(word.text) ? 0 : third.contains(word.text) ? 2 : 1;
@@ -206,16 +215,32 @@ TEST(Labels, AddressTooLongIsReportedAndCutAtItsLabel) {
 // CR LF, as KESTRAN prints; an address of more lines than a label is said and cut.
 TEST(Labels, TextForContinuousStock) {
   TempDir dir;
-  dir.write("LIST.TXT", crlf({"1*", "Jos\x82 Garc\xa1" "a", "Pla\x87" "a Major 7", "-", "Querido:", "2*", "a", "b",
-                              "c", "d", "-", "Dear D:"}));
+  dir.write("LIST.TXT", crlf({"1*",
+                              "Jos\x82 Garc\xa1"
+                              "a",
+                              "Pla\x87"
+                              "a Major 7",
+                              "-", "Querido:", "2*", "a", "b", "c", "d", "-", "Dear D:"}));
   struct Case {
     std::vector<std::string> options;
     std::string output;
     std::string errors;
   } cases[] = {
-      {{}, crlf({"Jos\x82 Garc\xa1" "a", "Pla\x87" "a Major 7", "", "", "", "", "a", "b", "c", "d", "", ""}), ""},
-      {{"--label-lines", "3"}, crlf({"Jos\x82 Garc\xa1" "a", "Pla\x87" "a Major 7", "", "a", "b", "c"}),
-       "kestran-files: LIST.TXT: entry 2: its address of 4 lines does not fit a label of 3 lines: it is printed "
+      {{},
+       crlf({"Jos\x82 Garc\xa1"
+             "a",
+             "Pla\x87"
+             "a Major 7",
+             "", "", "", "", "a", "b", "c", "d", "", ""}),
+       ""},
+      {{"--label-lines", "3"},
+       crlf({"Jos\x82 Garc\xa1"
+             "a",
+             "Pla\x87"
+             "a Major 7",
+             "", "a", "b", "c"}),
+       "kestran-files: LIST.TXT: entry 2: its address of 4 lines does not fit a label of 3 lines: it is "
+       "printed "
        "cut\n"},
       {{"--entries", "2-2", "--label-lines", "4"}, crlf({"a", "b", "c", "d"}), ""},
   };
@@ -235,12 +260,12 @@ TEST(Labels, TextForContinuousStock) {
 TEST(Labels, ListWithFaultsIsLabelledAsKestranPrintsItsEnvelopes) {
   TempDir dir;
   // The address line "2 Elm Road" is where the lookup of entry 2 starts.
-  dir.write("LIST.TXT", crlf({"1*", "Ms. Nell Fairweather", "2 Elm Road", "Dunmore 30915", "-", "Dear Nell:", "2*",
-                              "Mr. Ivo Stark", "8 Cliff Walk", "Eastmere 30633", "-", "Dear Mr. Stark:", "3*",
-                              "Mx. Rue Tamsin", "5 Dock Street", "Harrow Bend 30211", "-", "Dear Rue:"}));
-  const testing::ProgramRun printed =
-      testing::runProgram("1\n\nY\nENV\nLIST.TXT\n\nN\nCONT\nBATCH\n3\nNONE\n1\nY\nN\nNONE\nNONE\nY\n",
-                          {dir.path(), "", {}});
+  dir.write("LIST.TXT",
+            crlf({"1*", "Ms. Nell Fairweather", "2 Elm Road", "Dunmore 30915", "-", "Dear Nell:", "2*",
+                  "Mr. Ivo Stark", "8 Cliff Walk", "Eastmere 30633", "-", "Dear Mr. Stark:", "3*",
+                  "Mx. Rue Tamsin", "5 Dock Street", "Harrow Bend 30211", "-", "Dear Rue:"}));
+  const testing::ProgramRun printed = testing::runProgram(
+      "1\n\nY\nENV\nLIST.TXT\n\nN\nCONT\nBATCH\n3\nNONE\n1\nY\nN\nNONE\nNONE\nY\n", {dir.path(), "", {}});
   ASSERT_EQ(printed.status, 0) << printed.errors;
   // The addressee lines of the #10 envelopes, from column 36.
   std::vector<std::string> onEnvelopes;
@@ -260,8 +285,9 @@ TEST(Labels, ListWithFaultsIsLabelledAsKestranPrintsItsEnvelopes) {
   EXPECT_EQ(onLabels, onEnvelopes);
   EXPECT_EQ(onLabels[3], "Dunmore 30915") << "entry 2 as its envelope has it";
   EXPECT_TRUE(run.errors.starts_with("LIST.TXT:3: ")) << run.errors;
-  EXPECT_TRUE(run.errors.ends_with("kestran-files: check finds 1 thing in this list: the labels are as KESTRAN "
-                                   "would print it; run kestran-files check LIST.TXT\n"))
+  EXPECT_TRUE(
+      run.errors.ends_with("kestran-files: check finds 1 thing in this list: the labels are as KESTRAN "
+                           "would print it; run kestran-files check LIST.TXT\n"))
       << run.errors;
 }
 
@@ -272,21 +298,38 @@ TEST(Labels, RefusesWhatItCannotLabel) {
     std::vector<std::string> options;
     std::string message;
   } cases[] = {
-      {"an unknown sheet", numberedList(2), {"--sheet", "5999"},
+      {"an unknown sheet",
+       numberedList(2),
+       {"--sheet", "5999"},
        "unknown sheet \"5999\": kestran-files labels --sheet list names them"},
-      {"a start off the sheet", numberedList(2), {"--sheet", "L7160", "--start", "8,1"},
+      {"a start off the sheet",
+       numberedList(2),
+       {"--sheet", "L7160", "--start", "8,1"},
        "--start 8,1: a sheet of 63.5x38.1mm-21 has 7 rows of 3 labels"},
-      {"a start of no label", numberedList(2), {"--start", "0,1"},
+      {"a start of no label",
+       numberedList(2),
+       {"--start", "0,1"},
        "--start takes ROW,COLUMN of a label on the sheet, not \"0,1\""},
-      {"entries backwards", numberedList(2), {"--entries", "5-2"},
+      {"entries backwards",
+       numberedList(2),
+       {"--entries", "5-2"},
        "--entries takes FIRST-LAST, two entry numbers, not \"5-2\""},
-      {"a start on continuous stock", numberedList(2), {"--text", "--start", "1,1"},
+      {"a start on continuous stock",
+       numberedList(2),
+       {"--text", "--start", "1,1"},
        "--start is for sheets of labels: --text prints them on continuous stock"},
       {"an empty file", "", {}, "LIST.TXT: it holds no entry: no line is a number and \"*\""},
-      {"a list with no entries", crlf({"RET", "Kestrel Hill Society", "-"}), {},
+      {"a list with no entries",
+       crlf({"RET", "Kestrel Hill Society", "-"}),
+       {},
        "LIST.TXT: it holds no entry: no line is a number and \"*\""},
-      {"no entry in the range", numberedList(2), {"--entries", "3-9"}, "LIST.TXT: it holds no entry numbered 3 to 9"},
-      {"return labels without RET", crlf({"1*", "Ann Lee", "-", "Dear Ann:"}), {"--return"},
+      {"no entry in the range",
+       numberedList(2),
+       {"--entries", "3-9"},
+       "LIST.TXT: it holds no entry numbered 3 to 9"},
+      {"return labels without RET",
+       crlf({"1*", "Ann Lee", "-", "Dear Ann:"}),
+       {"--return"},
        "LIST.TXT: it holds no return address: no line is exactly \"RET\""},
   };
   for (const Case& c : cases) {

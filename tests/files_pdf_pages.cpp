@@ -21,17 +21,18 @@ constexpr double kLinePoints = 12;
 constexpr double kColumnPoints = 7.2;
 
 std::string unescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+                                                          {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
   for (const auto& [entity, c] : entities) {
-    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), c);
+    for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+      text.replace(at, std::strlen(entity), c);
   }
   return text;
 }
 
 std::string run(const std::string& command) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() /
-                                    ("kestran-pdf-read-" + std::to_string(::getpid()) + ".txt");
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("kestran-pdf-read-" + std::to_string(::getpid()) + ".txt");
   const int status = std::system((command + " > '" + out.string() + "' 2>/dev/null").c_str());
   std::string text = fileBytes(out);
   std::filesystem::remove(out);
@@ -62,7 +63,8 @@ PdfRead readPdf(const std::filesystem::path& pdf) {
   for (std::string line; std::getline(lines, line);) {
     if (line.find("<page ") != std::string::npos) ++page;
     if (!std::regex_search(line, m, word)) continue;
-    read.words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), unescaped(m[5])});
+    read.words.push_back(
+        {page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), unescaped(m[5])});
   }
   return read;
 }
@@ -70,7 +72,8 @@ PdfRead readPdf(const std::filesystem::path& pdf) {
 std::multiset<PlacedWord> printedWords(const std::string& printed, int linesPerPage) {
   std::multiset<PlacedWord> words;
   int number = 0;
-  for (std::size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2, ++number) {
+  for (std::size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos;
+       at = end + 2, ++number) {
     const std::string line = printed.substr(at, end - at);
     for (std::size_t start = 0; (start = line.find_first_not_of(' ', start)) != std::string::npos;) {
       const std::size_t stop = std::min(line.find(' ', start), line.size());

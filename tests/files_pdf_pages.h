@@ -16,7 +16,7 @@ struct PdfWord {
 };
 
 struct PdfRead {
-  int pages = 0;  // as pdfinfo counts them
+  int pages = 0;                                 // as pdfinfo counts them
   std::vector<std::pair<double, double>> sizes;  // width and height of each page, in points
   std::vector<PdfWord> words;
 };

@@ -33,14 +33,31 @@ using testing::TempDir;
 constexpr double kMillimetre = 72 / 25.4;
 
 // A list of three entries and a return address, the first with accents.
-const std::string kList = crlf({"RET", "Kestrel Hill Society", "40 Quarry Lane", "Ashcombe Vale 30100", "-", "1*",
+const std::string kList = crlf({"RET",
+                                "Kestrel Hill Society",
+                                "40 Quarry Lane",
+                                "Ashcombe Vale 30100",
+                                "-",
+                                "1*",
                                 "Jos\x82 Garc\xa1"
                                 "a",
                                 "Pla\x87"
                                 "a Major 7, 2\xa7 1\xa6",
-                                "08001 Barcelona", "-", "Querido Jos\x82:", "2*", "Ms. Wilma Brook",
-                                "9 Heron Row", "Fenwick 30502", "-", "Dear Ms. Brook:", "3*", "Mr. Odo Pratt",
-                                "3 Tern Lane", "Oakhurst 30418", "-", "Dear Mr. Pratt:"});
+                                "08001 Barcelona",
+                                "-",
+                                "Querido Jos\x82:",
+                                "2*",
+                                "Ms. Wilma Brook",
+                                "9 Heron Row",
+                                "Fenwick 30502",
+                                "-",
+                                "Dear Ms. Brook:",
+                                "3*",
+                                "Mr. Odo Pratt",
+                                "3 Tern Lane",
+                                "Oakhurst 30418",
+                                "-",
+                                "Dear Mr. Pratt:"});
 
 // A one-page letter opened by a line of double and shaded box characters.
 std::string letter() {
@@ -88,7 +105,8 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
     SCOPED_TRACE(c.paper);
     TempDir dir;
     const std::string printed = printBatch(dir, c.letters, c.answers);
-    const testing::FilesRun made = runFiles({"pdf", "--paper", c.paper, "-o", "out.pdf", "printer.txt"}, dir.path());
+    const testing::FilesRun made =
+        runFiles({"pdf", "--paper", c.paper, "-o", "out.pdf", "printer.txt"}, dir.path());
     ASSERT_EQ(made.status, 0) << made.errors;
     EXPECT_EQ(made.output, "");
     const testing::PdfRead pdf = readPdf(dir.path() / "out.pdf");
@@ -107,7 +125,8 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
     const std::string first = c.letters ? "June" : "Ms.";
     std::vector<std::pair<int, int>> where;  // line and column
     for (const auto& [page, line, column, text] : placedWords(pdf)) {
-      if (text == first || (!c.letters && (text == "Jos\u00e9" || text == "Mr."))) where.emplace_back(line, column);
+      if (text == first || (!c.letters && (text == "Jos\u00e9" || text == "Mr.")))
+        where.emplace_back(line, column);
     }
     ASSERT_EQ(where.size(), 3u);
     EXPECT_EQ(where[0], where[1]);
@@ -124,24 +143,26 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
     };
     if (c.tab != 0) {
       EXPECT_EQ(c.lineSpaces, c.lines + 1) << "the line spaces one above the page's lines";
-      testing::guideSays(testing::filled(
-          "NONSTD, {tab} tab spaces and {spaces} line spaces: the address from column {column} on line {line}",
-          values));
-      testing::manualSays("kestran-files.1",
-                          testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces, the address "
-                                          "from column {column} on line {line}",
-                                          values));
-      testing::manualSays("kestran.1", testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces",
-                                                       values));
+      testing::guideSays(
+          testing::filled("NONSTD, {tab} tab spaces and {spaces} line spaces: the address from column "
+                          "{column} on line {line}",
+                          values));
+      testing::manualSays(
+          "kestran-files.1",
+          testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces, the address "
+                          "from column {column} on line {line}",
+                          values));
+      testing::manualSays("kestran.1",
+                          testing::filled("NONSTD with {tab} tab spaces and {spaces} line spaces", values));
     }
     if (std::string(c.paper) == "a4") {
       testing::guideSays(testing::filled(
           "N to standard letter paper, N to legal paper, NONSTD as the paper size, Y to standard spacing, "
           "{lines} line spaces",
           values));
-      testing::manualSays("kestran-files.1",
-                          testing::filled("NONSTD as the paper size, Y to standard spacing and {lines} line spaces",
-                                          values));
+      testing::manualSays(
+          "kestran-files.1",
+          testing::filled("NONSTD as the paper size, Y to standard spacing and {lines} line spaces", values));
       testing::manualSays("kestran.1", testing::filled("as the paper size, .B Y to standard spacing and "
                                                        "{lines} line spaces",
                                                        values));
@@ -157,13 +178,15 @@ TEST(PdfCommand, TextLayerGivesThePrintedCharactersBack) {
   TempDir dir;
   printBatch(dir, true, "Y\n");
   ASSERT_EQ(runFiles({"pdf", "-o", "out.pdf", "printer.txt"}, dir.path()).status, 0);
-  ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && pdftotext -fixed 7.2 out.pdf out.txt").c_str()), 0);
+  ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && pdftotext -fixed 7.2 out.pdf out.txt").c_str()),
+            0);
   const std::string text = fileBytes(dir.path() / "out.txt");
   EXPECT_NE(text.find("\n     Jos\u00e9 Garc\u00eda\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n     Pla\u00e7a Major 7, 2\u00ba 1\u00aa\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n     \u2550\u2550\u2550\u2550\u2550 \u2591\u2592\u2593 KESTREL HILL \u2593\u2592\u2591 "
-                      "\u2550\u2550\u2550\u2550\u2550\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("\n     \u2550\u2550\u2550\u2550\u2550 \u2591\u2592\u2593 KESTREL HILL \u2593\u2592\u2591 "
+                "\u2550\u2550\u2550\u2550\u2550\n"),
+      std::string::npos)
       << text;
 }
 
@@ -218,12 +241,13 @@ TEST(PdfCommand, LinesWiderThanThePaperAreReportedOnce) {
   if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
   TempDir dir;
   dir.write("wide.txt", crlf({"fits", std::string(82, 'x'), std::string(83, 'y'), "", std::string(90, 'z')}));
-  const testing::FilesRun run = runFiles({"pdf", "--paper", "a4", "--lines", "3", "-o", "out.pdf", "wide.txt"},
-                                         dir.path());
+  const testing::FilesRun run =
+      runFiles({"pdf", "--paper", "a4", "--lines", "3", "-o", "out.pdf", "wide.txt"}, dir.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors,
-            "kestran-files: wide.txt: page 1, line 3 has 83 characters, and a4 paper holds 82 to the line: the "
-            "rest is cut off; so have 1 more lines\n");
+  EXPECT_EQ(
+      run.errors,
+      "kestran-files: wide.txt: page 1, line 3 has 83 characters, and a4 paper holds 82 to the line: the "
+      "rest is cut off; so have 1 more lines\n");
   EXPECT_EQ(readPdf(dir.path() / "out.pdf").pages, 2);
 }
 
@@ -236,18 +260,33 @@ TEST(PdfCommand, RefusesWhatItCannotLayOutAndWritesNothing) {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {"an unknown paper", "x\r\n", {"--paper", "a5"},
+      {"an unknown paper",
+       "x\r\n",
+       {"--paper", "a5"},
        "unknown paper \"a5\": the papers are letter, legal, a4, env10, env6, dl, c6, c5"},
-      {"more lines than the paper holds", "x\r\n", {"--paper", "a4", "--lines", "71"},
+      {"more lines than the paper holds",
+       "x\r\n",
+       {"--paper", "a4", "--lines", "71"},
        "a4 paper holds 70 lines at six to the inch, not 71"},
       {"no lines", "x\r\n", {"--lines", "0"}, "--lines takes a whole number of lines from 1, not \"0\""},
-      {"a NUL byte", "Dear Ann,\r\nabc"s + '\0' + "def\r\n", {"--lines", "1"},
+      {"a NUL byte",
+       "Dear Ann,\r\nabc"s + '\0' + "def\r\n",
+       {"--lines", "1"},
        "in.txt: not printed text: byte 0x00 at page 2, line 1, column 4 (byte 15 of the file)"},
-      {"an escape", "\x1b" "E\r\n", {}, "in.txt: not printed text: byte 0x1B at page 1, line 1, column 1 (byte 1 of the file)"},
-      {"a CR that ends no line", "ab\rcd\r\n", {},
+      {"an escape",
+       "\x1b"
+       "E\r\n",
+       {},
+       "in.txt: not printed text: byte 0x1B at page 1, line 1, column 1 (byte 1 of the file)"},
+      {"a CR that ends no line",
+       "ab\rcd\r\n",
+       {},
        "in.txt: not printed text: a CR that ends no line at page 1, line 1, column 3 (byte 3 of the file)"},
       {"an empty file", "", {}, "in.txt: it is empty: there is no page to make"},
-      {"only empty lines", crlf({"", "   ", ""}), {}, "in.txt: it holds nothing but empty lines: there is no page to make"},
+      {"only empty lines",
+       crlf({"", "   ", ""}),
+       {},
+       "in.txt: it holds nothing but empty lines: there is no page to make"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,7 +295,8 @@ TEST(PdfCommand, RefusesWhatItCannotLayOutAndWritesNothing) {
     std::vector<std::string> arguments{"pdf"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     if (std::string(c.what) == "a NUL byte") {
-      testing::manualSays("kestran-files.1", "printer.txt: " + c.message.substr(std::string("in.txt: ").size()));
+      testing::manualSays("kestran-files.1",
+                          "printer.txt: " + c.message.substr(std::string("in.txt: ").size()));
     }
     for (const bool toFile : {false, true}) {
       std::vector<std::string> call = arguments;

@@ -10,9 +10,9 @@
 
 #include "console/fatal.h"
 #include "files/check/check_command.h"
-#include "files/shared/command_line.h"
 #include "files/export/export_command.h"
 #include "files/import/import_command.h"
+#include "files/shared/command_line.h"
 #ifdef KESTRAN_FILES_PDF
 #include "files/pdf/labels_command.h"
 #include "files/pdf/pdf_command.h"
@@ -49,9 +49,13 @@ constexpr const char* kUsage =
     "  --version      the program's name and version\n"
     "\n"
     "Exit status: 0 done (check: nothing found); 1 check found something, or\n"
-    "import --strict wrote a list in which check found something, or pdf or labels\n"
-    "wrote text cut off; 2 a usage error, or a file that cannot be read or\n"
-    "converted.\n";
+    "import --strict wrote a list in which check found something"
+#ifdef KESTRAN_FILES_PDF
+    ", or pdf or labels\n"
+    "cut something off, or labels found something in the list"
+#endif
+    "; 2 a usage\n"
+    "error, or a file that cannot be read or converted.\n";
 
 bool isHelp(std::string_view argument) {
   return argument == kHelpOption || argument == kShortHelpOption;

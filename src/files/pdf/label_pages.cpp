@@ -38,13 +38,15 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
   const double innerHeight = sheet.height - 2 * kInnerDown;
   int place = start;
   for (const ListAddress* address : addresses) {
-    if (place % perSheet == 0 || document.pages() == 0) document.startPage(sheet.sheetWidth, sheet.sheetHeight);
+    if (place % perSheet == 0 || document.pages() == 0)
+      document.startPage(sheet.sheetWidth, sheet.sheetHeight);
     const Rectangle area = labelArea(sheet, place % perSheet);
     ++place;
     const auto lineCount = static_cast<double>(address->lines.size());
     std::size_t longest = 0;
     for (const std::string& line : address->lines) {
-      longest = std::max(longest, line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1);
+      longest = std::max(
+          longest, line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1);
     }
     if (address->lines.empty()) continue;
     double size = kLargestLabelSize;
@@ -59,15 +61,17 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
     const double lineStep = size * kLineHeight;
     // A size made to fit exactly may come out a hair too large in floating point.
     constexpr double kHair = 1e-6;
-    const auto lines = std::min(address->lines.size(), static_cast<std::size_t>(innerHeight / lineStep + kHair));
+    const auto lines =
+        std::min(address->lines.size(), static_cast<std::size_t>(innerHeight / lineStep + kHair));
     const auto columns = static_cast<std::size_t>(innerWidth / (size * document.advance()) + kHair);
     // The block of lines stands in the middle of the label's height.
     const double blockTop = area.y + (sheet.height - static_cast<double>(lines) * lineStep) / 2;
     const double baseline = (lineStep + (document.ascent() - document.descent()) * size) / 2;
     for (std::size_t i = 0; i < lines; ++i) {
       const std::string_view text = std::string_view(address->lines[i]).substr(0, columns);
-      document.showColumns(text, area.x + kInnerAcross, blockTop + static_cast<double>(i) * lineStep + baseline,
-                           size, size * document.advance());
+      document.showColumns(text, area.x + kInnerAcross,
+                           blockTop + static_cast<double>(i) * lineStep + baseline, size,
+                           size * document.advance());
     }
   }
   document.finish();
@@ -80,7 +84,8 @@ void labelsToText(const std::vector<const ListAddress*>& addresses, int linesPer
   std::string label;
   for (const ListAddress* address : addresses) {
     if (address->lines.size() > perLabel) {
-      note(filled(kTooManyLines, {address->name, std::to_string(address->lines.size()), std::to_string(linesPerLabel)}));
+      note(filled(kTooManyLines,
+                  {address->name, std::to_string(address->lines.size()), std::to_string(linesPerLabel)}));
     }
     label.clear();
     for (std::size_t i = 0; i < perLabel; ++i) {

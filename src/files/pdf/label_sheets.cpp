@@ -12,19 +12,41 @@ constexpr double kLetterWidth = 8.5 * kInch, kLetterHeight = 11 * kInch;
 constexpr double kA4Width = 210 * kMillimetre, kA4Height = 297 * kMillimetre;
 
 constexpr LabelSheet inches(std::string_view name, std::string_view code, std::string_view label, int across,
-                            int down, double width, double height, double top, double side, double pitchAcross,
-                            double pitchDown) {
-  return {name,          code,          label,         "letter",      across,     down,
-          kLetterWidth,  kLetterHeight, width * kInch, height * kInch, top * kInch, side * kInch,
-          pitchAcross * kInch, pitchDown * kInch};
+                            int down, double width, double height, double top, double side,
+                            double pitchAcross, double pitchDown) {
+  return {name,
+          code,
+          label,
+          "letter",
+          across,
+          down,
+          kLetterWidth,
+          kLetterHeight,
+          width * kInch,
+          height * kInch,
+          top * kInch,
+          side * kInch,
+          pitchAcross * kInch,
+          pitchDown * kInch};
 }
 
 constexpr LabelSheet millimetres(std::string_view name, std::string_view code, std::string_view label,
                                  int across, int down, double width, double height, double top, double side,
                                  double pitchAcross, double pitchDown) {
-  return {name,     code,      label,     "a4",      across,  down,
-          kA4Width, kA4Height, width * kMillimetre, height * kMillimetre, top * kMillimetre,
-          side * kMillimetre, pitchAcross * kMillimetre, pitchDown * kMillimetre};
+  return {name,
+          code,
+          label,
+          "a4",
+          across,
+          down,
+          kA4Width,
+          kA4Height,
+          width * kMillimetre,
+          height * kMillimetre,
+          top * kMillimetre,
+          side * kMillimetre,
+          pitchAcross * kMillimetre,
+          pitchDown * kMillimetre};
 }
 
 constexpr LabelSheet kSheets[] = {
@@ -69,7 +91,8 @@ std::string labelSheetList() {
 Rectangle labelArea(const LabelSheet& sheet, int place) {
   const int row = place / sheet.across;
   const int column = place % sheet.across;
-  return {sheet.side + column * sheet.pitchAcross, sheet.top + row * sheet.pitchDown, sheet.width, sheet.height};
+  return {sheet.side + column * sheet.pitchAcross, sheet.top + row * sheet.pitchDown, sheet.width,
+          sheet.height};
 }
 
 }  // namespace kestran::files

@@ -53,7 +53,8 @@ const char* const kLabelsUsage =
 
 namespace {
 
-constexpr std::string_view kUnknownSheet = "unknown sheet \"{}\": kestran-files labels --sheet list names them";
+constexpr std::string_view kUnknownSheet =
+    "unknown sheet \"{}\": kestran-files labels --sheet list names them";
 constexpr std::string_view kBadStart = "--start takes ROW,COLUMN of a label on the sheet, not \"{}\"";
 constexpr std::string_view kStartOff = "--start {}: a sheet of {} has {} rows of {} labels";
 constexpr std::string_view kBadEntries = "--entries takes FIRST-LAST, two entry numbers, not \"{}\"";
@@ -86,9 +87,9 @@ std::optional<double> entryNumber(std::string_view text) {
 
 struct LabelRequest {
   LabelSheet sheet = *labelSheetNamed(kDefaultSheet);
-  std::string sheetOption;   // as given, when it was
+  std::string sheetOption;  // as given, when it was
   std::string startOption;
-  int start = 0;             // the place from 0
+  int start = 0;  // the place from 0
   std::optional<std::pair<double, double>> entries;
   std::string entriesOption;
   bool returnAddress = false;
@@ -153,8 +154,9 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
     const int column = parts.size() == 2 ? wholeNumber(parts[1]) : 0;
     if (row == 0 || column == 0) throw UsageProblem{filled(kBadStart, {request.startOption})};
     if (row > request.sheet.down || column > request.sheet.across) {
-      throw UsageProblem{filled(kStartOff, {request.startOption, std::string(request.sheet.name),
-                                            std::to_string(request.sheet.down), std::to_string(request.sheet.across)})};
+      throw UsageProblem{
+          filled(kStartOff, {request.startOption, std::string(request.sheet.name),
+                             std::to_string(request.sheet.down), std::to_string(request.sheet.across)})};
     }
     request.start = (row - 1) * request.sheet.across + (column - 1);
   }
@@ -174,7 +176,8 @@ std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const Lab
     return labels;
   }
   for (const ListAddress& address : addresses.entries) {
-    if (request.entries && (address.number < request.entries->first || address.number > request.entries->second)) {
+    if (request.entries &&
+        (address.number < request.entries->first || address.number > request.entries->second)) {
       continue;
     }
     labels.push_back(&address);

@@ -64,8 +64,8 @@ int pdfCommand(const std::vector<std::string>& arguments) {
   std::string input;
   int linesPerPage = 0;
   try {
-    const ParsedArguments parsed = parseArguments(
-        "pdf", arguments, {{"paper", true}, {"lines", true}, {"output", true, 'o'}});
+    const ParsedArguments parsed =
+        parseArguments("pdf", arguments, {{"paper", true}, {"lines", true}, {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
       if (option.name == "paper") {
         const std::optional<Paper> named = paperNamed(option.value);
@@ -87,7 +87,8 @@ int pdfCommand(const std::vector<std::string>& arguments) {
         throw UsageProblem{filled(kBadLines, {lines})};
       }
       if (given > linesPerPage) {
-        throw UsageProblem{filled(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
+        throw UsageProblem{
+            filled(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
       }
       linesPerPage = given;
     }

@@ -57,7 +57,8 @@ cairo_font_face_t* findFont(const std::array<std::string, 256>& characters) {
   int spacing = 0;
   const bool fits = match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
                     FcCharSetIsSubset(wanted, has) == FcTrue &&
-                    FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
+                    FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch &&
+                    spacing == FC_MONO;
   FcCharSetDestroy(wanted);
   if (!fits) {
     if (match != nullptr) FcPatternDestroy(match);
@@ -108,8 +109,9 @@ PdfDocument::PdfDocument(BytesSink out, std::string_view title) : out_(std::move
     if (utf8Of_[byte].empty()) continue;
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8Of_[byte].data(), static_cast<int>(utf8Of_[byte].size()),
-                                         &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8Of_[byte].data(),
+                                         static_cast<int>(utf8Of_[byte].size()), &glyphs, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
         count == 1) {
       glyphOf_[byte] = static_cast<std::uint32_t>(glyphs[0].index);
     }
@@ -161,8 +163,8 @@ void PdfDocument::flush() {
   cairo_set_font_size(cairo_, pendingSize_);
   // The clusters tie each glyph to its character, for the text layer.
   cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
-                         static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
-                         cairo_text_cluster_flags_t{});
+                         static_cast<int>(glyphs_.size()), clusters_.data(),
+                         static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
   glyphs_.clear();
   clusters_.clear();
   text_.clear();
@@ -192,7 +194,8 @@ void PdfDocument::finish() {
 void PdfDocument::check() const {
   cairo_status_t status = cairo_surface_status(surface_);
   if (status == CAIRO_STATUS_SUCCESS && cairo_ != nullptr) status = cairo_status(cairo_);
-  if (status != CAIRO_STATUS_SUCCESS) throw FilesError{std::string(kCairoFault) + cairo_status_to_string(status)};
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw FilesError{std::string(kCairoFault) + cairo_status_to_string(status)};
 }
 
 }  // namespace kestran::files

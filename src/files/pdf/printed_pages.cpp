@@ -43,7 +43,8 @@ class PageLayer {
     if (text.size() > static_cast<std::size_t>(columnsOf(paper_))) noteWide(text.size(), page, onPage);
     if (text.find_first_not_of(' ') == std::string_view::npos) return;
     // A page holds a printed character before it is made, so no empty sheet ends the document.
-    while (static_cast<std::uint64_t>(document_.pages()) <= page) document_.startPage(paper_.width, paper_.height);
+    while (static_cast<std::uint64_t>(document_.pages()) <= page)
+      document_.startPage(paper_.width, paper_.height);
     document_.showColumns(text, 0, onPage * kLinePoints + baseline_, size_, kColumnPoints);
   }
 
@@ -61,8 +62,9 @@ class PageLayer {
  private:
   void noteWide(std::size_t characters, std::uint64_t page, int onPage) {
     if (wide_++ > 0) return;
-    wideFirst_ = filled(kWide, {std::to_string(page + 1), std::to_string(onPage + 1), std::to_string(characters),
-                                std::string(paper_.name), std::to_string(columnsOf(paper_))});
+    wideFirst_ =
+        filled(kWide, {std::to_string(page + 1), std::to_string(onPage + 1), std::to_string(characters),
+                       std::string(paper_.name), std::to_string(columnsOf(paper_))});
   }
 
   const Paper& paper_;
@@ -76,12 +78,12 @@ class PageLayer {
 
 }  // namespace
 
-PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int linesPerPage, const BytesSink& out,
-                               const std::string& title) {
+PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int linesPerPage,
+                               const BytesSink& out, const std::string& title) {
   PageLayer layer(paper, linesPerPage, out, title);
   std::string line;
   std::uint64_t lineNumber = 0;
-  std::uint64_t offset = 0;  // of the block's first byte in the file
+  std::uint64_t offset = 0;   // of the block's first byte in the file
   bool returnBefore = false;  // the last byte was a CR
   const auto linesPer = static_cast<std::uint64_t>(linesPerPage);
   const auto page = [&] { return std::to_string(lineNumber / linesPer + 1); };
@@ -114,7 +116,8 @@ PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int line
     }
     offset += got;
   }
-  if (returnBefore) throw FilesError{filled(kLoneReturn, {page(), onPage(), column(), std::to_string(offset)})};
+  if (returnBefore)
+    throw FilesError{filled(kLoneReturn, {page(), onPage(), column(), std::to_string(offset)})};
   if (!line.empty()) layer.line(line, lineNumber++);
   if (total == 0) throw FilesError{std::string(kEmpty)};
   PrintedPages done = layer.finish();

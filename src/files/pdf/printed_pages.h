@@ -22,7 +22,7 @@ struct PrintedPages {
 // Pages that hold nothing but empty lines at the end are left out. Bytes that are not printed text
 // (a NUL, a control character, a CR that ends no line), and an input with no printed character, are
 // a FilesError naming the place; `out` may then have been given part of a PDF.
-PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int linesPerPage, const BytesSink& out,
-                               const std::string& title);
+PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int linesPerPage,
+                               const BytesSink& out, const std::string& title);
 
 }  // namespace kestran::files
