@@ -170,18 +170,6 @@ void PdfDocument::flush() {
   text_.clear();
 }
 
-void PdfDocument::clip(const Rectangle& area) {
-  flush();
-  cairo_save(cairo_);
-  cairo_rectangle(cairo_, area.x, area.y, area.width, area.height);
-  cairo_clip(cairo_);
-}
-
-void PdfDocument::unclip() {
-  flush();
-  cairo_restore(cairo_);
-}
-
 void PdfDocument::finish() {
   flush();
   cairo_show_page(cairo_);

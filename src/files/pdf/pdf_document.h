@@ -38,9 +38,6 @@ class PdfDocument {
   // Code page 437 text, each character at its own place: the first with its left edge at `x`, each
   // next one `pitch` further, all on the baseline `y`. `size` is the font's size.
   void showColumns(std::string_view text, double x, double y, double size, double pitch);
-  // Nothing is drawn outside the rectangle until unclip().
-  void clip(const Rectangle& area);
-  void unclip();
   // Ends the last page and writes the rest; a fault cairo met on the way is a FilesError. The
   // document must have a page.
   void finish();

@@ -90,9 +90,7 @@ PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int line
   const auto onPage = [&] { return std::to_string(lineNumber % linesPer + 1); };
   const auto column = [&] { return std::to_string(line.size() + 1); };
   char block[kBlock];
-  std::uint64_t total = 0;
   while (const std::size_t got = printed.read(block, sizeof block)) {
-    total += got;
     for (std::size_t i = 0; i < got; ++i) {
       const auto byte = static_cast<unsigned char>(block[i]);
       if (returnBefore && byte != '\n') {
@@ -119,7 +117,7 @@ PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int line
   if (returnBefore)
     throw FilesError{filled(kLoneReturn, {page(), onPage(), column(), std::to_string(offset)})};
   if (!line.empty()) layer.line(line, lineNumber++);
-  if (total == 0) throw FilesError{std::string(kEmpty)};
+  if (offset == 0) throw FilesError{std::string(kEmpty)};
   PrintedPages done = layer.finish();
   if (done.pages == 0) throw FilesError{std::string(kOnlyBlank)};
   return done;
