@@ -93,7 +93,8 @@ std::map<std::string, PdfWord> wordsOf(const PdfRead& pdf, int page) {
 }
 
 TEST(Labels, EverySheetPutsEachAddressInsideItsLabel) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   for (const Sheet& sheet : kSheets) {
     SCOPED_TRACE(sheet.name);
     TempDir dir;
@@ -127,7 +128,8 @@ TEST(Labels, EverySheetPutsEachAddressInsideItsLabel) {
 // 25 entries from the third label of the third row: seven places left empty on the first sheet,
 // fourteen labels on it, the other eleven on a second.
 TEST(Labels, PartlyUsedSheetAndSecondSheet) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   const Sheet& sheet = kSheets[4];  // 21 labels of 63.5 x 38.1 mm
   TempDir dir;
   dir.write("LIST.TXT", numberedList(25));
@@ -182,7 +184,8 @@ TEST(Labels, PartlyUsedSheetAndSecondSheet) {
 // An address too long and too wide for its label is named, set at the smallest size and cut at the
 // label's edges; the labels around it keep their own places.
 TEST(Labels, AddressTooLongIsReportedAndCutAtItsLabel) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   const Sheet& sheet = kSheets[0];
   std::vector<std::string> lines{"1*", "Ada Short", "1 Low Road", "-", "Dear Ada:", "2*"};
   for (int i = 1; i <= 10; ++i) lines.push_back("Line" + std::to_string(i) + " " + std::string(50, 'w'));
@@ -292,6 +295,7 @@ TEST(Labels, ListWithFaultsIsLabelledAsKestranPrintsItsEnvelopes) {
 }
 
 TEST(Labels, RefusesWhatItCannotLabel) {
+  if (!testing::hasPdfFont()) GTEST_SKIP() << "needs fonts-dejavu-core";
   struct Case {
     const char* what;
     std::string list;

@@ -46,6 +46,15 @@ bool canReadPdf() {
   return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") == 0;
 }
 
+bool hasPdfFont() {
+  static const bool found = [] {
+    const std::string command = "printf 'x\\r\\n' | '" + std::string(KESTRAN_FILES_BINARY) +
+                                "' pdf 2>&1 >/dev/null | grep -q 'no monospaced font'";
+    return std::system(command.c_str()) != 0;
+  }();
+  return found;
+}
+
 PdfRead readPdf(const std::filesystem::path& pdf) {
   PdfRead read;
   const std::string info = run("pdfinfo -f 1 -l 100000 '" + pdf.string() + "'");

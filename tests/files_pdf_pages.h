@@ -38,4 +38,7 @@ std::multiset<PlacedWord> placedWords(const PdfRead& pdf);
 // Whether poppler-utils' pdfinfo and pdftotext are there.
 bool canReadPdf();
 
+// Whether the built kestran-files finds a font to make a PDF with (fonts-dejavu-core).
+bool hasPdfFont();
+
 }  // namespace kestran::testing

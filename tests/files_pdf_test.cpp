@@ -82,7 +82,8 @@ std::string printBatch(const TempDir& dir, bool letters, const std::string& pape
 // The answers of the documents for each paper, printed and made a PDF: each letter or envelope a
 // page of the paper's size, every word where it was printed.
 TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   struct Case {
     const char* paper;
     bool letters;
@@ -174,7 +175,8 @@ TEST(PdfCommand, EveryPaperHoldsWhatKestranPrintedAtItsLinesAndColumns) {
 // The text layer as pdftotext gives it, a line printer's columns kept: accents, box lines and
 // shading as they were printed.
 TEST(PdfCommand, TextLayerGivesThePrintedCharactersBack) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   TempDir dir;
   printBatch(dir, true, "Y\n");
   ASSERT_EQ(runFiles({"pdf", "-o", "out.pdf", "printer.txt"}, dir.path()).status, 0);
@@ -192,7 +194,8 @@ TEST(PdfCommand, TextLayerGivesThePrintedCharactersBack) {
 
 // KESTRAN's print command, one process a job: each page a PDF of its own, numbered in order.
 TEST(PdfCommand, PrintCommandMakesAPdfOfEachJob) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   TempDir dir;
   dir.write("ROLL.TXT", kList);
   fs::copy_file(fs::path(KESTRAN_SOURCE_DIR) / "examples/DEMOFRM3.WS", dir.path() / "DEMOFRM3.WS");
@@ -223,7 +226,8 @@ TEST(PdfCommand, PrintCommandMakesAPdfOfEachJob) {
 
 // Standard input, an empty page inside the output kept, the empty pages at its end left out.
 TEST(PdfCommand, EmptyPagesCountOnlyBeforeTheLastPrintedLine) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   TempDir dir;
   testing::ProgramOptions options{dir.path(), "", {"pdf", "--paper", "env6", "--lines", "3"}};
   options.binary = KESTRAN_FILES_BINARY;
@@ -238,7 +242,8 @@ TEST(PdfCommand, EmptyPagesCountOnlyBeforeTheLastPrintedLine) {
 
 // A line wider than the paper is said once, with its place and how many more there are, and cut.
 TEST(PdfCommand, LinesWiderThanThePaperAreReportedOnce) {
-  if (!testing::canReadPdf()) GTEST_SKIP() << "needs poppler-utils";
+  if (!testing::canReadPdf() || !testing::hasPdfFont())
+    GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
   TempDir dir;
   dir.write("wide.txt", crlf({"fits", std::string(82, 'x'), std::string(83, 'y'), "", std::string(90, 'z')}));
   const testing::FilesRun run =
@@ -254,6 +259,7 @@ TEST(PdfCommand, LinesWiderThanThePaperAreReportedOnce) {
 // Input that is not printed text, and wrong options: status 2, the reason on standard error, and
 // nothing written, neither to standard output nor to the file of -o.
 TEST(PdfCommand, RefusesWhatItCannotLayOutAndWritesNothing) {
+  if (!testing::hasPdfFont()) GTEST_SKIP() << "needs fonts-dejavu-core";
   struct Case {
     const char* what;
     std::string input;
