@@ -61,6 +61,9 @@ deb:
 bench: build
 	cmake --build build -j $(JOBS) --target kestran_bench
 	build/kestran_bench build/kestran
+	@if [ -x build/kestran-files ] && build/kestran-files pdf --help >/dev/null 2>&1; then \
+	  cmake --build build -j $(JOBS) --target kestran_pdf_bench && build/kestran_pdf_bench build/kestran build/kestran-files; \
+	else echo "kestran-files pdf was not built: its benchmark is left out"; fi
 
 # Each fuzz target runs for FUZZ_SECONDS from its committed seeds; findings are kept in build-fuzz.
 fuzz:

@@ -145,6 +145,9 @@ const std::map<std::string, std::string> kShownNotRun = {
     {"sudo apt remove kestran", "run by the package test, in a clean Debian"},
     {"iconv -f UTF-8 -t CP437 roll.txt | sed 's/\\r*$/\\r/' > ROLL.TXT",
      "run by DocumentedLayout.FilesFromTodaysEditorsMisprintAsTheDocumentsSay"},
+    {"export KESTRAN_PRINTER='|kestran-files pdf --paper a4 | lp -d QUEUE'", "needs a print queue"},
+    {"export KESTRAN_PRINTER='|kestran-files pdf --paper a4 -o job-#.pdf'",
+     "run by PdfCommand.PrintCommandMakesAPdfOfEachJob"},
     {"lp -o cpi=10 -o lpi=6 -o page-top=0 -o page-bottom=0 -o page-left=0 -o page-right=0 -o media=Letter "
      "KSTGUIDE.TXT",
      "needs a print queue"},
@@ -656,7 +659,11 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
     std::smatch m;
     if (std::regex_match(line, m, std::regex(R"(  ([a-z]+) [A-Z]+(\.\.\.)? .*)"))) commands.push_back(m[1]);
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"check", "import", "export", "text", "unws"})) << help.output;
+  std::vector<std::string> documented{"check", "import", "export", "text", "unws"};
+#ifdef KESTRAN_FILES_PDF
+  documented.insert(documented.end(), {"pdf", "labels"});  // built where cairo is installed
+#endif
+  EXPECT_EQ(commands, documented) << help.output;
 
   const std::string readme = fileBytes(kSource / "README.md");
   const std::string guide = guideLines();

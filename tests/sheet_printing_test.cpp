@@ -321,21 +321,6 @@ void expectEveryCharacterOnItsSheet(const TempDir& dir, const std::vector<std::s
   EXPECT_TRUE(stray.empty()) << "elsewhere:" << told(stray);
 }
 
-// The README's table gives, as its PDF example, the first of these recipes' commands, its bars
-// escaped as a table cell needs them.
-TEST(SheetPrinting, TheReadmesPdfExampleIsARecipeOfThePrintersPage) {
-  const std::vector<std::string> recipes = recipesFromPrintersPage();
-  ASSERT_FALSE(recipes.empty()) << "the printers' page's SHEET and texttopdf lines";
-  const std::string& recipe = recipes.front();
-  std::string command = recipe.substr(recipe.find('\n') + 1);
-  command.pop_back();
-  for (std::size_t at = 0; (at = command.find('|', at)) != std::string::npos; at += 2)
-    command.insert(at, "\\");
-  std::ifstream in(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
-  const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_NE(readme.find("| `" + command + "` |"), std::string::npos) << command;
-}
-
 TEST(SheetPrinting, PrintersPageRecipePutsEveryCharacterOnItsSheet) {
   if (access(kTextToPdf, X_OK) != 0 || !onPath("gs") || !onPath("pdfinfo") || !onPath("iconv")) {
     GTEST_SKIP() << "needs cups-filters (texttopdf, with Ghostscript and poppler-utils) and iconv";

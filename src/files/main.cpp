@@ -10,9 +10,13 @@
 
 #include "console/fatal.h"
 #include "files/check/check_command.h"
-#include "files/shared/command_line.h"
 #include "files/export/export_command.h"
 #include "files/import/import_command.h"
+#include "files/shared/command_line.h"
+#ifdef KESTRAN_FILES_PDF
+#include "files/pdf/labels_command.h"
+#include "files/pdf/pdf_command.h"
+#endif
 #include "files/text/text_command.h"
 #include "files/text/unws_command.h"
 #include "version.h"
@@ -32,14 +36,26 @@ constexpr const char* kUsage =
     "  text FILE      write a UTF-8 text file as KESTRAN reads it (code page 437,\n"
     "                 CR LF line ends), or with --to-utf8 the other way\n"
     "  unws FILE      write a word processor's document file as plain text\n"
+#ifdef KESTRAN_FILES_PDF
+    "  pdf FILE       make a PDF of printed output such as printer.txt, a page\n"
+    "                 for each sheet or envelope, on letter, A4 or another paper\n"
+    "  labels LIST    make a PDF of address labels, one for each entry, on a\n"
+    "                 sheet of labels (or with --text, printed lines for labels\n"
+    "                 on continuous stock)\n"
+#endif
     "Each writes to standard output; kestran-files COMMAND --help describes it.\n"
     "\n"
     "  -h, --help     this help\n"
     "  --version      the program's name and version\n"
     "\n"
     "Exit status: 0 done (check: nothing found); 1 check found something, or\n"
-    "import --strict wrote a list in which check found something; 2 a usage error,\n"
-    "or a file that cannot be read or converted.\n";
+    "import --strict wrote a list in which check found something"
+#ifdef KESTRAN_FILES_PDF
+    ", or pdf or labels\n"
+    "cut something off, or labels found something in the list"
+#endif
+    "; 2 a usage\n"
+    "error, or a file that cannot be read or converted.\n";
 
 bool isHelp(std::string_view argument) {
   return argument == kHelpOption || argument == kShortHelpOption;
@@ -64,6 +80,9 @@ const Command kCommands[] = {
     {"check", checkCommand, kCheckUsage},    {"import", importCommand, kImportUsage},
     {"export", exportCommand, kExportUsage}, {"text", textCommand, kTextUsage},
     {"unws", unwsCommand, kUnwsUsage},
+#ifdef KESTRAN_FILES_PDF
+    {"pdf", pdfCommand, kPdfUsage},          {"labels", labelsCommand, kLabelsUsage},
+#endif
 };
 
 }  // namespace

@@ -39,9 +39,11 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
                                std::initializer_list<OptionRule> options) {
   constexpr int kFirstLong = 256;  // getopt_long's codes of long options, above every character
   std::vector<option> table;
+  std::string shortOptions = ":";
   for (const OptionRule& rule : options) {
     table.push_back({rule.name, rule.takesValue ? required_argument : no_argument, nullptr,
                      kFirstLong + static_cast<int>(table.size())});
+    if (rule.shortName != 0) shortOptions += std::string(1, rule.shortName) + (rule.takesValue ? ":" : "");
   }
   table.push_back({nullptr, 0, nullptr, 0});
 
@@ -66,12 +68,16 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
     return word.substr(0, word.find('='));
   };
   for (;;) {
-    const int code = getopt_long(argc, argv.data(), ":", table.data(), nullptr);
+    int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
     if (code == -1) break;
     if (code == ':') throw UsageProblem{offending() + " needs a value"};
     if (code == '?') {
       if (optopt >= kFirstLong) throw UsageProblem{offending() + " takes no value"};
       throw UsageProblem{name + " has no option " + offending()};
+    }
+    // A short option stands for its long one.
+    for (std::size_t i = 0; code < kFirstLong && i < options.size(); ++i) {
+      if (std::data(options)[i].shortName == code) code = kFirstLong + static_cast<int>(i);
     }
     parsed.options.push_back({table[static_cast<std::size_t>(code - kFirstLong)].name, optarg ? optarg : ""});
   }

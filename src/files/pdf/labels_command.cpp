@@ -1,0 +1,260 @@
+#include "files/pdf/labels_command.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "files/check/list_check.h"
+#include "files/pdf/label_pages.h"
+#include "files/pdf/label_sheets.h"
+#include "files/pdf/list_addresses.h"
+#include "files/pdf/message.h"
+#include "files/pdf/pdf_output.h"
+#include "files/shared/aside_file.h"
+#include "files/shared/byte_sources.h"
+#include "files/shared/command_line.h"
+#include "files/shared/files_error.h"
+#include "files/shared/header_lines.h"
+
+namespace kestran::files {
+
+const char* const kLabelsUsage =
+    "usage: kestran-files labels [--sheet NAME] [--start ROW,COLUMN]\n"
+    "                            [--entries FIRST-LAST] [--return] [-o FILE] LIST\n"
+    "       kestran-files labels --text [--label-lines N] [--entries FIRST-LAST]\n"
+    "                            [--return] [-o FILE] LIST\n"
+    "       kestran-files labels --sheet list\n"
+    "\n"
+    "Makes a PDF of address labels, one label for each entry of the mailing list,\n"
+    "in the order of the list, its address read as KESTRAN's envelope lookup reads\n"
+    "it. The text is set in the label at the largest size up to 12 pt that fits;\n"
+    "an address that does not fit at 7 pt is named on standard error and printed\n"
+    "cut, never onto the next label. What check finds in the list is repeated on\n"
+    "standard error.\n"
+    "\n"
+    "  --sheet NAME         the sheet of labels, by its name or product code\n"
+    "                       (default 2.625x1in-30); list: each sheet, then stop\n"
+    "  --start ROW,COLUMN   the first label to use on a partly used first sheet\n"
+    "                       (default 1,1); labels go across, then down\n"
+    "  --entries FIRST-LAST only the entries numbered FIRST to LAST\n"
+    "  --return             the RET entry's address on every label of a sheet,\n"
+    "                       for return-address labels\n"
+    "  --text               printed lines for continuous label stock instead, in\n"
+    "                       code page 437 with CR LF, as KESTRAN prints: each label\n"
+    "                       its address lines from the label's first line\n"
+    "  --label-lines N      the lines from one label to the next (default 6, for\n"
+    "                       15/16 in labels on a 1 in pitch at six to the inch)\n"
+    "  -o, --output FILE    to FILE instead of standard output (a \"#\" in its name\n"
+    "                       becomes the lowest number that names no file yet)\n"
+    "  -h, --help           this help\n"
+    "\n"
+    "Exit status: 0 written; 1 written, with an address cut, or check found\n"
+    "something in the list; 2 a usage error, or a list with no entry to label,\n"
+    "when nothing is written.\n";
+
+namespace {
+
+constexpr std::string_view kUnknownSheet =
+    "unknown sheet \"{}\": kestran-files labels --sheet list names them";
+constexpr std::string_view kBadStart = "--start takes ROW,COLUMN of a label on the sheet, not \"{}\"";
+constexpr std::string_view kStartOff = "--start {}: a sheet of {} has {} rows of {} labels";
+constexpr std::string_view kBadEntries = "--entries takes FIRST-LAST, two entry numbers, not \"{}\"";
+constexpr std::string_view kBadLabelLines = "--label-lines takes a whole number of lines from 1, not \"{}\"";
+constexpr std::string_view kNotOnText = "{} is for sheets of labels: --text prints them on continuous stock";
+constexpr std::string_view kOneList = "labels needs one LIST";
+constexpr std::string_view kNoEntries = "it holds no entry: no line is a number and \"*\"";
+constexpr std::string_view kNoEntriesBetween = "it holds no entry numbered {} to {}";
+constexpr std::string_view kNoReturn = "it holds no return address: no line is exactly \"RET\"";
+constexpr std::string_view kCutShort = "{}: the list ends before the \"-\" that ends its address";
+constexpr std::string_view kCheckFound =
+    "check finds {} in this list: the labels are as KESTRAN would print it; run kestran-files check {}";
+constexpr std::string_view kDefaultSheet = "2.625x1in-30";
+constexpr std::string_view kListSheets = "list";
+constexpr int kDefaultLabelLines = 6;
+
+// A whole number from 1, or 0.
+int wholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size() && value >= 1 ? value : 0;
+}
+
+std::optional<double> entryNumber(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+struct LabelRequest {
+  LabelSheet sheet = *labelSheetNamed(kDefaultSheet);
+  std::string sheetOption;  // as given, when it was
+  std::string startOption;
+  int start = 0;  // the place from 0
+  std::optional<std::pair<double, double>> entries;
+  std::string entriesOption;
+  bool returnAddress = false;
+  bool text = false;
+  int labelLines = kDefaultLabelLines;
+  bool labelLinesGiven = false;
+  std::string output;
+  std::string list;
+  bool listSheets = false;
+};
+
+LabelRequest parseRequest(const std::vector<std::string>& arguments) {
+  LabelRequest request;
+  const ParsedArguments parsed = parseArguments("labels", arguments,
+                                                {{"sheet", true},
+                                                 {"start", true},
+                                                 {"entries", true},
+                                                 {"return", false},
+                                                 {"text", false},
+                                                 {"label-lines", true},
+                                                 {"output", true, 'o'}});
+  for (const ParsedOption& option : parsed.options) {
+    if (option.name == "sheet") {
+      request.sheetOption = option.value;
+      if (option.value == kListSheets) {
+        request.listSheets = true;
+        continue;
+      }
+      const std::optional<LabelSheet> sheet = labelSheetNamed(option.value);
+      if (!sheet) throw UsageProblem{filled(kUnknownSheet, {option.value})};
+      request.sheet = *sheet;
+    } else if (option.name == "start") {
+      request.startOption = option.value;
+    } else if (option.name == "entries") {
+      const std::vector<std::string> ends = split(option.value, '-');
+      const std::optional<double> first = ends.size() == 2 ? entryNumber(ends[0]) : std::nullopt;
+      const std::optional<double> last = ends.size() == 2 ? entryNumber(ends[1]) : std::nullopt;
+      if (!first || !last || *first > *last) throw UsageProblem{filled(kBadEntries, {option.value})};
+      request.entries = {*first, *last};
+      request.entriesOption = option.value;
+    } else if (option.name == "return") {
+      request.returnAddress = true;
+    } else if (option.name == "text") {
+      request.text = true;
+    } else if (option.name == "label-lines") {
+      request.labelLines = wholeNumber(option.value);
+      if (request.labelLines == 0) throw UsageProblem{filled(kBadLabelLines, {option.value})};
+      request.labelLinesGiven = true;
+    } else {
+      request.output = option.value;
+    }
+  }
+  if (request.listSheets) return request;
+  if (request.text && !request.sheetOption.empty()) throw UsageProblem{filled(kNotOnText, {"--sheet"})};
+  if (request.text && !request.startOption.empty()) throw UsageProblem{filled(kNotOnText, {"--start"})};
+  if (!request.text && request.labelLinesGiven) {
+    throw UsageProblem{"--label-lines is for --text, the labels of continuous stock"};
+  }
+  if (!request.startOption.empty()) {
+    const std::vector<std::string> parts = split(request.startOption, ',');
+    const int row = parts.size() == 2 ? wholeNumber(parts[0]) : 0;
+    const int column = parts.size() == 2 ? wholeNumber(parts[1]) : 0;
+    if (row == 0 || column == 0) throw UsageProblem{filled(kBadStart, {request.startOption})};
+    if (row > request.sheet.down || column > request.sheet.across) {
+      throw UsageProblem{
+          filled(kStartOff, {request.startOption, std::string(request.sheet.name),
+                             std::to_string(request.sheet.down), std::to_string(request.sheet.across)})};
+    }
+    request.start = (row - 1) * request.sheet.across + (column - 1);
+  }
+  if (parsed.operands.size() != 1) throw UsageProblem{std::string(kOneList)};
+  request.list = parsed.operands.front();
+  return request;
+}
+
+// The addresses to label, in order.
+std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const LabelRequest& request) {
+  std::vector<const ListAddress*> labels;
+  if (request.returnAddress) {
+    if (!addresses.returnAddress) throw FilesError{std::string(kNoReturn)};
+    // A sheet of them, from the first place used; on continuous stock, one.
+    const int count = request.text ? 1 : request.sheet.across * request.sheet.down - request.start;
+    labels.assign(static_cast<std::size_t>(count), &*addresses.returnAddress);
+    return labels;
+  }
+  for (const ListAddress& address : addresses.entries) {
+    if (request.entries &&
+        (address.number < request.entries->first || address.number > request.entries->second)) {
+      continue;
+    }
+    labels.push_back(&address);
+  }
+  if (addresses.entries.empty()) throw FilesError{std::string(kNoEntries)};
+  if (labels.empty()) {
+    const std::vector<std::string> ends = split(request.entriesOption, '-');
+    throw FilesError{filled(kNoEntriesBetween, {ends[0], ends[1]})};
+  }
+  return labels;
+}
+
+}  // namespace
+
+int labelsCommand(const std::vector<std::string>& arguments) {
+  LabelRequest request;
+  try {
+    request = parseRequest(arguments);
+  } catch (const UsageProblem& problem) {
+    return usageError(problem.message, kLabelsUsage);
+  }
+  if (request.listSheets) {
+    write(labelSheetList());
+    return kClean;
+  }
+  const std::string& path = request.list;
+  bool toldSomething = false;
+  try {
+    openHostPath(path);  // a missing file is reported by its host name before any reading
+    const SourceOpener open = [&] { return openHostPath(path); };
+    const ListAddresses addresses = [&] {
+      try {
+        return readListAddresses(open);
+      } catch (const FilesError& error) {
+        throw FilesError{path + ": " + error.message};
+      }
+    }();
+    std::vector<const ListAddress*> labels;
+    try {
+      labels = chosen(addresses, request);
+    } catch (const FilesError& error) {
+      throw FilesError{path + ": " + error.message};
+    }
+    std::vector<std::string> notes;
+    const NoteSink note = [&](const std::string& message) { notes.push_back(path + ": " + message); };
+    const ListAddress* before = nullptr;  // a sheet of return addresses is one address again and again
+    for (const ListAddress* address : labels) {
+      if (address->cutShort && address != before) note(filled(kCutShort, {address->name}));
+      before = address;
+    }
+    AsideFile made;
+    const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
+    if (request.text) {
+      labelsToText(labels, request.labelLines, out, note);
+    } else {
+      labelSheetsToPdf(labels, request.sheet, request.start, out, note, path);
+    }
+    deliver(made, request.output);
+    for (const std::string& message : notes) say(message);
+    toldSomething = !notes.empty();
+
+    // The list is labelled as the program reads it; what would misprint is said as check says it.
+    std::size_t findings = 0;
+    for (const Finding& finding : checkList(open)) {
+      if (finding.note) continue;
+      std::fputs(findingLine(path, finding).c_str(), stderr);
+      ++findings;
+    }
+    if (findings > 0) {
+      say(filled(kCheckFound, {findings == 1 ? "1 thing" : std::to_string(findings) + " things", path}));
+      toldSomething = true;
+    }
+  } catch (const FilesError& error) {
+    say(error.message);
+    return kUsageError;
+  }
+  return toldSomething ? kFindings : kClean;
+}
+
+}  // namespace kestran::files

@@ -1,0 +1,71 @@
+#include "files/pdf/list_addresses.h"
+
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
+
+#include "files/shared/header_lines.h"
+#include "files/shared/program_reading.h"
+#include "mailing/mailing_list.h"
+
+namespace kestran::files {
+
+namespace {
+
+constexpr std::string_view kReturnLine = "RET";
+constexpr std::string_view kTerminator = "-";
+constexpr std::string_view kReturnName = "the RET entry";
+
+// A header as the lookups find it: a number and "*", or one with blanks after its "*", which the
+// envelope lookup finds by its number too.
+bool isHeader(std::string_view line, double value) {
+  return value > 0 && ((!line.empty() && line.back() == '*') || looksLikeHeaderWithBlanksAfter(line));
+}
+
+// The lines after `start` up to the "-".
+void readAddress(const std::vector<std::string>& lines, std::size_t start, ListAddress& address) {
+  for (std::size_t at = start + 1;; ++at) {
+    if (at == lines.size()) {
+      address.cutShort = true;
+      return;
+    }
+    if (lines[at] == kTerminator) return;
+    address.lines.push_back(lines[at]);
+  }
+}
+
+}  // namespace
+
+ListAddresses readListAddresses(const SourceOpener& open) {
+  std::vector<std::string> lines;
+  ProgramReading reading(open);
+  reading.read([&](const ReadLine& line) { lines.emplace_back(line.text); });
+
+  // Every line value is a single-precision number: the lookup compares them as such.
+  std::unordered_map<std::uint32_t, std::size_t> firstWithValue;
+  std::vector<std::size_t> headers;
+  std::optional<std::size_t> returnLine;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const double value = lineValue(lines[at]);
+    if (value != 0) firstWithValue.try_emplace(std::bit_cast<std::uint32_t>(static_cast<float>(value)), at);
+    if (isHeader(lines[at], value)) headers.push_back(at);
+    if (!returnLine && lines[at] == kReturnLine) returnLine = at;
+  }
+
+  ListAddresses addresses;
+  for (const std::size_t header : headers) {
+    const double value = lineValue(lines[header]);
+    ListAddress& address = addresses.entries.emplace_back();
+    address.name = entryName(lines[header], value);
+    address.number = value;
+    readAddress(lines, firstWithValue.at(std::bit_cast<std::uint32_t>(static_cast<float>(value))), address);
+  }
+  if (returnLine) {
+    addresses.returnAddress.emplace();
+    addresses.returnAddress->name = kReturnName;
+    readAddress(lines, *returnLine, *addresses.returnAddress);
+  }
+  return addresses;
+}
+
+}  // namespace kestran::files

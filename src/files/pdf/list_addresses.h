@@ -1,0 +1,28 @@
+#pragma once
+// The addresses of a mailing list as KESTRAN's envelope lookup reads them, one for each entry: for
+// an entry numbered N, the lines after the first line of the list whose value is N, up to the "-"
+// (which is the entry's own header unless a line above it holds the same number); for the return
+// address, the lines after the first line that is exactly "RET".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/shared/byte_sources.h"
+
+namespace kestran::files {
+
+struct ListAddress {
+  std::string name;  // "entry 12", as check names it
+  double number = 0;
+  std::vector<std::string> lines;  // code page 437
+  bool cutShort = false;           // the list ends before its "-"
+};
+
+struct ListAddresses {
+  std::vector<ListAddress> entries;  // in the order of their headers
+  std::optional<ListAddress> returnAddress;
+};
+
+ListAddresses readListAddresses(const SourceOpener& open);
+
+}  // namespace kestran::files

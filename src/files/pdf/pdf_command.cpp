@@ -1,0 +1,122 @@
+#include "files/pdf/pdf_command.h"
+
+#include <charconv>
+
+#include "files/pdf/message.h"
+#include "files/pdf/paper.h"
+#include "files/pdf/pdf_output.h"
+#include "files/pdf/printed_pages.h"
+#include "files/shared/aside_file.h"
+#include "files/shared/byte_sources.h"
+#include "files/shared/command_line.h"
+#include "files/shared/files_error.h"
+
+namespace kestran::files {
+
+const char* const kPdfUsage =
+    "usage: kestran-files pdf [--paper NAME] [--lines N] [-o FILE] [FILE]\n"
+    "\n"
+    "Makes a PDF of printed output: FILE (such as printer.txt) or standard input,\n"
+    "in code page 437 with CR LF line ends, as KESTRAN prints. A page for each\n"
+    "sheet or envelope, N lines to a page; ten characters and six lines to the\n"
+    "inch, line 1 at the top edge and column 1 at the left edge, as a line printer\n"
+    "prints. Empty pages at the end of the output make no page.\n"
+    "\n"
+    "  --paper NAME   the sheet or envelope (envelopes across, the long side wide):\n"
+    "                   letter  8.5 x 11 in, 66 lines (the default)\n"
+    "                   legal   8.5 x 14 in, 84 lines\n"
+    "                   a4      210 x 297 mm, 70 lines\n"
+    "                   env10   9.5 x 4.125 in envelope, 24 lines\n"
+    "                   env6    6.5 x 3.625 in envelope, 21 lines\n"
+    "                   dl      220 x 110 mm envelope, 25 lines\n"
+    "                   c6      162 x 114 mm envelope, 26 lines\n"
+    "                   c5      229 x 162 mm envelope, 38 lines\n"
+    "  --lines N      N lines to a page instead, at most the paper's lines\n"
+    "  -o, --output FILE\n"
+    "                 the PDF to FILE instead of standard output; a \"#\" in its\n"
+    "                 name becomes the lowest number from 1 that names no file\n"
+    "                 yet, so that each job of a print command keeps a file\n"
+    "  -h, --help     this help\n"
+    "\n"
+    "As KESTRAN's print command, each job its own PDF:\n"
+    "  KESTRAN_PRINTER='|kestran-files pdf --paper a4 | lp -d QUEUE'\n"
+    "  KESTRAN_PRINTER='|kestran-files pdf --paper a4 -o job-#.pdf'\n"
+    "\n"
+    "Exit status: 0 written; 1 written, with lines wider than the paper cut off;\n"
+    "2 a usage error, or input that is empty or not printed text, when nothing is\n"
+    "written.\n";
+
+namespace {
+
+constexpr std::string_view kUnknownPaper = "unknown paper \"{}\": the papers are {}";
+constexpr std::string_view kBadLines = "--lines takes a whole number of lines from 1, not \"{}\"";
+constexpr std::string_view kTooManyLines = "{} paper holds {} lines at six to the inch, not {}";
+constexpr std::string_view kOneFile = "pdf takes at most one FILE";
+constexpr std::string_view kStandardInput = "standard input";
+constexpr const char* kStandardInputPath = "/dev/stdin";
+
+}  // namespace
+
+int pdfCommand(const std::vector<std::string>& arguments) {
+  Paper paper = *paperNamed("letter");
+  std::string lines;
+  std::string output;
+  std::string input;
+  int linesPerPage = 0;
+  try {
+    const ParsedArguments parsed =
+        parseArguments("pdf", arguments, {{"paper", true}, {"lines", true}, {"output", true, 'o'}});
+    for (const ParsedOption& option : parsed.options) {
+      if (option.name == "paper") {
+        const std::optional<Paper> named = paperNamed(option.value);
+        if (!named) throw UsageProblem{filled(kUnknownPaper, {option.value, paperNames()})};
+        paper = *named;
+      } else if (option.name == "lines") {
+        lines = option.value;
+      } else {
+        output = option.value;
+      }
+    }
+    if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneFile)};
+    if (!parsed.operands.empty() && parsed.operands.front() != "-") input = parsed.operands.front();
+    linesPerPage = linesOf(paper);
+    if (!lines.empty()) {
+      int given = 0;
+      const auto [end, error] = std::from_chars(lines.data(), lines.data() + lines.size(), given);
+      if (error != std::errc{} || end != lines.data() + lines.size() || given < 1) {
+        throw UsageProblem{filled(kBadLines, {lines})};
+      }
+      if (given > linesPerPage) {
+        throw UsageProblem{
+            filled(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
+      }
+      linesPerPage = given;
+    }
+  } catch (const UsageProblem& problem) {
+    return usageError(problem.message, kPdfUsage);
+  }
+  const std::string name = input.empty() ? std::string(kStandardInput) : input;
+  try {
+    const std::unique_ptr<ByteSource> printed = openHostPath(input.empty() ? kStandardInputPath : input);
+    // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
+    AsideFile made;
+    const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
+    PrintedPages done;
+    try {
+      done = printedPagesToPdf(*printed, paper, linesPerPage, out, input.empty() ? std::string() : input);
+    } catch (const FilesError& error) {
+      throw FilesError{name + ": " + error.message};
+    }
+    deliver(made, output);
+    if (done.wideLines) {
+      say(name + ": " + *done.wideLines);
+      return kFindings;
+    }
+  } catch (const FilesError& error) {
+    say(error.message);
+    return kUsageError;
+  }
+  return kClean;
+}
+
+}  // namespace kestran::files
