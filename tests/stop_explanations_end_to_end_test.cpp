@@ -101,5 +101,78 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
   }
 }
 
+// A typed name that is no DOS name: the name, what makes it none, and the remedy. A name the program
+// refuses is a Bad file number; one it takes (cut to the 8.3 form, or with a character no DOS name
+// holds) is only not found, and says what makes it no DOS name below what was looked for.
+TEST(StopExplanationsEndToEnd, ANameThatIsNoDosNameSaysWhatMakesItNone) {
+  TempDir dir;
+  // The files of the long names are there, so that nothing but the name's form keeps them from the
+  // program. (A name with a blank or a star is found where the directory has it.)
+  std::filesystem::create_directory(dir.path() / "mail");
+  dir.write("mail/ROLL.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  dir.write("ROLLCALLS.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  dir.write("ROLL.TEXT", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  const std::string where = std::filesystem::canonical(dir.path()).string();
+  const std::string absolute = where + "/mail/ROLL.WS";
+  const std::string rule =
+      "A DOS name has up to 8 characters, then a point and up to 3 more (such as ROLL.TXT); KESTRAN\n"
+      "opens files by such names in the directory it was started in.\n"
+      "Copy or rename the file to such a name in that directory, or start KESTRAN in the file's folder.\n";
+  const std::string badNumber = "Bad file number at address 1C4A:0E37\n";
+  const auto notFound = [&](const std::string& wanted) {
+    return "File not found at address 1C4A:0E37\nKESTRAN looked for " + wanted + " in " + where +
+           ": no file there has that name, in capitals or small letters.\n"
+           "Check the name, or start KESTRAN in the directory that holds the file.\n";
+  };
+  struct NameCase {
+    const char* what;
+    std::string typed;
+    std::string errors;
+  };
+  const NameCase cases[] = {
+      {"nine characters before the point", "ROLLCALLS.WS",
+       badNumber +
+           "\"ROLLCALLS.WS\" is not a DOS file name: it has more than 8 characters before the point.\n" +
+           rule},
+      {"four after it, cut to three", "ROLL.TEXT",
+       notFound("ROLL.TEX") +
+           "\"ROLL.TEXT\" is not a DOS file name: it has more than 3 characters after the point.\n" + rule},
+      {"a folder", "mail/ROLL.WS",
+       badNumber + "\"mail/ROLL.WS\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"a short folder, taken as part of the name", "m/ROLL.WS",
+       notFound("M/ROLL.WS") + "\"m/ROLL.WS\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"a drive that is no letter", "MAIL:ROLL.WS",
+       badNumber +
+           "\"MAIL:ROLL.WS\" is not a DOS file name: what stands before the colon is not a drive letter.\n" +
+           rule},
+      {"a drive with a folder", "C:\\MAIL\\ROLL.WS",
+       badNumber + "\"C:\\MAIL\\ROLL.WS\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"an absolute path", absolute,
+       badNumber + "\"" + absolute + "\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"a blank", "MY ROLL.WS",
+       notFound("MY ROLL.WS") +
+           "\"MY ROLL.WS\" is not a DOS file name: it holds a blank, which no DOS name can "
+           "hold.\n" +
+           rule},
+      {"a star", "ROLL*.WS",
+       notFound("ROLL*.WS") +
+           "\"ROLL*.WS\" is not a DOS file name: it holds \"*\", which no DOS name can hold.\n" + rule},
+      {"a point first", ".WS",
+       badNumber + "\".WS\" is not a DOS file name: it begins with its point.\n" + rule},
+      {"two points", "ROLL.OLD.WS",
+       badNumber + "\"ROLL.OLD.WS\" is not a DOS file name: it has more than one point.\n" + rule},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run = runProgram("1\n\nY\nLET\n" + c.typed + "\n", ProgramOptions{dir.path(), "", {}});
+    EXPECT_EQ(run.status, 1);
+    std::string errors = run.errors;
+    errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+    EXPECT_EQ(errors, c.errors);
+    // The screen shows the stop message alone.
+    EXPECT_EQ(run.output.find("DOS name"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace kestran
