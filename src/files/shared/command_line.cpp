@@ -39,10 +39,25 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
                                std::initializer_list<OptionRule> options) {
   constexpr int kFirstLong = 256;  // getopt_long's codes of long options, above every character
   std::vector<option> table;
+  std::string shortOptions = ":";
   for (const OptionRule& rule : options) {
     table.push_back({rule.name, rule.takesValue ? required_argument : no_argument, nullptr,
                      kFirstLong + static_cast<int>(table.size())});
+    if (rule.shortName != 0) {
+      shortOptions += rule.shortName;
+      if (rule.takesValue) shortOptions += ':';
+    }
   }
+  // A short option's code is its character: the rule of that name.
+  const auto ruleCode = [&](int code) {
+    if (code >= kFirstLong) return code;
+    int index = 0;
+    for (const OptionRule& rule : options) {
+      if (rule.shortName == code) break;
+      ++index;
+    }
+    return kFirstLong + index;
+  };
   table.push_back({nullptr, 0, nullptr, 0});
 
   // getopt_long reorders the pointers it is given, never the strings.
@@ -66,14 +81,15 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
     return word.substr(0, word.find('='));
   };
   for (;;) {
-    const int code = getopt_long(argc, argv.data(), ":", table.data(), nullptr);
+    const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
     if (code == -1) break;
     if (code == ':') throw UsageProblem{offending() + " needs a value"};
     if (code == '?') {
       if (optopt >= kFirstLong) throw UsageProblem{offending() + " takes no value"};
       throw UsageProblem{name + " has no option " + offending()};
     }
-    parsed.options.push_back({table[static_cast<std::size_t>(code - kFirstLong)].name, optarg ? optarg : ""});
+    parsed.options.push_back(
+        {table[static_cast<std::size_t>(ruleCode(code) - kFirstLong)].name, optarg ? optarg : ""});
   }
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   return parsed;

@@ -10,8 +10,8 @@
 namespace kestran::files {
 
 const char* const kTextUsage =
-    "usage: kestran-files text [--encoding NAME] FILE\n"
-    "       kestran-files text --to-utf8 FILE\n"
+    "usage: kestran-files text [--encoding NAME] [-o OUT] FILE\n"
+    "       kestran-files text --to-utf8 [-o OUT] FILE\n"
     "\n"
     "Writes FILE to standard output as KESTRAN reads its lists and letters: in code\n"
     "page 437, every line ended by CR LF. FILE is UTF-8, with or without a byte-\n"
@@ -25,6 +25,8 @@ const char* const kTextUsage =
     "                    page 437 becomes UTF-8 with LF line ends, read as KESTRAN\n"
     "                    reads it (the text ends at a Ctrl-Z, NUL bytes are\n"
     "                    dropped), for today's editors, viewers and PDF filters\n"
+    "  -o, --output OUT  write to OUT, which is replaced only when the whole file\n"
+    "                    was converted: a refusal leaves OUT as it was\n"
     "  -h, --help        this help\n"
     "\n"
     "Exit status: 0 written; 2 a usage error, a file that cannot be read, or text\n"
@@ -33,13 +35,16 @@ const char* const kTextUsage =
 int textCommand(const std::vector<std::string>& arguments) {
   std::string path;
   std::string encoding;
+  std::string output;  // empty: standard output
   bool toUtf8 = false;
   try {
     const ParsedArguments parsed =
-        parseArguments("text", arguments, {{"encoding", true}, {"to-utf8", false}});
+        parseArguments("text", arguments, {{"encoding", true}, {"to-utf8", false}, {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
       if (option.name == "to-utf8") {
         toUtf8 = true;
+      } else if (option.name == "output") {
+        output = option.value;
       } else {
         try {
           requireKnownEncoding(option.value);
@@ -66,7 +71,7 @@ int textCommand(const std::vector<std::string>& arguments) {
   }
   try {
     // The text waits aside until the whole file is read: a fault in any line writes nothing.
-    AsideFile text;
+    AsideFile text(output);
     const BytesSink out = [&](std::string_view bytes) { text.write(bytes); };
     const NoteSink note = [&](const std::string& message) { say(path + ": " + message); };
     if (toUtf8) {
@@ -74,7 +79,7 @@ int textCommand(const std::vector<std::string>& arguments) {
     } else {
       textToCodePage(*file, encoding, out, note);
     }
-    text.copyToStandardOutput();
+    text.deliver();
   } catch (const FilesError& error) {
     say(path + ": " + error.message);
     return kUsageError;
