@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "flow/program_state.h"
 #include "flow/startup.h"
+#include "flow/where_to_go_on.h"
 #include "platform/curses_terminal.h"
 #include "platform/host_directory.h"
 #include "platform/pipe_console.h"
@@ -128,6 +129,11 @@ int main(int argc, char** argv) {
       explanation = before;
     }
     explanation += port->faultExplanation();
+  }
+  // A run of letters or envelopes that did not end in order says where to go on.
+  if (status != 0) {
+    const bool allDelivered = job == PortStatus::Ready && !givenUp && !printer.stoppedTheProgram();
+    explanation += whereToGoOn(files, *state, allDelivered, printer.bytesOnPaper());
   }
   if (shown == Shown::Fatal) showFatal(screen, fatal);
   if (shown == Shown::Break || breakDuringTheWait) showBreak(screen);

@@ -84,7 +84,10 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
   }
   // The envelope has been counted into its batch already.
   findAddressee(kit, list, run, run.batchCount > 1, wantsReturnAddress(settings));
+  bool firstLine = true;
   list.readAddressLines([&](std::string_view line) {
+    if (firstLine) run.progress.now.printingFirstLine = line;
+    firstLine = false;
     printer.printAtTab(settings.addresseeTab, line);
     run.lineCount += 1;
   });

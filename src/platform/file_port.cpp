@@ -111,11 +111,13 @@ PortStatus FilePort::writeLines(std::string_view bytes, const std::vector<std::s
       if (torn > 0 && ::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= torn) {
         (void)::ftruncate(fd_, now.st_size - torn);
       }
+      taken_ += whole;
       return fail(false, error);
     }
     ++writes_;
     written += static_cast<std::size_t>(n);
   }
+  taken_ += bytes.size();
   return PortStatus::Ready;
 }
 
