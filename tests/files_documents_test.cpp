@@ -634,7 +634,10 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
       std::smatch m;
       if (!std::regex_search(line, m, std::regex(R"(^  (?:-h, )?(--[a-z0-9-]+))")) || m[1] == "--help")
         continue;
+      // Every option stands in the reference and the guide; the README, the front door, shows each
+      // command with an example and leaves the options to them.
       for (const auto& [document, part] : parts) {
+        if (document == "the README") continue;
         EXPECT_NE(part.find(m[1].str()), std::string::npos) << document << " does not name " << m[1];
       }
     }

@@ -37,8 +37,8 @@ constexpr std::string_view kBlank = "a blank";
 
 constexpr std::string_view kNotDosName = " is not a DOS file name: ";
 constexpr std::string_view kWhatDosNamesAre =
-    "A DOS name has up to 8 characters, then a point and up to 3 more (such as ROLL.TXT); KESTRAN\n"
-    "opens files by such names in the directory it was started in.\n";
+    "A DOS name has up to 8 characters, then a point and up to 3 more (such as ROLL.TXT);\n"
+    "KESTRAN opens files by such names in the directory it was started in.\n";
 constexpr std::string_view kBadNameRemedy =
     "Copy or rename the file to such a name in that directory, or start KESTRAN in the file's folder.\n";
 
