@@ -115,6 +115,17 @@ TEST(FilesOutput, ANewFileAndAFileThatCannotBeMade) {
   EXPECT_EQ(noValue.errors.rfind("kestran-files: -o needs a value\n", 0), 0u) << noValue.errors;
 }
 
+// The findings of check on the list an import wrote name the file it was written to.
+TEST(FilesOutput, ImportFindingsNameTheFileWritten) {
+  TempDir dir;
+  // Entry 1's street starts with 2: envelope 2 would start there.
+  dir.write("c.csv", "Name,Street\r\nAnn Oakley,2 Elm Row\r\nBo Reed,Oak Lane\r\n");
+  const FilesRun run = runFiles({"import", "-o", "ROLL.WS", "c.csv"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("\nROLL.WS:3: envelope 2 starts here"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("<stdout>"), std::string::npos) << run.errors;
+}
+
 // A symbolic link named by -o stays a link: the file it points to is replaced.
 TEST(FilesOutput, ALinkKeepsPointingAtTheFileItNames) {
   TempDir dir;
