@@ -192,13 +192,13 @@ TEST(StopExplanationsEndToEnd, AStoppedBatchSaysWhereToGoOn) {
           errors.ends_with(last + "LIST.TXT has no entry after it: there is nothing to go on with.\n"))
           << errors;
     } else {
-      // Stopped inside the next one (its first line named once it has been read), or, where the file
-      // ends on a whole one, between the two.
+      // Stopped inside the next one, or, where the file ends on a whole one, between the two.
       const std::string again =
           "was not printed whole.\nTo print it again and go on from there, answer " + next + question;
       const std::string inside = "The " + kind + " for entry " + next + " of LIST.TXT ";
-      const bool stoppedInside =
-          errors.ends_with(last + inside + "(Ann Able) " + again) || errors.ends_with(last + inside + again);
+      // A letter's first line is known once it is printed; an envelope's from its preview.
+      const bool stoppedInside = errors.ends_with(last + inside + "(Ann Able) " + again) ||
+                                 (e.letters && errors.ends_with(last + inside + again));
       const bool between = errors.ends_with(last + "To go on from the next entry, answer " + next + question);
       EXPECT_TRUE(torn ? stoppedInside : stoppedInside || between) << errors;
     }

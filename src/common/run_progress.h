@@ -39,6 +39,9 @@ inline RunPoint wholeEntry(const RunPoint& printing, std::uint64_t bytesSent) {
 struct RunProgress {
   bool underWay = false;  // the run has begun printing and has not gone back to the main menu
   std::string listName;   // the mailing list as typed
+  // The first address line of the entry about to be printed, where the run has read it before (the
+  // envelope preview shows it).
+  std::string nextFirstLine;
   RunPoint now;
   // The points the run has moved on from whose entries are not all known to be on paper, after the
   // latest one that is: a printer may hold lines (a file gathers them in blocks, a print command

@@ -58,7 +58,11 @@ void previewEnvelope(Kit& kit, const std::string& mailingListFile, const Envelop
     run.lineCount += 1;
   }
   findAddressee(kit, list, run, run.batchCount > 0, wantsReturnAddress(settings));
+  run.progress.nextFirstLine.clear();
+  bool firstLine = true;
   list.readAddressLines([&](std::string_view line) {
+    if (firstLine) run.progress.nextFirstLine = line;
+    firstLine = false;
     checkInterruption();
     screen.printAtTab(settings.addresseeTab, line);
   });

@@ -101,7 +101,7 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   RunPoint started = progress.now;
   started.printing = true;
   started.printingNumber = run.addresseeNumber;
-  started.printingFirstLine.clear();
+  started.printingFirstLine = progress.nextFirstLine;
   started.goOnAnswer = run.addresseeNumber;
   progress.advance(started, kit.printer.bytesOnPaper());
   printEnvelope(kit, records.mailingListFile, records.settings, run, memory);
