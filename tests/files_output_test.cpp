@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "files_run.h"
+#include "support/run_program.h"
 #include "support/test_kit.h"
 
 namespace kestran::testing {
@@ -124,6 +126,26 @@ TEST(FilesOutput, ImportFindingsNameTheFileWritten) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.errors.find("\nROLL.WS:3: envelope 2 starts here"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("<stdout>"), std::string::npos) << run.errors;
+}
+
+// A command ended by a signal while it writes leaves the old file as it was, and nothing beside it:
+// the text is read from standard input, which is kept open, and the signal comes once the file
+// kept aside is there.
+TEST(FilesOutput, ASignalLeavesTheFileAsItWasAndNothingBesideIt) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    dir.write("LIST.WS", "7*\r\nOld Entry\r\n-\r\nDear Old:\r\n");
+    const std::set<std::string> before = namesIn(dir.path());
+    ProgramOptions options{dir.path(), "", {"text", "-o", "LIST.WS", "/dev/stdin"}};
+    options.binary = KESTRAN_FILES_BINARY;
+    options.signal = signal;
+    options.signalWhen = [&] { return namesIn(dir.path()).size() > before.size(); };
+    const ProgramRun run = runProgram("1*\nAnn Oakley\n", options);
+    EXPECT_EQ(run.status, 128 + signal) << run.errors;
+    EXPECT_EQ(bytesOf(dir.path() / "LIST.WS"), "7*\r\nOld Entry\r\n-\r\nDear Old:\r\n");
+    EXPECT_EQ(namesIn(dir.path()), before);
+  }
 }
 
 // A symbolic link named by -o stays a link: the file it points to is replaced.

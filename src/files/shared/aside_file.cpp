@@ -1,6 +1,7 @@
 #include "files/shared/aside_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,35 @@ constexpr std::size_t kBlock = 1 << 16;
 
 [[noreturn]] void cannotKeep(const std::string& folder, int error) {
   throw FilesError{"the output kept aside in " + folder + ": " + std::strerror(error)};
+}
+
+// The temporary file beside a destination, for a signal that ends the command before it is delivered
+// or removed: the handler removes it, so that no stray file is left beside the user's.
+char gAsidePath[PATH_MAX] = {};
+
+extern "C" void removeAsideAndEnd(int signal) {
+  if (gAsidePath[0] != '\0') ::unlink(gAsidePath);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void removeOnSignals(const std::string& path) {
+  if (path.size() >= sizeof gAsidePath) return;
+  path.copy(gAsidePath, path.size());
+  gAsidePath[path.size()] = '\0';
+  struct sigaction action {};
+  action.sa_handler = removeAsideAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction before {};
+    // A signal the caller ignores stays ignored.
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+void forgetOnSignals() {
+  gAsidePath[0] = '\0';
 }
 
 [[noreturn]] void cannotWrite(const std::string& destination, int error) {
@@ -105,12 +135,16 @@ AsideFile::AsideFile(const std::string& destination) {
   fd_ = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd_ < 0) cannotWrite(destination, errno);
   asidePath_ = path.data();
+  removeOnSignals(asidePath_);
   buffer_.reserve(kBlock);
 }
 
 AsideFile::~AsideFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!asidePath_.empty()) ::unlink(asidePath_.c_str());
+  if (!asidePath_.empty()) {
+    forgetOnSignals();
+    ::unlink(asidePath_.c_str());
+  }
 }
 
 void AsideFile::write(std::string_view bytes) {
@@ -149,6 +183,7 @@ void AsideFile::deliver() {
   flush();
   if (::fchmod(fd_, permissionsFor(destination_)) != 0 || ::fsync(fd_) != 0) cannotWrite(destination_, errno);
   if (::rename(asidePath_.c_str(), destination_.c_str()) != 0) cannotWrite(destination_, errno);
+  forgetOnSignals();
   asidePath_.clear();
 }
 
