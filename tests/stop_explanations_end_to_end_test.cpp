@@ -207,6 +207,25 @@ TEST(StopExplanationsEndToEnd, AStoppedBatchSaysWhereToGoOn) {
   }
 }
 
+// The entry's first line comes from the list, in code page 437; standard error has it in UTF-8.
+TEST(StopExplanationsEndToEnd, WhereToGoOnQuotesTheListInUtf8) {
+  TempDir dir;
+  dir.write("ACC.WS", crlf({"1*",
+                            "Jos\x82 \x9A"
+                            "ber",
+                            "-", "Dear Jos\x82", "2*", "Bo", "-", "Dear Bo"}));
+  // A paused batch of envelopes: the input ends at the question before the second.
+  const ProgramRun run = runProgram("1\n\nY\nENV\nACC.WS\n\nN\nPAUSE\nBATCH\n2\nNONE\n1\nY\n",
+                                    ProgramOptions{dir.path(), "", {}});
+  EXPECT_EQ(run.status, 130);
+  std::string errors = run.errors;
+  errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+  EXPECT_EQ(errors,
+            "*Break*\n"
+            "The last envelope printed whole is for entry 1 of ACC.WS (Jos\u00e9 \u00dcber).\n"
+            "To go on from the next entry, answer 2 to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n");
+}
+
 // A typed name that is no DOS name: the name, what makes it none, and the remedy. A name the program
 // refuses is a Bad file number; one it takes (cut to the 8.3 form, or with a character no DOS name
 // holds) is only not found, and says what makes it no DOS name below what was looked for.
