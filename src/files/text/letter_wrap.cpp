@@ -73,7 +73,8 @@ void LetterWrap::line(std::string_view text) {
   // The line's own indentation stays with its first piece; each further piece starts at a word.
   std::size_t start = 0;  // of the piece being made
   while (start < text.size()) {
-    // The last blank at which the piece can end within the width, counting from its start.
+    // The last blank at which the piece can end within the width (a blank just past the width
+    // included), counting from its start.
     std::size_t used = 0;
     std::size_t breakAt = std::string_view::npos;
     std::size_t at = start;
@@ -85,10 +86,7 @@ void LetterWrap::line(std::string_view text) {
       put(text.substr(start));
       return;
     }
-    // A blank right after the width ends the piece there too.
-    if (isBlank(text[at]) && at > start && !isBlank(text[at - 1])) breakAt = at;
-    if (breakAt == std::string_view::npos ||
-        text.substr(start, breakAt - start).find_first_not_of(" \t") == std::string_view::npos) {
+    if (breakAt == std::string_view::npos) {
       // No blank to break at: the word runs on to the next blank, whole.
       std::size_t wordStart = text.find_first_not_of(" \t", start);
       std::size_t wordEnd = text.find_first_of(" \t", wordStart);
