@@ -10,6 +10,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 60
 
+# The build shows what it compiles and every warning and error, without a line for each make that
+# the CMake build starts in its folder.
+MAKEFLAGS += --no-print-directory
+
 # More options for each CMake configure step, e.g. CMAKE_ARGS=-DCMAKE_DISABLE_FIND_PACKAGE_CSV=ON
 # builds the program alone, without kestran-files.
 CMAKE_ARGS ?=

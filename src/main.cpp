@@ -17,6 +17,8 @@
 #include "console/screen.h"
 #include "flow/program_state.h"
 #include "flow/startup.h"
+#include "flow/where_to_go_on.h"
+#include "platform/cp437.h"
 #include "platform/curses_terminal.h"
 #include "platform/host_directory.h"
 #include "platform/pipe_console.h"
@@ -128,6 +130,16 @@ int main(int argc, char** argv) {
       explanation = before;
     }
     explanation += port->faultExplanation();
+  }
+  // A run of letters or envelopes that did not end in order says where to go on.
+  if (status != 0) {
+    const bool allDelivered = job == PortStatus::Ready && !givenUp && !printer.stoppedTheProgram();
+    // Its lines quote the list, in code page 437: standard error gets them in UTF-8, as the pipe
+    // console's screens.
+    for (const char c : whereToGoOn(files, *state, allDelivered, printer.bytesOnPaper())) {
+      const auto byte = static_cast<unsigned char>(c);
+      explanation += byte < 128 ? std::string(1, c) : cp437Utf8(byte);
+    }
   }
   if (shown == Shown::Fatal) showFatal(screen, fatal);
   if (shown == Shown::Break || breakDuringTheWait) showBreak(screen);

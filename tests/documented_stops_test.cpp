@@ -145,7 +145,6 @@ TEST(DocumentedStops, OtherStopsStandAlone) {
     std::string input;
     std::string message;
   } cases[] = {
-      {"Bad file number", "1\n\nY\nLET\nADDRESSES.TXT\n", "Bad file number" + kAt},
       {"Overflow", "1\n\nY\nLET\nDEMOROLL.WS\nDEMOFRM1.WS\nN\n1E40\n", "Overflow" + kAt},
       {"Break", "1\n\nY\nLET\n", "*Break*"},
       {"an empty letter",
@@ -158,9 +157,41 @@ TEST(DocumentedStops, OtherStopsStandAlone) {
     EXPECT_EQ(errorLines(run), std::vector<std::string>{c.message}) << run.errors;
   }
   manualSays(
-      "The other messages (Bad file number, Overflow, Illegal function call, Disk Media Error, Disk not "
-      "Ready, *Break*, and Input past end on an empty letter) stand alone on standard error.");
+      "Apart from those lines, the other messages (Overflow, Illegal function call, Disk Media Error, Disk "
+      "not Ready, *Break*, and Input past end on an empty letter) stand alone on standard error.");
   guideSays("An empty letter stops with the message alone.");
+}
+
+// A typed name that is no DOS name: what makes it none, and the remedy, as the documents show them.
+TEST(DocumentedStops, BadFileNumberSaysWhatMakesTheNameNoDosName) {
+  Folder folder;
+  const ProgramRun run = runProgram("1\n\nY\nLET\nmail/ROLL.TXT\n", {folder.dir.path(), "", {}});
+  EXPECT_EQ(run.status, 1);
+  const auto lines = errorLines(run);
+  ASSERT_EQ(lines.size(), 5u) << run.errors;
+  EXPECT_EQ(lines[0], "Bad file number" + kAt);
+  expectScreenShowsOnly(run, lines[0]);
+  std::string block;
+  for (const std::string& line : lines) block += line + " ";
+  manualSays(block);
+  guideSays(lines[1] + " " + lines[2] + " " + lines[3] + " " + lines[4]);
+}
+
+// A batch stopped after an entry was printed whole says where to go on, as the documents show it: a
+// batch of two from entry 10 of the sample list prints 10 and 12, and the input ends at the next
+// addressee question.
+TEST(DocumentedStops, AStoppedBatchSaysWhereToGoOn) {
+  Folder folder;
+  const ProgramRun run =
+      runProgram(kLetterSetup + "CONT\nBATCH\n2\nNONE\nY\nJune 3\n\n10\nY\nY\n", {folder.dir.path(), "", {}});
+  EXPECT_EQ(run.status, 130);
+  const auto lines = errorLines(run);
+  ASSERT_EQ(lines.size(), 3u) << run.errors;
+  EXPECT_EQ(lines[0], "*Break*");
+  std::string block;
+  for (const std::string& line : lines) block += line + " ";
+  manualSays(block);
+  guideSays(lines[1] + " " + lines[2]);
 }
 
 // ---- Input past end in the list.
@@ -208,7 +239,8 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
     const ProgramRun run = runProgram(c.input, {folder.dir.path(), "|cat > /dev/null", {}});
     EXPECT_EQ(run.status, 1);
     const auto lines = errorLines(run);
-    ASSERT_EQ(lines.size(), 2u) << run.errors;
+    // A batch that printed an entry whole goes on to say where to go on (WhereToGoOn...).
+    ASSERT_EQ(lines.size(), std::string(c.when).find("batch") == std::string::npos ? 2u : 4u) << run.errors;
     EXPECT_EQ(lines[0], "Input past end" + kAt);
     expectScreenShowsOnly(run, lines[0]);
     // A letter batch and an envelope batch past the end are told alike.

@@ -81,7 +81,13 @@ TEST(PrinterStops, StandardErrorNamesThePrinterTheReasonAndTheRemedy) {
        "KESTRAN_PRINTER=out.txt: writing to the printer file failed: File too large (the file keeps every "
        "whole line printed before).\n"
        "Raise the file size limit (ulimit -f) or set KESTRAN_PRINTER to another file, " +
-           printAgain + "\n",
+           printAgain +
+           "\n"
+           // The file keeps seven envelopes whole, and the eighth is where to go on.
+           "The last envelope printed whole is for entry 7 of LIST.TXT (Ann Able).\n"
+           "The envelope for entry 8 of LIST.TXT (Ann Able) was not printed whole.\n"
+           "To print it again and go on from there, answer 8 to ENTER YOUR ADDRESSEE NUMBER (A "
+           "NUMERAL/NONE).\n",
        "20", 1000},
       {"a device that fails its writes", "/dev/full", nullptr,
        "Device Fault at address 1C4A:0E37\n"

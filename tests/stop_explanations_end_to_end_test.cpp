@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "support/envelope_stream.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -64,9 +67,15 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
            "highest entry number is 3.\n"},
       {"a batch of letters past the end of the list",
        kLetterSetup + "CONT\nBATCH\n10\nNONE\nY\nJune 1\n\n2\nY\nY\n",
-       "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
+       "Input past end" + stop +
+           "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"
+           "The last letter printed whole is for entry 3 of LIST.WS (Cy).\n"
+           "LIST.WS has no entry after it: there is nothing to go on with.\n"},
       {"a batch of envelopes past the end of the list", kEnvelopeSetup + "Y\nCONT\nBATCH\n10\nNONE\n2\nY\n",
-       "Input past end" + stop + "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"},
+       "Input past end" + stop +
+           "The batch ran past the end of LIST.WS: the list has no entry after 3.\n"
+           "The last envelope printed whole is for entry 3 of LIST.WS (Cy).\n"
+           "LIST.WS has no entry after it: there is nothing to go on with.\n"},
       {"an envelope addressee above a RET entry that is not the first, with the return address",
        "1\n\nY\nENV\nLATERET.WS\n\nY\nCONT\nSEL\nNONE\n1\n",
        "Input past end" + stop +
@@ -82,7 +91,9 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
        "1\n\nY\nENV\nLAST.WS\n\nN\nCONT\nBATCH\n5\nNONE\n16777215\nY\n",
        "Input past end" + stop +
            "The envelopes of a run end at addressee 16777215: no larger number can be counted to one by "
-           "one.\n"},
+           "one.\n"
+           "The last envelope printed whole is for entry 16777215 of LAST.WS (Zed).\n"
+           "LAST.WS has no entry after it: there is nothing to go on with.\n"},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +109,193 @@ TEST(StopExplanationsEndToEnd, EachStopSaysWhyOnStandardError) {
     EXPECT_NE(std::find(screens.back().begin(), screens.back().end(), message), screens.back().end());
     EXPECT_EQ(run.output.find("KESTRAN looked for"), std::string::npos);
     EXPECT_EQ(run.output.find("highest entry"), std::string::npos);
+  }
+}
+
+// A batch of letters or envelopes that ends before its last entry says where to go on: the last entry
+// on paper whole, and the addressee number that goes on from there. What is on paper is read from
+// the printer file, which holds whole lines only: every letter (and every envelope) of these lists
+// prints the same bytes, so the file's size tells how many were printed whole.
+TEST(StopExplanationsEndToEnd, AStoppedBatchSaysWhereToGoOn) {
+  const std::vector<std::string> address = {"Ann Able", "Oak Lane"};
+  // Entries 1 to `count` alike but for their numbers, which no letter or envelope prints.
+  const auto list = [&](int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n)
+      text += crlf({std::to_string(n) + "*", address[0], address[1], "-", "Dear friend"});
+    return text;
+  };
+  const std::string question = " to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n";
+  // Letters: a continuous batch larger than the list, from entry 1.
+  const std::string letters =
+      "1\n\nY\nLET\nLIST.TXT\nLETTER.TXT\nN\nNONE\nY\n0\nY\nCONT\nBATCH\n99999\nNONE\nY\nJune 1\n\n1\nY\nY\n";
+  const std::string envelopes = testing::toEnvelopeBatch("99999");
+  struct End {
+    const char* what;
+    bool letters;
+    int entries;
+    int signal;                   // sent once the printer file has had its first block
+    std::uint64_t fileSizeLimit;  // a printer fault: the file may grow no further
+    int status;
+  };
+  const End ends[] = {
+      {"Ctrl-C in a batch of letters", true, 4000, SIGINT, 0, 130},
+      {"Ctrl-C in a batch of envelopes", false, 4000, SIGINT, 0, 130},
+      {"SIGTERM in a batch of letters", true, 4000, SIGTERM, 0, 143},
+      {"SIGTERM in a batch of envelopes", false, 4000, SIGTERM, 0, 143},
+      {"a printer fault in a batch of letters", true, 400, 0, 20000, 1},
+      {"a printer fault in a batch of envelopes", false, 400, 0, 20000, 1},
+      {"Input past end in a batch of letters", true, 5, 0, 0, 1},
+      {"Input past end in a batch of envelopes", false, 5, 0, 0, 1},
+  };
+  for (const End& e : ends) {
+    SCOPED_TRACE(e.what);
+    TempDir dir;
+    dir.write("LIST.TXT", list(e.entries));
+    dir.write("LETTER.TXT", crlf({"We meet on Friday.", "", "The Club"}));
+    // The bytes of the first letter or envelope and of each after it (a letter after the first starts
+    // a line higher on continuous paper), from runs of one and of two.
+    std::uintmax_t sizes[2] = {0, 0};
+    for (const int count : {1, 2}) {
+      TempDir few;
+      few.write("LIST.TXT", list(count));
+      few.write("LETTER.TXT", crlf({"We meet on Friday.", "", "The Club"}));
+      runProgram(e.letters ? letters : envelopes, ProgramOptions{few.path(), "out.txt", {}});
+      sizes[count - 1] = std::filesystem::file_size(few.path() / "out.txt");
+    }
+    const std::uintmax_t first = sizes[0];
+    const std::uintmax_t each = sizes[1] - sizes[0];
+    ASSERT_GT(each, 0u);
+    ProgramOptions options{dir.path(), "out.txt", {}};
+    options.signal = e.signal;
+    options.signalWhenFile = dir.path() / "out.txt";
+    options.fileSizeLimit = e.fileSizeLimit;
+    const ProgramRun run = runProgram(e.letters ? letters : envelopes, options);
+    EXPECT_EQ(run.status, e.status) << run.errors;
+    const std::uintmax_t printed = std::filesystem::file_size(dir.path() / "out.txt");
+    ASSERT_GE(printed, first) << "the stop came after the first entry";
+    const auto whole = static_cast<long>(1 + (printed - first) / each);
+    const bool torn = (printed - first) % each != 0;
+    if (e.signal != 0 || e.fileSizeLimit != 0) {
+      ASSERT_LT(whole, e.entries) << "the stop came before the last entry";
+    } else {
+      ASSERT_EQ(whole, e.entries);
+    }
+    const std::string kind = e.letters ? "letter" : "envelope";
+    const std::string last = "The last " + kind + " printed whole is for entry " + std::to_string(whole) +
+                             " of LIST.TXT (Ann Able).\n";
+    const std::string next = std::to_string(whole + 1);
+    std::string errors = run.errors;
+    errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+    if (whole == e.entries) {
+      EXPECT_TRUE(
+          errors.ends_with(last + "LIST.TXT has no entry after it: there is nothing to go on with.\n"))
+          << errors;
+    } else {
+      // Stopped inside the next one, or, where the file ends on a whole one, between the two.
+      const std::string again =
+          "was not printed whole.\nTo print it again and go on from there, answer " + next + question;
+      const std::string inside = "The " + kind + " for entry " + next + " of LIST.TXT ";
+      // A letter's first line is known once it is printed; an envelope's from its preview.
+      const bool stoppedInside = errors.ends_with(last + inside + "(Ann Able) " + again) ||
+                                 (e.letters && errors.ends_with(last + inside + again));
+      const bool between = errors.ends_with(last + "To go on from the next entry, answer " + next + question);
+      EXPECT_TRUE(torn ? stoppedInside : stoppedInside || between) << errors;
+    }
+    // Nothing of it on the screen: the screen shows the stop alone.
+    EXPECT_EQ(run.output.find("printed whole"), std::string::npos);
+  }
+}
+
+// The entry's first line comes from the list, in code page 437; standard error has it in UTF-8.
+TEST(StopExplanationsEndToEnd, WhereToGoOnQuotesTheListInUtf8) {
+  TempDir dir;
+  dir.write("ACC.WS", crlf({"1*",
+                            "Jos\x82 \x9A"
+                            "ber",
+                            "-", "Dear Jos\x82", "2*", "Bo", "-", "Dear Bo"}));
+  // A paused batch of envelopes: the input ends at the question before the second.
+  const ProgramRun run = runProgram("1\n\nY\nENV\nACC.WS\n\nN\nPAUSE\nBATCH\n2\nNONE\n1\nY\n",
+                                    ProgramOptions{dir.path(), "", {}});
+  EXPECT_EQ(run.status, 130);
+  std::string errors = run.errors;
+  errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+  EXPECT_EQ(errors,
+            "*Break*\n"
+            "The last envelope printed whole is for entry 1 of ACC.WS (Jos\u00e9 \u00dcber).\n"
+            "To go on from the next entry, answer 2 to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n");
+}
+
+// A typed name that is no DOS name: the name, what makes it none, and the remedy. A name the program
+// refuses is a Bad file number; one it takes (cut to the 8.3 form, or with a character no DOS name
+// holds) is only not found, and says what makes it no DOS name below what was looked for.
+TEST(StopExplanationsEndToEnd, ANameThatIsNoDosNameSaysWhatMakesItNone) {
+  TempDir dir;
+  // The files of the long names are there, so that nothing but the name's form keeps them from the
+  // program. (A name with a blank or a star is found where the directory has it.)
+  std::filesystem::create_directory(dir.path() / "mail");
+  dir.write("mail/ROLL.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  dir.write("ROLLCALLS.WS", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  dir.write("ROLL.TEXT", crlf({"1*", "Ann", "-", "Dear Ann"}));
+  const std::string where = std::filesystem::canonical(dir.path()).string();
+  const std::string absolute = where + "/mail/ROLL.WS";
+  const std::string rule =
+      "A DOS name has up to 8 characters, then a point and up to 3 more (such as ROLL.TXT);\n"
+      "KESTRAN opens files by such names in the directory it was started in.\n"
+      "Copy or rename the file to such a name in that directory, or start KESTRAN in the file's folder.\n";
+  const std::string badNumber = "Bad file number at address 1C4A:0E37\n";
+  const auto notFound = [&](const std::string& wanted) {
+    return "File not found at address 1C4A:0E37\nKESTRAN looked for " + wanted + " in " + where +
+           ": no file there has that name, in capitals or small letters.\n"
+           "Check the name, or start KESTRAN in the directory that holds the file.\n";
+  };
+  struct NameCase {
+    const char* what;
+    std::string typed;
+    std::string errors;
+  };
+  const NameCase cases[] = {
+      {"nine characters before the point", "ROLLCALLS.WS",
+       badNumber +
+           "\"ROLLCALLS.WS\" is not a DOS file name: it has more than 8 characters before the point.\n" +
+           rule},
+      {"four after it, cut to three", "ROLL.TEXT",
+       notFound("ROLL.TEX") +
+           "\"ROLL.TEXT\" is not a DOS file name: it has more than 3 characters after the point.\n" + rule},
+      {"a folder", "mail/ROLL.WS",
+       badNumber + "\"mail/ROLL.WS\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"a short folder, taken as part of the name", "m/ROLL.WS",
+       notFound("M/ROLL.WS") + "\"m/ROLL.WS\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"a drive that is no letter", "MAIL:ROLL.WS",
+       badNumber +
+           "\"MAIL:ROLL.WS\" is not a DOS file name: what stands before the colon is not a drive letter.\n" +
+           rule},
+      {"a drive with a folder", "C:\\MAIL\\ROLL.WS",
+       badNumber + "\"C:\\MAIL\\ROLL.WS\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"an absolute path", absolute,
+       badNumber + "\"" + absolute + "\" is not a DOS file name: a folder is named in it.\n" + rule},
+      {"a blank", "MY ROLL.WS",
+       notFound("MY ROLL.WS") +
+           "\"MY ROLL.WS\" is not a DOS file name: it holds a blank, which no DOS name can "
+           "hold.\n" +
+           rule},
+      {"a star", "ROLL*.WS",
+       notFound("ROLL*.WS") +
+           "\"ROLL*.WS\" is not a DOS file name: it holds \"*\", which no DOS name can hold.\n" + rule},
+      {"a point first", ".WS",
+       badNumber + "\".WS\" is not a DOS file name: it begins with its point.\n" + rule},
+      {"two points", "ROLL.OLD.WS",
+       badNumber + "\"ROLL.OLD.WS\" is not a DOS file name: it has more than one point.\n" + rule},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run = runProgram("1\n\nY\nLET\n" + c.typed + "\n", ProgramOptions{dir.path(), "", {}});
+    EXPECT_EQ(run.status, 1);
+    std::string errors = run.errors;
+    errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+    EXPECT_EQ(errors, c.errors);
+    // The screen shows the stop message alone.
+    EXPECT_EQ(run.output.find("DOS name"), std::string::npos);
   }
 }
 

@@ -1,11 +1,14 @@
 // The built program in a real terminal: tmux runs it in an 80 x 25 window, the test types with
 // send-keys and reads the window with capture-pane.
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <stdlib.h>
 
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/test_kit.h"
 #include "support/tmux_session.h"
 
@@ -100,6 +103,73 @@ TEST(TmuxTest, DecodesKeysSurvivesASmallWindowAndEndsOnCtrlC) {
     return shown;
   })) << tmux.dump();
   EXPECT_NE(tmux.rows()[7].substr(36, 7), "KESTRAN") << tmux.dump();
+}
+
+// Under a UTF-8 locale the pipe console takes typed characters as the terminal does: one that code
+// page 437 has is that character, one it lacks is refused. The same answers through both, with
+// accented letters in the date and in a salutation of the user's own, print the same bytes.
+TEST(TmuxTest, ThePipeConsoleTakesAccentedAnswersAsTheTerminalDoes) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8 == static_cast<locale_t>(0)) GTEST_SKIP() << "the locale C.UTF-8 is not installed";
+  freelocale(utf8);
+  // tmux reads the keys it is sent by its own locale.
+  const char* const before = getenv("LC_ALL");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+
+  const std::string list = kestran::testing::crlf({"1*", "Ann Able", "Oak Lane", "-", "Dear Ann"});
+  const std::string letter = kestran::testing::crlf({"We meet on Friday."});
+  // A letter for entry 1 with the date and a salutation typed, then NONE and the way out. The
+  // em dash and the euro sign are not in code page 437.
+  const std::vector<std::string> answers = {
+      "1",       "",           "Y", "LET",
+      "LIST.WS", "LETTER.TXT", "N", "NONE",
+      "Y",       "0",          "Y", "CONT",
+      "SEL",     "NONE",       "Y", "F\u00eate 3 \u2014 No\u00ebl \u20ac5",
+      "",        "1",          "N", "Ch\u00e8re Zo\u00eb, \u00e7a va?",
+      "Y",       "Y"};
+  const std::vector<std::string> toTheEnd = {"NONE", "Y"};
+
+  std::string typed;
+  {
+    TmuxSession tmux;
+    tmux.write("LIST.WS", list);
+    tmux.write("LETTER.TXT", letter);
+    tmux.start({.environment = {{"LC_ALL", "C.UTF-8"}}});
+    ASSERT_TRUE(tmux.waitForText(7, 37, "KESTRAN")) << tmux.dump();
+    for (const std::string& answer : answers) tmux.type(answer);
+    ASSERT_TRUE(tmux.waitForText(12, 18, "ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE)")) << tmux.dump();
+    for (const std::string& answer : toTheEnd) tmux.type(answer);
+    ASSERT_TRUE(tmux.waitFor([&] { return tmux.exitStatus().has_value(); })) << tmux.dump();
+    EXPECT_EQ(tmux.exitStatus(), 0);
+    typed = tmux.fileText("printer.txt");
+  }
+  if (before != nullptr) {
+    setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+
+  kestran::testing::TempDir dir;
+  dir.write("LIST.WS", list);
+  dir.write("LETTER.TXT", letter);
+  std::string input;
+  for (const std::string& answer : answers) input += answer + "\n";
+  for (const std::string& answer : toTheEnd) input += answer + "\n";
+  kestran::testing::ProgramOptions options{dir.path(), "out.txt", {}};
+  options.environment = {{"LC_ALL", "C.UTF-8"}};
+  const kestran::testing::ProgramRun piped = kestran::testing::runProgram(input, options);
+  EXPECT_EQ(piped.status, 0) << piped.errors;
+  const std::string printed = kestran::testing::fileBytes(dir.path() / "out.txt");
+
+  EXPECT_EQ(printed, typed);
+  // The date and the salutation as code page 437 has them, the characters it lacks left out.
+  EXPECT_NE(printed.find("F\x88te 3  No\x89l 5\r\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Ch\x8Are Zo\x89, \x87"
+                         "a va?\r\n"),
+            std::string::npos)
+      << printed;
 }
 
 // In a locale whose character set is plain ASCII the PC's letters and lines are drawn as stand-ins of

@@ -18,8 +18,17 @@ struct DosFileName {
   bool empty() const { return name.empty() && extension.empty(); }
 };
 
-// The typed name in the 8.3 form; a malformed name is a fatal "Bad file number".
+// The typed name in the 8.3 form; a malformed name is a fatal "Bad file number", explained on standard
+// error by badNameExplanation.
 DosFileName dosFileName(std::string_view typed);
+
+// What makes a typed name no DOS name, as a clause ("a folder is named in it"); empty for a name in the
+// DOS form. Some such names are still taken (cut to the 8.3 form, or with a character no DOS name holds)
+// and only then not found.
+std::string dosNameFault(std::string_view typed);
+
+// For standard error: the typed name, what makes it no DOS name, and the remedy, in plain lines.
+std::string badNameExplanation(std::string_view typed, std::string_view fault);
 
 // A moment as the file system gives it, in nanoseconds since 1970.
 using FileTime = std::int64_t;
@@ -81,7 +90,8 @@ class FileSystem {
   virtual std::unique_ptr<ByteSource> open(const DosFileName& name) = 0;
 };
 
-// Turns the typed name into the 8.3 form and opens it.
+// Turns the typed name into the 8.3 form and opens it. A name that is not found, and is no DOS name,
+// has what makes it none added to the explanation of its "File not found".
 std::unique_ptr<ByteSource> openDosFile(FileSystem& files, std::string_view typed);
 
 }  // namespace kestran

@@ -69,11 +69,18 @@ void Printer::lineEnd() {
 void Printer::send(std::string_view bytes) {
   PortStatus status = port_.send(bytes);
   if (status != PortStatus::Ready) stop(status);
+  sent_ += bytes.size();
 }
 
 void Printer::endJob() {
   PortStatus status = port_.endJob(JobEnd::AtQuestion);
   if (status != PortStatus::Ready) stop(status);
+  sentBeforeLastJobEnd_ = sent_;
+}
+
+std::uint64_t Printer::bytesOnPaper() const {
+  if (const std::optional<std::uint64_t> taken = port_.bytesTaken()) return *taken;
+  return sentBeforeLastJobEnd_;
 }
 
 void Printer::stop(PortStatus status) {

@@ -1,6 +1,7 @@
 #pragma once
 // The line printer stream: lines end in CR LF, an automatic line end after 80 printable characters,
 // the fit rule, TAB and the three formats. No form feed or control code is ever sent.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ class Printer {
   // program's end is the same fault, told already.
   bool stoppedTheProgram() const { return stopped_; }
 
+  // The bytes sent to the printer so far, and how many of them are known to be on paper: those the
+  // port says it took, or else those of the jobs it took whole at the program's questions.
+  std::uint64_t bytesSent() const { return sent_; }
+  std::uint64_t bytesOnPaper() const;
+
   // Number of printable characters already sent on the current line (0 to 80).
   int column() const { return column_; }
 
@@ -49,6 +55,8 @@ class Printer {
   std::string line_;  // the bytes of the line being printed
   int column_ = 0;
   bool stopped_ = false;
+  std::uint64_t sent_ = 0;
+  std::uint64_t sentBeforeLastJobEnd_ = 0;
 };
 
 }  // namespace kestran

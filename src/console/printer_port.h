@@ -1,5 +1,7 @@
 #pragma once
 // What stands for the PC's printer service: initialise, take bytes, end a job, report status.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,9 @@ class PrinterPort {
   // reason and the likely remedy, followed by anything a print command said. Empty when no job
   // has failed.
   virtual std::string faultExplanation() const { return {}; }
+  // How many of the bytes sent so far the printer has taken, in whole lines, as far as it can tell
+  // before the job's end; none when only the job's end tells (a print command).
+  virtual std::optional<std::uint64_t> bytesTaken() const { return std::nullopt; }
 };
 
 }  // namespace kestran

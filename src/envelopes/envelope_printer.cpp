@@ -58,7 +58,11 @@ void previewEnvelope(Kit& kit, const std::string& mailingListFile, const Envelop
     run.lineCount += 1;
   }
   findAddressee(kit, list, run, run.batchCount > 0, wantsReturnAddress(settings));
+  run.progress.nextFirstLine.clear();
+  bool firstLine = true;
   list.readAddressLines([&](std::string_view line) {
+    if (firstLine) run.progress.nextFirstLine = line;
+    firstLine = false;
     checkInterruption();
     screen.printAtTab(settings.addresseeTab, line);
   });
@@ -84,7 +88,10 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
   }
   // The envelope has been counted into its batch already.
   findAddressee(kit, list, run, run.batchCount > 1, wantsReturnAddress(settings));
+  bool firstLine = true;
   list.readAddressLines([&](std::string_view line) {
+    if (firstLine) run.progress.now.printingFirstLine = line;
+    firstLine = false;
     printer.printAtTab(settings.addresseeTab, line);
     run.lineCount += 1;
   });

@@ -7,6 +7,7 @@
 #include "console/fatal.h"
 #include "console/keywords.h"
 #include "console/numbers.h"
+#include "console/printer.h"
 #include "console/screen.h"
 #include "envelopes/envelope_printer.h"
 #include "flow/exit.h"
@@ -94,7 +95,17 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   }
   run.lineCount = 1;
   run.batchCount += 1;
+  RunProgress& progress = run.progress;
+  progress.underWay = true;
+  progress.listName = records.mailingListFile;
+  RunPoint started = progress.now;
+  started.printing = true;
+  started.printingNumber = run.addresseeNumber;
+  started.printingFirstLine = progress.nextFirstLine;
+  started.goOnAnswer = run.addresseeNumber;
+  progress.advance(started, kit.printer.bytesOnPaper());
   printEnvelope(kit, records.mailingListFile, records.settings, run, memory);
+  progress.advance(wholeEntry(progress.now, kit.printer.bytesSent()), kit.printer.bytesOnPaper());
   if (options.selectionMode == "SEL") return Step::NextQuestion;
   // Only an exact match ends a batch: a size the count never reaches runs on to the end of the list.
   if (run.batchCount == options.batchSize) {
@@ -116,6 +127,8 @@ void runEnvelopes(Kit& kit, EnvelopeRecords& records) {
 void runEnvelopes(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   EnvelopeRun& run = records.run;
   run.batchCount = 0;
+  // Where to go on is told of this run alone, and not once it has gone back to the main menu.
+  run.progress = RunProgress{};
   for (Step step = Step::AskNumber; step != Step::Done;) {
     switch (step) {
       case Step::AskNumber:
@@ -137,6 +150,7 @@ void runEnvelopes(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
         break;
     }
   }
+  run.progress = RunProgress{};
 }
 
 }  // namespace kestran

@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "                 sheet of labels (or with --text, printed lines for labels\n"
     "                 on continuous stock)\n"
 #endif
-    "Each writes to standard output; kestran-files COMMAND --help describes it.\n"
+    "Each writes to standard output, or with -o to a file (import, export, text,\n"
+    "pdf, labels); kestran-files COMMAND --help describes it.\n"
     "\n"
     "  -h, --help     this help\n"
     "  --version      the program's name and version\n"

@@ -83,7 +83,10 @@ void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
   ++state.sheetLine;
   printer.printFormatted(kDateFormat, heading.date);
   fillBelow(printer, state, state.topLine + heading.spacing + 2);
+  bool firstLine = true;
   list.readAddressLines([&](std::string_view line) {
+    if (firstLine) state.progress.now.printingFirstLine = line;
+    firstLine = false;
     ++state.sheetLine;
     printer.printFormatted(kIndentFormat, line);
   });
@@ -184,12 +187,23 @@ void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Ma
   // past the last entry stops without leaving a sheet with only a date on it.
   list.open();
   const bool batchStep = mode.batch && state.batchCount > 0;
+  // A batch goes on to the entry after the last; the first letter of a heading is the one asked for.
+  const double goOnAnswer = batchStep ? heading.searchLimit + 1 : heading.addresseeNumber;
   heading.searchLimit = explainingPastEnd(
       [&] { return list.findEntryAbove(heading.searchLimit); },
       [&] {
         return batchStep ? letterPastEnd(kit.files, list.fileName(), heading.searchLimit, true)
                          : letterPastEnd(kit.files, list.fileName(), heading.addresseeNumber, false);
       });
+  RunProgress& progress = state.progress;
+  progress.underWay = true;
+  progress.listName = list.fileName();
+  RunPoint started = progress.now;
+  started.printing = true;
+  started.printingNumber = heading.searchLimit;
+  started.printingFirstLine.clear();
+  started.goOnAnswer = goOnAnswer;
+  progress.advance(started, kit.printer.bytesOnPaper());
   startPage(kit.printer, state, records.settings);
   printHeading(kit, records, list);
   // Every letter of a run uses the same letter file: a batch scans it only for its first letter.
@@ -200,6 +214,7 @@ void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Ma
   state.letterLine = 0;
   state.firstPageDone = true;
   ++state.batchCount;
+  progress.advance(wholeEntry(progress.now, kit.printer.bytesSent()), kit.printer.bytesOnPaper());
 }
 
 }  // namespace kestran

@@ -138,6 +138,7 @@ PortStatus DevicePort::fail(PortStatus fault, const std::string& reason) {
 // Each wait for the device lasts at most the time-out from the last byte it took. A SIGTERM,
 // SIGHUP or Ctrl-C ends the wait at once: every line the device took before stays taken.
 PortStatus DevicePort::send(std::string_view bytes) {
+  const std::size_t size = bytes.size();
   Clock::time_point deadline = Clock::now() + timeout_;
   int untaken = -1;
   while (!bytes.empty()) {
@@ -197,6 +198,7 @@ PortStatus DevicePort::send(std::string_view bytes) {
       pauseForPrinter(kPause, deadline);
     }
   }
+  taken_ += size;
   return PortStatus::Ready;
 }
 

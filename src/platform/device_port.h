@@ -22,6 +22,7 @@ class DevicePort : public PrinterPort {
   PortStatus send(std::string_view bytes) override;
   void finish() override;
   std::string faultExplanation() const override { return explanation_; }
+  std::optional<std::uint64_t> bytesTaken() const override { return taken_; }
 
   const std::string& path() const { return path_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
@@ -45,6 +46,7 @@ class DevicePort : public PrinterPort {
   bool terminal_ = false;
   int openError_ = 0;  // why the last open failed
   std::string explanation_;
+  std::uint64_t taken_ = 0;  // bytes of the sends the device took whole
 };
 
 }  // namespace kestran

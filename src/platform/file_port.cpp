@@ -113,11 +113,13 @@ PortStatus FilePort::writeLines(std::string_view bytes, const std::vector<std::s
         // all the same. (A cast to void does not quiet glibc's checked builds, as Debian's are.)
         if (::ftruncate(fd_, now.st_size - torn) != 0) return fail(false, error);
       }
+      taken_ += whole;
       return fail(false, error);
     }
     ++writes_;
     written += static_cast<std::size_t>(n);
   }
+  taken_ += bytes.size();
   return PortStatus::Ready;
 }
 

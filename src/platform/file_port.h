@@ -25,6 +25,7 @@ class FilePort : public PrinterPort {
   PortStatus endJob(JobEnd) override;
   void finish() override;
   std::string faultExplanation() const override { return explanation_; }
+  std::optional<std::uint64_t> bytesTaken() const override { return taken_; }
 
   // How many writes have handed bytes over, for tests.
   std::size_t writes() const { return writes_; }
@@ -46,6 +47,7 @@ class FilePort : public PrinterPort {
   std::string held_;                   // the job's lines not written yet
   std::vector<std::size_t> heldEnds_;  // where each of them ends in held_
   std::string explanation_;
+  std::uint64_t taken_ = 0;  // bytes written to the file, in whole lines
   std::size_t writes_ = 0;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/pipe_console.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "console/fatal.h"
@@ -25,9 +28,27 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-PipeConsole::PipeConsole(int input, int output, int tones) : input_(input), output_(output), tones_(tones) {}
+bool localeIsUtf8() {
+  // Asked of a locale object of its own, so that the program's own locale stays "C".
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+  ::freelocale(locale);
+  return utf8;
+}
+
+PipeConsole::PipeConsole(int input, int output, int tones)
+    : PipeConsole(input, output, tones, localeIsUtf8()) {}
+
+PipeConsole::PipeConsole(int input, int output, int tones, bool utf8Answers)
+    : input_(input), output_(output), tones_(tones), utf8Answers_(utf8Answers) {}
 
 int PipeConsole::nextByte() {
+  if (!unread_.empty()) {
+    const auto b = static_cast<unsigned char>(unread_.front());
+    unread_.erase(0, 1);
+    return b;
+  }
   while (begin_ == end_) {
     ssize_t n = ::read(input_, buffer_, sizeof buffer_);
     if (n < 0 && errno == EINTR) {
@@ -53,15 +74,61 @@ Key PipeConsole::readKey(const Screen&) {
     if (lineFeedAfterReturn) continue;
     switch (b) {
       case '\r':
-      case '\n': return Key{KeyCode::Enter, 0};
-      case 3: return Key{KeyCode::Break, 0};
-      case 27: return Key{KeyCode::Escape, 0};
+      case '\n':
+        return Key{KeyCode::Enter, 0};
+      case 3:
+        return Key{KeyCode::Break, 0};
+      case 27:
+        return Key{KeyCode::Escape, 0};
       case 8:
-      case 127: return Key{KeyCode::Backspace, 0};
-      case '\t': return Key{KeyCode::Tab, 0};
-      default: return Key{KeyCode::Character, static_cast<unsigned char>(b)};
+      case 127:
+        return Key{KeyCode::Backspace, 0};
+      case '\t':
+        return Key{KeyCode::Tab, 0};
+      default:
+        return characterKey(b);
     }
   }
+}
+
+Key PipeConsole::characterKey(int first) {
+  const Key raw{KeyCode::Character, static_cast<unsigned char>(first)};
+  if (!utf8Answers_ || first < 0x80) return raw;
+  // The length of the UTF-8 sequence a first byte begins, and its bits; a byte that begins none is
+  // taken as it stands, as before.
+  int length = 0;
+  char32_t codePoint = 0;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    codePoint = static_cast<char32_t>(first & 0x1F);
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    codePoint = static_cast<char32_t>(first & 0x0F);
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    codePoint = static_cast<char32_t>(first & 0x07);
+  } else {
+    return raw;
+  }
+  std::string continuation;
+  for (int i = 1; i < length; ++i) {
+    const int b = nextByte();
+    if (b < 0) break;
+    continuation += static_cast<char>(b);
+    if ((b & 0xC0) != 0x80) break;
+    codePoint = (codePoint << 6) | static_cast<char32_t>(b & 0x3F);
+  }
+  const bool whole = continuation.size() == static_cast<std::size_t>(length - 1) &&
+                     (static_cast<unsigned char>(continuation.back()) & 0xC0) == 0x80;
+  // Too long a form, a surrogate, or beyond Unicode: no character; its bytes are taken one by one.
+  const bool valid = whole && !(length == 3 && codePoint < 0x800) && !(length == 4 && codePoint < 0x10000) &&
+                     !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
+  if (!valid) {
+    unread_.insert(0, continuation);
+    return raw;
+  }
+  if (const std::optional<unsigned char> byte = cp437Byte(codePoint)) return Key{KeyCode::Character, *byte};
+  return Key{KeyCode::Refused, 0};
 }
 
 void PipeConsole::dump(const Screen& screen) {
@@ -83,7 +150,9 @@ void PipeConsole::dump(const Screen& screen) {
   writeAll(output_, out);
 }
 
-void PipeConsole::answerStarts(const Screen& screen) { dump(screen); }
+void PipeConsole::answerStarts(const Screen& screen) {
+  dump(screen);
+}
 
 void PipeConsole::programEnds(const Screen& screen, std::string_view message) {
   dump(screen);
@@ -91,6 +160,8 @@ void PipeConsole::programEnds(const Screen& screen, std::string_view message) {
   if (!message.empty()) writeAll(STDERR_FILENO, std::string(message) + '\n');
 }
 
-void PipeConsole::tone(Tone) { writeAll(tones_, "\a"); }
+void PipeConsole::tone(Tone) {
+  writeAll(tones_, "\a");
+}
 
 }  // namespace kestran

@@ -1,5 +1,6 @@
 #include "files/export/export_command.h"
 
+#include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/command_line.h"
 #include "files/export/csv_export.h"
@@ -8,23 +9,27 @@
 namespace kestran::files {
 
 const char* const kExportUsage =
-    "usage: kestran-files export LIST\n"
+    "usage: kestran-files export [-o FILE] LIST\n"
     "\n"
     "Writes the entries of the mailing list as CSV (UTF-8, CR LF row ends) to\n"
-    "standard output, read as a letter run reads them: a header row\n"
+    "standard output (or FILE), read as a letter run reads them: a header row\n"
     "number,line 1,...,line K,salutation with K the most address lines of any\n"
     "entry, then one row per entry in file order, one address line to a cell;\n"
     "the RET entry is the row numbered RET. kestran-files import takes such a\n"
     "file back as the same list.\n"
     "\n"
-    "  -h, --help   this help\n"
+    "  -o, --output FILE   write to FILE, which is replaced only when the whole list\n"
+    "                      was read: a refusal leaves FILE as it was\n"
+    "  -h, --help          this help\n"
     "\n"
     "Exit status: 0 written; 2 a usage error or a file that cannot be read.\n";
 
 int exportCommand(const std::vector<std::string>& arguments) {
   std::string path;
+  std::string output;  // empty: standard output
   try {
-    const ParsedArguments parsed = parseArguments("export", arguments, {});
+    const ParsedArguments parsed = parseArguments("export", arguments, {{"output", true, 'o'}});
+    for (const ParsedOption& option : parsed.options) output = option.value;
     if (parsed.operands.size() != 1) throw UsageProblem{"export needs one LIST"};
     path = parsed.operands.front();
   } catch (const UsageProblem& problem) {
@@ -34,7 +39,9 @@ int exportCommand(const std::vector<std::string>& arguments) {
     openHostPath(path);  // a missing file is reported by its host name before any reading
     SingleFile list([&] { return openHostPath(path); });
     const ExportResult result = exportCsv(list);
-    write(result.csv);
+    AsideFile csv(output);
+    csv.write(result.csv);
+    csv.deliver();
     for (const std::string& note : result.notes) say(path + ": " + note);
   } catch (const FilesError& error) {
     say(error.message);

@@ -54,6 +54,8 @@ const char* const kImportUsage =
     "  --encoding NAME     the file's character set for iconv, such as\n"
     "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
     "  --strict            exit with 1 when check finds anything in the list\n"
+    "  -o, --output FILE   write the list to FILE, which is replaced only when the\n"
+    "                      list was made whole: a refusal leaves FILE as it was\n"
     "  -h, --help          this help\n"
     "\n"
     "Without --lines, the columns of a web mail or a desktop mail client's contact\n"
@@ -74,6 +76,7 @@ int importCommand(const std::vector<std::string>& arguments) {
   ImportOptions options;
   bool strict = false;
   std::string path;
+  std::string output;  // empty: standard output
   try {
     const ParsedArguments parsed = parseArguments("import", arguments,
                                                   {{"lines", true},
@@ -82,7 +85,8 @@ int importCommand(const std::vector<std::string>& arguments) {
                                                    {"first-number", true},
                                                    {"separator", true},
                                                    {"encoding", true},
-                                                   {"strict", false}});
+                                                   {"strict", false},
+                                                   {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
       const std::string& value = option.value;
       if (option.name == "lines") {
@@ -110,6 +114,8 @@ int importCommand(const std::vector<std::string>& arguments) {
         options.reading.encoding = value;
       } else if (option.name == "strict") {
         strict = true;
+      } else if (option.name == "output") {
+        output = value;
       }
     }
     if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
@@ -128,15 +134,15 @@ int importCommand(const std::vector<std::string>& arguments) {
   std::vector<Finding> findings;
   try {
     // The list waits aside until the last row is read: a fault in any row writes nothing.
-    AsideFile list;
+    AsideFile list(output);
     const ImportOutcome outcome = importCsv(
         *csv, options, [&](std::string_view bytes) { list.write(bytes); },
         [&](const std::string& note) { say(path + ": " + note); });
-    list.copyToStandardOutput();
+    list.deliver();
     // The list just written, read back by the program's rules: what a user would find only on paper.
     findings = checkList([&] { return list.open(); });
     for (const Finding& finding : findings) {
-      std::fputs(findingLine(kImportResultName, finding).c_str(), stderr);
+      std::fputs(findingLine(output.empty() ? kImportResultName : output, finding).c_str(), stderr);
     }
     for (const std::string& advice : outcome.advice) say(path + ": " + advice);
   } catch (const FilesError& error) {

@@ -1,9 +1,12 @@
 #include "files/shared/aside_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,65 @@ constexpr std::size_t kBlock = 1 << 16;
 
 [[noreturn]] void cannotKeep(const std::string& folder, int error) {
   throw FilesError{"the output kept aside in " + folder + ": " + std::strerror(error)};
+}
+
+// The temporary file beside a destination, for a signal that ends the command before it is delivered
+// or removed: the handler removes it, so that no stray file is left beside the user's.
+char gAsidePath[PATH_MAX] = {};
+
+extern "C" void removeAsideAndEnd(int signal) {
+  if (gAsidePath[0] != '\0') ::unlink(gAsidePath);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void removeOnSignals(const std::string& path) {
+  if (path.size() >= sizeof gAsidePath) return;
+  path.copy(gAsidePath, path.size());
+  gAsidePath[path.size()] = '\0';
+  struct sigaction action {};
+  action.sa_handler = removeAsideAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction before {};
+    // A signal the caller ignores stays ignored.
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+void forgetOnSignals() {
+  gAsidePath[0] = '\0';
+}
+
+[[noreturn]] void cannotWrite(const std::string& destination, int error) {
+  throw FilesError{"cannot write " + destination + ": " + std::strerror(error)};
+}
+
+// The file a destination names: a symbolic link is followed, so that its target is replaced and the
+// link stays.
+std::string followedLinks(const std::string& destination) {
+  struct stat info;
+  if (::lstat(destination.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return destination;
+  char resolved[PATH_MAX];
+  if (::realpath(destination.c_str(), resolved) != nullptr) return resolved;
+  return destination;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The permissions the new file takes: the old file's, or those a new file gets from the umask.
+mode_t permissionsFor(const std::string& destination) {
+  struct stat info;
+  if (::stat(destination.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 class AsideSource : public ByteSource {
@@ -44,6 +106,10 @@ class AsideSource : public ByteSource {
 }  // namespace
 
 AsideFile::AsideFile() {
+  keepInTemporaryFolder();
+}
+
+void AsideFile::keepInTemporaryFolder() {
   const char* tmpdir = std::getenv("TMPDIR");
   folder_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   std::string name = folder_ + "/kestran-files.XXXXXX";
@@ -55,8 +121,30 @@ AsideFile::AsideFile() {
   buffer_.reserve(kBlock);
 }
 
+AsideFile::AsideFile(const std::string& destination) {
+  if (destination.empty()) {
+    keepInTemporaryFolder();
+    return;
+  }
+  destination_ = followedLinks(destination);
+  folder_ = folderOf(destination_);
+  const std::string base = destination_.substr(destination_.rfind('/') + 1);
+  std::string name = (folder_ == "/" ? "" : folder_) + "/." + base + ".XXXXXX";
+  std::vector<char> path(name.begin(), name.end());
+  path.push_back('\0');
+  fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd_ < 0) cannotWrite(destination, errno);
+  asidePath_ = path.data();
+  removeOnSignals(asidePath_);
+  buffer_.reserve(kBlock);
+}
+
 AsideFile::~AsideFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (!asidePath_.empty()) {
+    forgetOnSignals();
+    ::unlink(asidePath_.c_str());
+  }
 }
 
 void AsideFile::write(std::string_view bytes) {
@@ -85,6 +173,18 @@ void AsideFile::flush() {
 std::unique_ptr<ByteSource> AsideFile::open() {
   flush();
   return std::make_unique<AsideSource>(fd_, folder_);
+}
+
+void AsideFile::deliver() {
+  if (destination_.empty()) {
+    copyToStandardOutput();
+    return;
+  }
+  flush();
+  if (::fchmod(fd_, permissionsFor(destination_)) != 0 || ::fsync(fd_) != 0) cannotWrite(destination_, errno);
+  if (::rename(asidePath_.c_str(), destination_.c_str()) != 0) cannotWrite(destination_, errno);
+  forgetOnSignals();
+  asidePath_.clear();
 }
 
 void AsideFile::copyToStandardOutput() {

@@ -1,6 +1,6 @@
 #pragma once
-// Output kept aside in a temporary file while a command makes it: nothing reaches standard output
-// unless the whole command succeeds, and output of any size takes no memory.
+// Output kept aside in a temporary file while a command makes it: nothing reaches standard output, or
+// the file named by -o, unless the whole command succeeds, and output of any size takes no memory.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +11,13 @@ namespace kestran::files {
 
 class AsideFile {
  public:
-  // A file in $TMPDIR (else /tmp), removed from its folder at once: it lasts as long as the object.
+  // For standard output: a file in $TMPDIR (else /tmp), removed from its folder at once; it lasts as
+  // long as the object.
   AsideFile();
+  // For the file `destination` (-o FILE; empty: standard output): a temporary file beside it, in its folder,
+  // so that it can take the destination's place in one rename; removed again unless delivered. A folder where
+  // no file can be made is a FilesError.
+  explicit AsideFile(const std::string& destination);
   ~AsideFile();
   AsideFile(const AsideFile&) = delete;
   AsideFile& operator=(const AsideFile&) = delete;
@@ -23,12 +28,18 @@ class AsideFile {
   std::unique_ptr<ByteSource> open();
   // Everything written, to standard output.
   void copyToStandardOutput();
+  // The command has succeeded: the output goes where it was meant for. A destination is replaced
+  // whole, with the permissions the old file had; until then it stays as it was.
+  void deliver();
 
  private:
+  void keepInTemporaryFolder();
   void flush();
   int fd_ = -1;
   std::string folder_;
   std::string buffer_;
+  std::string destination_;  // empty: standard output
+  std::string asidePath_;    // the temporary file beside the destination, until it is delivered
 };
 
 }  // namespace kestran::files

@@ -43,8 +43,21 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
   for (const OptionRule& rule : options) {
     table.push_back({rule.name, rule.takesValue ? required_argument : no_argument, nullptr,
                      kFirstLong + static_cast<int>(table.size())});
-    if (rule.shortName != 0) shortOptions += std::string(1, rule.shortName) + (rule.takesValue ? ":" : "");
+    if (rule.shortName != 0) {
+      shortOptions += rule.shortName;
+      if (rule.takesValue) shortOptions += ':';
+    }
   }
+  // A short option's code is its character: the rule of that name.
+  const auto ruleCode = [&](int code) {
+    if (code >= kFirstLong) return code;
+    int index = 0;
+    for (const OptionRule& rule : options) {
+      if (rule.shortName == code) break;
+      ++index;
+    }
+    return kFirstLong + index;
+  };
   table.push_back({nullptr, 0, nullptr, 0});
 
   // getopt_long reorders the pointers it is given, never the strings.
@@ -68,18 +81,15 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
     return word.substr(0, word.find('='));
   };
   for (;;) {
-    int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
+    const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
     if (code == -1) break;
     if (code == ':') throw UsageProblem{offending() + " needs a value"};
     if (code == '?') {
       if (optopt >= kFirstLong) throw UsageProblem{offending() + " takes no value"};
       throw UsageProblem{name + " has no option " + offending()};
     }
-    // A short option stands for its long one.
-    for (std::size_t i = 0; code < kFirstLong && i < options.size(); ++i) {
-      if (std::data(options)[i].shortName == code) code = kFirstLong + static_cast<int>(i);
-    }
-    parsed.options.push_back({table[static_cast<std::size_t>(code - kFirstLong)].name, optarg ? optarg : ""});
+    parsed.options.push_back(
+        {table[static_cast<std::size_t>(ruleCode(code) - kFirstLong)].name, optarg ? optarg : ""});
   }
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   return parsed;

@@ -30,7 +30,7 @@ std::string findingLine(std::string_view file, const Finding& finding);
 std::vector<std::string> split(std::string_view text, char separator);
 
 // A long option of a command: --name, or --name VALUE (also --name=VALUE); with a short name, also
-// -c or -c VALUE.
+// -c, or -c VALUE (also -cVALUE). A short option is reported by its long name.
 struct OptionRule {
   const char* name;
   bool takesValue;

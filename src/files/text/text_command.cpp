@@ -1,17 +1,21 @@
 #include "files/text/text_command.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/command_line.h"
 #include "files/shared/encodings.h"
 #include "files/shared/files_error.h"
+#include "files/text/letter_wrap.h"
 #include "files/text/text_conversion.h"
 
 namespace kestran::files {
 
 const char* const kTextUsage =
-    "usage: kestran-files text [--encoding NAME] FILE\n"
-    "       kestran-files text --to-utf8 FILE\n"
+    "usage: kestran-files text [--encoding NAME] [--width N] [-o OUT] FILE\n"
+    "       kestran-files text --to-utf8 [-o OUT] FILE\n"
     "\n"
     "Writes FILE to standard output as KESTRAN reads its lists and letters: in code\n"
     "page 437, every line ended by CR LF. FILE is UTF-8, with or without a byte-\n"
@@ -25,21 +29,46 @@ const char* const kTextUsage =
     "                    page 437 becomes UTF-8 with LF line ends, read as KESTRAN\n"
     "                    reads it (the text ends at a Ctrl-Z, NUL bytes are\n"
     "                    dropped), for today's editors, viewers and PDF filters\n"
+    "  --width N         wrap a letter: lines longer than N characters are broken at\n"
+    "                    blanks (N from 1 to 74; 74, the letter's text from column\n"
+    "                    6 to 79, prints none past column 80); empty lines, lines\n"
+    "                    that begin with \".\" and those after the \".)\" marker are\n"
+    "                    kept, and a word longer than N is noted with its line\n"
+    "  -o, --output OUT  write to OUT, which is replaced only when the whole file\n"
+    "                    was converted: a refusal leaves OUT as it was\n"
     "  -h, --help        this help\n"
     "\n"
     "Exit status: 0 written; 2 a usage error, a file that cannot be read, or text\n"
     "that is not UTF-8 (or not of the set named), when nothing is written.\n";
 
+namespace {
+
+constexpr std::string_view kWidthRange = "--width needs a whole number from 1 to 74";
+constexpr std::string_view kWidthOneWay = "--width wraps a letter for KESTRAN: it takes no --to-utf8";
+
+}  // namespace
+
 int textCommand(const std::vector<std::string>& arguments) {
   std::string path;
   std::string encoding;
+  std::string output;  // empty: standard output
+  std::optional<std::size_t> width;
   bool toUtf8 = false;
   try {
-    const ParsedArguments parsed =
-        parseArguments("text", arguments, {{"encoding", true}, {"to-utf8", false}});
+    const ParsedArguments parsed = parseArguments(
+        "text", arguments, {{"encoding", true}, {"to-utf8", false}, {"width", true}, {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
       if (option.name == "to-utf8") {
         toUtf8 = true;
+      } else if (option.name == "output") {
+        output = option.value;
+      } else if (option.name == "width") {
+        char* end = nullptr;
+        const long n = std::strtol(option.value.c_str(), &end, 10);
+        if (option.value.empty() || *end != '\0' || n < 1 || n > static_cast<long>(kLetterWidth)) {
+          throw UsageProblem{std::string(kWidthRange)};
+        }
+        width = static_cast<std::size_t>(n);
       } else {
         try {
           requireKnownEncoding(option.value);
@@ -52,6 +81,7 @@ int textCommand(const std::vector<std::string>& arguments) {
     if (toUtf8 && !encoding.empty()) {
       throw UsageProblem{"--to-utf8 reads code page 437 and writes UTF-8: it takes no --encoding"};
     }
+    if (toUtf8 && width) throw UsageProblem{std::string(kWidthOneWay)};
     if (parsed.operands.size() != 1) throw UsageProblem{"text needs one FILE"};
     path = parsed.operands.front();
   } catch (const UsageProblem& problem) {
@@ -66,15 +96,22 @@ int textCommand(const std::vector<std::string>& arguments) {
   }
   try {
     // The text waits aside until the whole file is read: a fault in any line writes nothing.
-    AsideFile text;
+    AsideFile text(output);
     const BytesSink out = [&](std::string_view bytes) { text.write(bytes); };
     const NoteSink note = [&](const std::string& message) { say(path + ": " + message); };
     if (toUtf8) {
       codePageToUtf8(*file, out, note);
+    } else if (width) {
+      // Wrapped after the characters code page 437 lacks have been replaced, which may lengthen a
+      // line ("EUR" for the euro sign).
+      LetterWrap wrap(*width, out, note);
+      textToCodePage(
+          *file, encoding, [&](std::string_view bytes) { wrap.write(bytes); }, note);
+      wrap.finish();
     } else {
       textToCodePage(*file, encoding, out, note);
     }
-    text.copyToStandardOutput();
+    text.deliver();
   } catch (const FilesError& error) {
     say(path + ": " + error.message);
     return kUsageError;
