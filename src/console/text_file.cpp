@@ -288,20 +288,40 @@ bool TextFile::fill() {
   begin_ = 0;
   end_ = source_->read(buffer_.get(), readSize_);
   readSize_ = std::min(kBufferSize, 2 * readSize_);
-  if (end_ == 0) physicalEnd_ = true;
-  return end_ != 0;
+  if (end_ == 0) {
+    physicalEnd_ = true;
+    return false;
+  }
+  heldStart_ = bufferStart_;
+  held_ = end_;
+  return true;
 }
 
 std::optional<TextPosition> TextFile::nextLineStart() {
-  if (bufferStart_ == 0 && end_ == 0 && !physicalEnd_) return TextPosition{};
+  // Nothing read yet, or nothing since a rewind: NUL bytes at the top are not passed over until a
+  // line is read.
+  if (!ended_ && position() == TextPosition{}) return TextPosition{};
   if (atEnd()) return std::nullopt;
   return position();
+}
+
+bool TextFile::rewind() {
+  return resume(TextPosition{});
 }
 
 bool TextFile::resume(const TextPosition& at) {
   if (at.offset >= bufferStart_ && at.offset - bufferStart_ <= end_) {
     // Still in the buffer: no need to read it again.
     begin_ = static_cast<std::size_t>(at.offset - bufferStart_);
+  } else if (held_ != 0 && at.offset >= heldStart_ && at.offset - heldStart_ < held_) {
+    // Still among the bytes last read: the window is put back over them, and the source where their
+    // read left it.
+    if (!source_->seek(heldStart_ + held_)) return false;
+    bufferStart_ = heldStart_;
+    end_ = held_;
+    begin_ = static_cast<std::size_t>(at.offset - heldStart_);
+    physicalEnd_ = false;
+    readSize_ = std::min(kBufferSize, 2 * std::max(held_, kResumedReadSize));
   } else {
     if (!source_->seek(at.offset)) return false;
     bufferStart_ = at.offset;

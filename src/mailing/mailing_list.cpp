@@ -172,9 +172,18 @@ MailingList::MailingList(FileSystem& files, std::string fileName, ListMemory* me
 
 void MailingList::open() {
   close();
-  const FileTime opening = memory_ != nullptr ? ScanOrigin::now() : 0;
+  if (memory_ == nullptr) {
+    file_.emplace(openDosFile(files_, fileName_));
+    return;
+  }
+  if (std::optional<TextFile> kept = memory_->reopen(files_, fileName_)) {
+    file_.emplace(std::move(*kept));
+    remembering_ = true;
+    return;
+  }
+  const FileTime opening = ScanOrigin::now();
   file_.emplace(openDosFile(files_, fileName_));
-  if (memory_ != nullptr) remembering_ = memory_->attach(opening, file_->source());
+  remembering_ = memory_->attach(opening, file_->source());
 }
 
 std::string_view MailingList::readLine() {
@@ -439,6 +448,7 @@ std::string MailingList::readSalutation() {
 }
 
 void MailingList::close() {
+  if (file_ && remembering_) memory_->keep(std::move(*file_));
   file_.reset();
   remembering_ = false;
   learningReturnAddress_ = false;
