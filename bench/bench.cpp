@@ -4,7 +4,8 @@
 // needs at two list sizes, and continuous batches of 1,000 to 100,000 letters and envelopes, each
 // taking turns with the awk merge beside this file that prints the same bytes (checked), and 100
 // envelopes from deep in the 1,000,000-entry list. With KESTRAN_BENCH_MILLION=1 in the environment,
-// batches of 1,000,000 too.
+// batches of 1,000,000 too. The merges run with mawk (Debian's default awk) and gawk, each where it
+// is installed, or else with the `awk` found first on PATH; the bench names each awk and its version.
 // Usage: kestran_bench PATH-TO-KESTRAN
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -146,42 +147,101 @@ std::string fileBytes(const fs::path& path) {
 
 enum class Kind { Letters, Envelopes };
 
+// An awk the merges run with: its name in the figures, the program's path, and what it says of its
+// version.
+struct Awk {
+  std::string name;
+  std::string path;
+  std::string version;
+};
+
+// The program of that name that PATH finds first, or nothing.
+std::string onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t colon = directories.find(':', from);
+    std::string directory = directories.substr(from, colon - from);
+    if (directory.empty()) directory = ".";
+    const fs::path candidate = fs::path(directory) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    if (colon == std::string::npos) return {};
+    from = colon + 1;
+  }
+}
+
+// The first line an awk gives for `-W version` (mawk, gawk) or else `--version`.
+std::string versionOf(const std::string& program) {
+  for (const char* option : {"-W version", "--version"}) {
+    const std::string command = "'" + program + "' " + option + " 2>/dev/null </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) continue;
+    char line[256] = "";
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    const int status = ::pclose(pipe);
+    std::string text = got ? line : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (status == 0 && !text.empty()) return text;
+  }
+  return "version unknown";
+}
+
+// mawk and gawk, each where it is installed; without either, the awk on PATH.
+std::vector<Awk> findAwks() {
+  std::vector<Awk> awks;
+  for (const char* name : {"mawk", "gawk"}) {
+    if (const std::string path = onPath(name); !path.empty()) awks.push_back({name, path, versionOf(path)});
+  }
+  if (awks.empty()) {
+    if (const std::string path = onPath("awk"); !path.empty()) awks.push_back({"awk", path, versionOf(path)});
+  }
+  return awks;
+}
+
 struct BatchFigures {
-  double program = 0;  // seconds, median
-  double awk = 0;
+  double program = 0;       // seconds, median
+  std::vector<double> awk;  // for each awk, in the order of the awks
   long peakKilobytes = 0;
   bool same = true;
   int status = 130;
 };
 
 // A continuous batch of `count` from addressee `first` of the list in `directory`, as a whole
-// program, taking turns with the awk merge; the bytes of the first turn of each are compared.
-BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int first, int repetitions) {
+// program, taking turns with the awk merge under each awk; the bytes of the first turn of each are
+// compared with the program's.
+BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int first, int repetitions,
+                       const std::vector<Awk>& awks) {
   const fs::path printed = directory / "printed.prn";
   const fs::path merged = directory / "merged.prn";
   const std::string input = kind == Kind::Letters ? letterBatch(count) : envelopeBatch(count, first);
-  std::vector<std::string> awk = {"awk", "-v", "first=" + std::to_string(first), "-v",
-                                  "count=" + std::to_string(count)};
+  std::vector<std::string> merge = {"-v", "first=" + std::to_string(first), "-v",
+                                    "count=" + std::to_string(count)};
   if (kind == Kind::Letters) {
-    awk.insert(awk.end(), {"-v", std::string("date=") + kDate, "-f", mergeProgram("letters.awk").string(),
-                           (directory / "BENCH.LET").string()});
+    merge.insert(merge.end(), {"-v", std::string("date=") + kDate, "-f", mergeProgram("letters.awk").string(),
+                               (directory / "BENCH.LET").string()});
   } else {
-    awk.insert(awk.end(), {"-f", mergeProgram("envelopes.awk").string()});
+    merge.insert(merge.end(), {"-f", mergeProgram("envelopes.awk").string()});
   }
-  awk.push_back((directory / "BENCH.WS").string());
+  merge.push_back((directory / "BENCH.WS").string());
   BatchFigures figures;
-  std::vector<double> programTimes, awkTimes;
+  std::vector<double> programTimes;
+  std::vector<std::vector<double>> awkTimes(awks.size());
   for (int i = 0; i < repetitions; ++i) {
     fs::remove(printed);
     const ChildResult program = runChild({gProgram}, input, directory, printed.string());
     if (program.status != 130) figures.status = program.status;
     figures.peakKilobytes = std::max(figures.peakKilobytes, program.peakKilobytes);
     programTimes.push_back(program.seconds);
-    awkTimes.push_back(runChild(awk, "", directory, "", merged).seconds);
-    if (i == 0) figures.same = fileBytes(printed) == fileBytes(merged);
+    for (std::size_t a = 0; a < awks.size(); ++a) {
+      std::vector<std::string> argv = {awks[a].path};
+      argv.insert(argv.end(), merge.begin(), merge.end());
+      awkTimes[a].push_back(runChild(argv, "", directory, "", merged).seconds);
+      if (i == 0) figures.same = figures.same && fileBytes(printed) == fileBytes(merged);
+    }
   }
   figures.program = median(programTimes);
-  figures.awk = median(awkTimes);
+  for (const std::vector<double>& times : awkTimes) figures.awk.push_back(median(times));
   return figures;
 }
 
@@ -287,15 +347,29 @@ int main(int argc, char** argv) {
   }
 
   // Continuous batches from addressee 1 of lists as long as the batch, each a whole program taking
-  // turns with the awk merge. The batch ends where its size says; the run ends at the end of its
-  // input (status 130).
+  // turns with the awk merge under each awk. The batch ends where its size says; the run ends at the
+  // end of its input (status 130).
+  const std::vector<Awk> awks = findAwks();
+  if (const std::string awk = onPath("awk"); !awk.empty()) {
+    std::error_code error;
+    const fs::path real = fs::canonical(awk, error);
+    std::printf("awk on PATH: %s%s%s\n", awk.c_str(), error || real == awk ? "" : " -> ",
+                error || real == awk ? "" : real.c_str());
+  }
+  for (const Awk& awk : awks)
+    std::printf("merges with %s: %s (%s)\n", awk.name.c_str(), awk.path.c_str(), awk.version.c_str());
+  if (awks.empty()) std::printf("no awk found: the batches run without a merge to take turns with\n");
   std::printf(
       "continuous batches from addressee 1 of a list as long as the batch, against the awk merge "
       "(median of turns):\n");
   bool allSame = true;
   const auto reportBatch = [&](const char* what, int count, const BatchFigures& f) {
-    std::printf("  %7d %-9s %8.3f s  awk %8.3f s  awk/program %5.2f  peak %5.1f MB  %s\n", count, what,
-                f.program, f.awk, f.awk / f.program, static_cast<double>(f.peakKilobytes) / 1024,
+    std::printf("  %7d %-9s %8.3f s", count, what, f.program);
+    for (std::size_t a = 0; a < awks.size(); ++a) {
+      std::printf("  %s %7.3f s (%s/program %5.2f)", awks[a].name.c_str(), f.awk[a], awks[a].name.c_str(),
+                  f.awk[a] / f.program);
+    }
+    std::printf("  peak %5.1f MB  %s\n", static_cast<double>(f.peakKilobytes) / 1024,
                 f.same ? "same bytes" : "BYTES DIFFER FROM THE AWK MERGE");
     if (f.status != 130) std::printf("warning: the batch ended with status %d\n", f.status);
     allSame = allSame && f.same;
@@ -314,33 +388,41 @@ int main(int argc, char** argv) {
     }
     fs::copy_file(dir / "BENCH.LET", batch / "BENCH.LET");
     const int repetitions = count <= 10'000 ? 5 : 3;
-    letterFigures[count] = timeBatch(Kind::Letters, batch, count, 1, repetitions);
+    letterFigures[count] = timeBatch(Kind::Letters, batch, count, 1, repetitions, awks);
     reportBatch("letters", count, letterFigures[count]);
-    envelopeFigures[count] = timeBatch(Kind::Envelopes, batch, count, 1, repetitions);
+    envelopeFigures[count] = timeBatch(Kind::Envelopes, batch, count, 1, repetitions, awks);
     reportBatch("envelopes", count, envelopeFigures[count]);
     fs::remove_all(batch);
   }
 
   // 100 envelopes from deep in the long list: the lookups learn the list up to there once.
-  const BatchFigures deep = timeBatch(Kind::Envelopes, dir, 100, kEntries - 99, 5);
-  std::printf(
-      "100 envelopes from entry %d of the %d-entry list: %.3f s (awk %.3f s), peak memory %.1f MB, %s\n",
-      kEntries - 99, kEntries, deep.program, deep.awk, static_cast<double>(deep.peakKilobytes) / 1024,
-      deep.same ? "same bytes" : "BYTES DIFFER FROM THE AWK MERGE");
+  const BatchFigures deep = timeBatch(Kind::Envelopes, dir, 100, kEntries - 99, 5, awks);
+  std::printf("100 envelopes from entry %d of the %d-entry list: %.3f s", kEntries - 99, kEntries,
+              deep.program);
+  for (std::size_t a = 0; a < awks.size(); ++a)
+    std::printf(" (%s %.3f s)", awks[a].name.c_str(), deep.awk[a]);
+  std::printf(", peak memory %.1f MB, %s\n", static_cast<double>(deep.peakKilobytes) / 1024,
+              deep.same ? "same bytes" : "BYTES DIFFER FROM THE AWK MERGE");
   if (deep.status != 130) std::printf("warning: the deep batch ended with status %d\n", deep.status);
   allSame = allSame && deep.same;
 
   std::printf(
       "lookup_letter_ratio=%.2f lookup_envelope_ratio=%.2f memory_ratio=%.2f whole_letter_ratio=%.2f "
       "whole_envelope_ratio=%.2f whole_letter_vs_grep=%.2f batch_growth_letters=%.1f "
-      "batch_growth_envelopes=%.1f "
-      "batch_letters_vs_awk=%.2f batch_envelopes_vs_awk=%.2f\n",
+      "batch_growth_envelopes=%.1f",
       letterRate / wcRate, envelopeRate / wcRate, memoryRatio, wholeWcSeconds / wholeLetterSeconds,
       wholeWcSeconds / wholeEnvelopeSeconds, grepSeconds / wholeLetterSeconds,
       letterFigures[100'000].program / letterFigures[10'000].program,
-      envelopeFigures[100'000].program / envelopeFigures[10'000].program,
-      letterFigures[100'000].awk / letterFigures[100'000].program,
-      envelopeFigures[100'000].awk / envelopeFigures[100'000].program);
+      envelopeFigures[100'000].program / envelopeFigures[10'000].program);
+  // Awk time over program time at 100,000, for each awk: the first (mawk where it is installed) as
+  // batch_..._vs_awk, every other by its name.
+  for (std::size_t a = 0; a < awks.size(); ++a) {
+    const std::string against = a == 0 ? "awk" : awks[a].name;
+    std::printf(" batch_letters_vs_%s=%.2f batch_envelopes_vs_%s=%.2f", against.c_str(),
+                letterFigures[100'000].awk[a] / letterFigures[100'000].program, against.c_str(),
+                envelopeFigures[100'000].awk[a] / envelopeFigures[100'000].program);
+  }
+  std::printf(" awk=%s\n", awks.empty() ? "none" : awks[0].name.c_str());
   fs::remove_all(dir);
   // A batch that prints other bytes than the merge is a fault, whatever its speed.
   return allSame ? 0 : 1;

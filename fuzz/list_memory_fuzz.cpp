@@ -1,6 +1,7 @@
 // Lookups with a memory against lookups from the top over arbitrary bytes: a run of letter and
 // envelope batches, with the list now and then changed between them, shows exactly the same entries,
-// lines and stops either way.
+// lines and stops either way. Between two steps the lookups with a memory look at the file, and read
+// on in the file kept open while it is unchanged.
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t readSteps[] = {3, 64, 1000, 1 << 16};
   MemoryFiles files(readSteps[data[0] % 4]);
   std::string list(reinterpret_cast<const char*>(data) + 4, size - 4);
+  // Now and then the list is stamped within the clock step of every scan, and each change rewrites
+  // it in place under the same stamp, which only that rule tells from an unchanged file.
+  const bool racy = (data[3] & 0x80) != 0;
+  const FileTime ahead = ScanOrigin::now() + 3'600'000'000'000;
   files.put("LIST.WS", list);
+  if (racy) files.rewriteStamped("LIST.WS", list, FileStamp{1, 1, list.size(), ahead, ahead});
   ListMemory memory(segmentBytes[(data[0] / 4) % 4]);
   Runner withMemory(files, &memory);
   Runner fromTheTop(files, nullptr);
@@ -40,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         list[at] = static_cast<char>(list[at] ^ 0x11);
       }
-      files.put("LIST.WS", list);
+      if (racy) {
+        files.rewriteStamped("LIST.WS", list, FileStamp{1, 1, list.size(), ahead, ahead});
+      } else {
+        files.put("LIST.WS", list);
+      }
     }
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -169,6 +170,19 @@ TEST_F(HostDirectoryTest, ReadsLargeFilesWholeAndClosesThemAfterUse) {
 
 // The directory is listed once while it is unchanged; every change to it that could change the file
 // a name opens is seen at the next open, and the file is opened afresh every time.
+// What a look at a name gives: nothing, which leaves it to an open, or the stamp of the very file an
+// open of that name gives now.
+std::optional<FileStamp> lookedAndOpened(HostDirectory& kept, const TempDir& dir, const char* typed) {
+  const std::optional<FileStamp> looked = kept.look(dosFileName(typed));
+  HostDirectory fresh{dir.path().string(), HostDirectory::Listing::Fresh};
+  std::optional<FileStamp> opened;
+  runDialog([&] { opened = openDosFile(fresh, typed)->stamp(); });
+  if (looked) {
+    EXPECT_EQ(looked, opened) << "the look gives the file an open gives";
+  }
+  return looked;
+}
+
 TEST(HostDirectoryListing, IsKeptWhileTheDirectoryIsUnchanged) {
   TempDir dir;
   dir.write("list.ws", "first");
@@ -220,9 +234,11 @@ TEST(HostDirectoryListing, IsKeptWhileTheDirectoryIsUnchanged) {
        "fatal: File not found"},
   };
   std::size_t listings = kept.listings();
+  EXPECT_TRUE(lookedAndOpened(kept, dir, "list.ws")) << "the kept listing answers the look";
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
     change.make();
+    lookedAndOpened(kept, dir, "list.ws");
     EXPECT_EQ(open(kept, "list.ws"), change.opens);
     EXPECT_EQ(open(fresh, "list.ws"), change.opens);
     if (std::string(change.what) == "the link's target replaced by a directory") {
@@ -324,6 +340,10 @@ TEST(HostDirectoryListing, AFileNamedAsTypedIsOpenedDirectlyWhileItIsARegularFil
     SCOPED_TRACE(change.what);
     const std::size_t listings = kept.listings();
     change.make();
+    const bool looked = lookedAndOpened(kept, dir, "list.ws").has_value();
+    if (!change.listed) {
+      EXPECT_TRUE(looked) << "a file that open takes straight to is looked at as directly";
+    }
     EXPECT_EQ(open(kept), change.opens);
     EXPECT_EQ(open(fresh), change.opens);
     EXPECT_EQ(kept.listings() > listings, change.listed);

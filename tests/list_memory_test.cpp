@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/fatal.h"
+#include "console/remembered_file.h"
 #include "mailing/mailing_list.h"
 #include "support/lookup_runs.h"
 #include "support/memory_files.h"
@@ -236,7 +237,9 @@ TEST(ListMemoryTest, RandomListsWithTrapsGiveWhatScansFromTheTopGive) {
       ASSERT_EQ(withMemory.run(step), expected) << "list " << list;
     }
     remembered += memory.counts().remembered + memory.counts().learning;
-    lookups += files.opens / 2;
+    // The lookups from the top open the file every time; those with a memory only when a look at
+    // it does not show it unchanged.
+    lookups += (files.opens + memory.counts().looked) / 2;
   }
   // The memory is the point: most lookups went straight to what was learned, or scanned on from
   // where the last one stopped, rather than from the top.
@@ -352,6 +355,139 @@ TEST(ListMemoryTest, AChangedFileIsReadAfreshWhateverChangedInIt) {
       const Step later[] = {{Step::LetterBatch, 3, 10}, {Step::EnvelopeBatch, 2, 10, returnAddress}};
       for (const Step& step : later) EXPECT_EQ(withMemory.run(step), fromTheTop.run(step));
     }
+  }
+}
+
+// A batch over a list that stays as it is opens it once and reads each of its bytes once: every
+// later lookup looks at the file, finds it unchanged, and reads on in the file kept open, from the
+// bytes it holds.
+TEST(ListMemoryTest, AnUnchangedListIsOpenedOnceAndItsBytesReadOnce) {
+  std::string list = "RET\r\nKestrel Club\r\n3 Mill Lane\r\n-\r\n";
+  for (int n = 1; n <= 200; ++n) {
+    const std::string number = std::to_string(n);
+    list += number + "*\r\nName " + number + "\r\n" + std::to_string(n % 7 + 1) + " Elm Row\r\n-\r\nDear " +
+            number + "\r\n";
+  }
+  const Step steps[] = {
+      {Step::LetterBatch, 1, 200}, {Step::EnvelopeBatch, 1, 200, true}, {Step::EnvelopeBatch, 1, 200, false}};
+  // Read whole at the first lookup; or in reads of 1,000 bytes, so that the bytes at hand are
+  // seldom those at the top, and a lookup now and then goes back past them to the start of the
+  // segment that holds its entry.
+  const struct {
+    std::size_t readStep;
+    std::size_t segmentBytes;
+    std::size_t mostRead;
+  } layouts[] = {{1 << 16, ListMemory::kSegmentBytes, list.size()}, {1000, 64, 2 * list.size()}};
+  for (const auto& layout : layouts) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.kind == Step::LetterBatch ? "letters"
+                   : step.returnAddress           ? "envelopes with RET"
+                                                  : "envelopes");
+      SCOPED_TRACE(layout.readStep);
+      MemoryFiles files(layout.readStep);
+      MemoryFiles plainFiles(layout.readStep);
+      files.put("LIST.WS", list);
+      plainFiles.put("LIST.WS", list);
+      ListMemory memory(layout.segmentBytes);
+      ASSERT_EQ(Runner(files, &memory).run(step), Runner(plainFiles, nullptr).run(step));
+      EXPECT_EQ(files.opens, 1u);
+      EXPECT_EQ(memory.counts().looked + 1, plainFiles.opens);
+      EXPECT_LE(files.bytesRead, layout.mostRead);
+    }
+  }
+}
+
+// Between two letters or envelopes of a batch the list, or the letter, is rewritten in place with
+// the same size, and its stamp tells it only by its change time (as after chmod or a new hard link,
+// or a rewrite whose modification time was put back), or only by its modification time, or not at
+// all, because the file was stamped within the clock step of the scan that learned from it. Each
+// lookup after the change shows the new bytes, and only the unchanged file is still taken on trust.
+TEST(ListMemoryTest, AFileChangedInAnyPartOfItsStampOrWithinTheScansClockStepIsReadAfresh) {
+  std::string list;
+  for (int n = 1; n <= 30; ++n) {
+    const std::string number = std::to_string(n);
+    list += number + "*\r\nName " + number + "\r\n" + std::to_string(n + 1) + " Elm Row\r\n-\r\nDear\r\n";
+  }
+  std::string rewritten = list;  // the same size: entry 5 becomes a second entry 8, its street 9
+  rewritten.replace(rewritten.find("\r\n5*\r\n"), 6, "\r\n8*\r\n");
+  rewritten.replace(rewritten.find("6 Elm Row"), 1, "9");
+  const std::string letter = "Dear friend,\r\nThe hall is booked.\r\n";
+  const std::string newLetter = "Dear friend,\r\nThe hall is closed.\r\n";
+
+  const FileTime old = 1'000'000'000;
+  const FileTime ahead = ScanOrigin::now() + 10 * kSecond;  // not older than any scan of this test
+  struct Case {
+    const char* what;
+    FileStamp before;
+    FileStamp after;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing changed", {1, 5, 0, old, old}, {1, 5, 0, old, old}, false},
+      {"only the change time", {1, 5, 0, old, old}, {1, 5, 0, old, old + 1'000'000}, true},
+      {"only the modification time", {1, 5, 0, old, old}, {1, 5, 0, old + 1, old}, true},
+      {"nothing in the stamp, stamped within the scan's step",
+       {1, 5, 0, ahead, ahead},
+       {1, 5, 0, ahead, ahead},
+       true},
+      {"the modification time alone within the scan's step",
+       {1, 5, 0, ahead, old},
+       {1, 5, 0, ahead, old},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto sized = [](FileStamp stamp, const std::string& bytes) {
+      stamp.size = bytes.size();
+      return stamp;
+    };
+    for (const bool returnAddress : {false, true}) {
+      const std::string before = (returnAddress ? "RET\r\nClub\r\n-\r\n" : "") + list;
+      const std::string after =
+          (returnAddress ? "RET\r\nClub\r\n-\r\n" : "") + (c.changed ? rewritten : list);
+      // The same file for the lookups with a memory and for those from the top, and one that keeps
+      // the old bytes, to show that the fixture tells them apart.
+      MemoryFiles files(100);
+      MemoryFiles plainFiles(100);
+      MemoryFiles oldFiles(100);
+      for (MemoryFiles* f : {&files, &plainFiles, &oldFiles}) {
+        f->put("LIST.WS", "");
+        f->rewriteStamped("LIST.WS", before, sized(c.before, before));
+      }
+      ListMemory memory(64);
+      Runner withMemory(files, &memory);
+      Runner fromTheTop(plainFiles, nullptr);
+      const Step first[] = {{Step::LetterBatch, 1, 4}, {Step::EnvelopeBatch, 1, 4, returnAddress}};
+      for (const Step& step : first) ASSERT_EQ(withMemory.run(step), fromTheTop.run(step));
+      const std::size_t opens = files.opens;
+      for (MemoryFiles* f : {&files, &plainFiles}) f->rewriteStamped("LIST.WS", after, sized(c.after, after));
+      const Step later[] = {{Step::LetterBatch, 5, 6}, {Step::EnvelopeBatch, 5, 6, returnAddress}};
+      for (const Step& step : later) {
+        const std::string expected = fromTheTop.run(step);
+        EXPECT_EQ(withMemory.run(step), expected);
+        EXPECT_EQ(expected != Runner(oldFiles, nullptr).run(step), c.changed);
+      }
+      EXPECT_EQ(files.opens > opens, c.changed) << "the list kept open was given up";
+    }
+
+    MemoryFiles files;
+    files.put("LETTER.TXT", "");
+    files.rewriteStamped("LETTER.TXT", letter, sized(c.before, letter));
+    RememberedFile remembered;
+    const auto read = [&] {
+      const std::unique_ptr<ByteSource> source = remembered.open(files, "letter.txt");
+      std::string bytes(4096, '\0');
+      std::size_t got = 0;
+      while (const std::size_t n = source->read(bytes.data() + got, bytes.size() - got)) got += n;
+      return bytes.substr(0, got);
+    };
+    ASSERT_EQ(read(), letter);
+    ASSERT_EQ(read(), letter);
+    const std::string& after = c.changed ? newLetter : letter;
+    files.rewriteStamped("LETTER.TXT", after, sized(c.after, after));
+    const std::size_t opens = files.opens;
+    EXPECT_EQ(read(), after);
+    EXPECT_EQ(files.opens - opens, c.changed ? 1u : 0u);
   }
 }
 

@@ -299,6 +299,37 @@ TEST_F(MailingListTest, LetterLookupReadsEveryHeaderAsLineValueDoes) {
   }
 }
 
+TEST_F(MailingListTest, LetterLookupJudgesHeadersAgainstItsLimitAsLineValueDoes) {
+  // Against a whole limit below 2^24 a header of three to eight plain digits is judged from its text
+  // alone: headers at the edges of that (shorter and longer, leading zeros, other bytes among the
+  // digits, numbers that single precision rounds), each against limits just below, at and above it.
+  const char* const headers[] = {"12*",
+                                 "100*",
+                                 "099*",
+                                 "12345*",
+                                 "12a45*",
+                                 "12 45*",
+                                 "1E3*",
+                                 "12\x80"
+                                 "45*",
+                                 "99999999*",
+                                 "16777217*",
+                                 "123456789*",
+                                 "00012345*",
+                                 "-1234*",
+                                 "1234.5*"};
+  const double limits[] = {0, 11, 12, 99, 100, 101, 998, 999, 12344, 12345, 12346, 16777214, 16777215};
+  constexpr const char* kLast = "16777216*";  // above every limit, as the full reading has it
+  for (const char* header : headers) {
+    write({header, "Name", "-", "Dear", kLast, "Last", "-", "Dear"});
+    for (const double limit : limits) {
+      SCOPED_TRACE(std::string(header) + " against " + std::to_string(limit));
+      const double value = lineValue(header);
+      EXPECT_EQ(letter(limit + 1).number, value > limit ? value : lineValue(kLast));
+    }
+  }
+}
+
 TEST_F(MailingListTest, BothLookupsTakeTheFirstOfTwoEqualNumbers) {
   write({"2*", "First Two", "-", "Dear First:", "2*", "Second Two", "-", "Dear Second:"});
   EXPECT_EQ(letter(2).addressLines, Lines{"First Two"});

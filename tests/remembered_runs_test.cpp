@@ -72,6 +72,10 @@ struct RunResult {
   std::string printed;
   std::vector<ScreenRows> screens;
   std::size_t rememberedBeforeChange = 0;
+  // At the end of a letter run with a memory: how often the list's memory was thrown away, and how
+  // many letters took the letter file's bytes from memory.
+  std::size_t listForgotten = 0;
+  std::size_t letterRemembered = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -108,6 +112,8 @@ RunResult letterBatch(const Change* change, bool remembered) {
   for (int i = 0; i < 7; ++i) b.kit.terminal.answer("Y");
   result.outcome =
       runDialog([&] { runLetters(b.kit.kit, b.records, b.mode, remembered ? &memory : nullptr); });
+  result.listForgotten = memory.list.counts().forgotten;
+  result.letterRemembered = memory.letterFile.remembered();
   result.printed = b.kit.port.bytes;
   result.screens = b.kit.terminal.answerScreens;
   return result;
@@ -136,6 +142,11 @@ TEST(RememberedRuns, LettersOfAPausedBatchShowTheFilesAsTheyAreWhenPrinted) {
       {"letter replaced by rename",
        [&](const TempDir& d) { replaceByRename(d, kLetterFile, crlf({"Short."})); }},
       {"letter removed", [&](const TempDir& d) { d.remove(kLetterFile); }},
+      // Root reads it all the same; anyone else meets the stop either way.
+      {"list made unreadable",
+       [&](const TempDir& d) { fs::permissions(d.path() / kListFile, fs::perms::none); }},
+      {"letter made unreadable",
+       [&](const TempDir& d) { fs::permissions(d.path() / kLetterFile, fs::perms::none); }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -146,6 +157,37 @@ TEST(RememberedRuns, LettersOfAPausedBatchShowTheFilesAsTheyAreWhenPrinted) {
     EXPECT_EQ(remembered.printed, fromTheTop.printed);
     EXPECT_EQ(remembered.screens, fromTheTop.screens);
     EXPECT_GT(remembered.rememberedBeforeChange, 0u) << "the memory was in use when the files changed";
+  }
+}
+
+// Between two letters the list or the letter file is changed only in its status: its bytes and
+// modification time stay, and only its change time moves. A look at the file sees that, and the file
+// is opened and read again; the letters are those of files read from the top.
+TEST(RememberedRuns, AFileChangedOnlyInItsChangeTimeIsOpenedAgain) {
+  const auto linked = [](const TempDir& d, const char* name) {
+    fs::create_hard_link(d.path() / name, d.path() / (std::string(name) + ".LNK"));
+  };
+  const auto readOnly = [](const TempDir& d, const char* name) {
+    fs::permissions(d.path() / name, fs::perms::owner_write, fs::perm_options::remove);
+  };
+  const Change changes[] = {
+      {"list made read-only", [&](const TempDir& d) { readOnly(d, kListFile); }},
+      {"list given a second name", [&](const TempDir& d) { linked(d, kListFile); }},
+      {"letter made read-only", [&](const TempDir& d) { readOnly(d, kLetterFile); }},
+      {"letter given a second name", [&](const TempDir& d) { linked(d, kLetterFile); }},
+  };
+  const RunResult unchanged = letterBatch(nullptr, true);
+  EXPECT_EQ(unchanged.listForgotten, 0u);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const bool listChanged = std::string(change.what).starts_with("list");
+    const RunResult remembered = letterBatch(&change, true);
+    EXPECT_EQ(remembered.printed, letterBatch(&change, false).printed);
+    EXPECT_EQ(remembered.printed, unchanged.printed);
+    // The file changed just now, within the clock step of the next scan: the letters right after
+    // the change may each read it afresh.
+    EXPECT_EQ(remembered.listForgotten > 0, listChanged);
+    EXPECT_EQ(remembered.letterRemembered < unchanged.letterRemembered, !listChanged);
   }
 }
 

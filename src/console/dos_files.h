@@ -88,6 +88,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // A name that matches no file, and the empty name, are a fatal "File not found".
   virtual std::unique_ptr<ByteSource> open(const DosFileName& name) = 0;
+  // The stamp of the regular file that `open` would open for this name now, found by looking at it
+  // without opening it; none whenever that cannot be told so, and then only an open can tell. A
+  // file whose stamp shows it unchanged (see ScanOrigin) need not be opened again.
+  virtual std::optional<FileStamp> look(const DosFileName& /*name*/) { return std::nullopt; }
 };
 
 // Turns the typed name into the 8.3 form and opens it. A name that is not found, and is no DOS name,

@@ -34,8 +34,14 @@ class KeptBytes : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> RememberedFile::open(FileSystem& files, std::string_view typed) {
+  const DosFileName name = dosFileName(typed);
+  // A file that a look shows unchanged is not opened at all: its bytes are all here.
+  if (origin_ && origin_->holdsFor(files.look(name))) {
+    ++remembered_;
+    return std::make_unique<KeptBytes>(bytes_);
+  }
   const FileTime opening = ScanOrigin::now();
-  std::unique_ptr<ByteSource> source = openDosFile(files, typed);
+  std::unique_ptr<ByteSource> source = files.open(name);
   const std::optional<FileStamp> stamp = source->stamp();
   if (origin_ && origin_->holdsFor(stamp)) {
     ++remembered_;

@@ -1,7 +1,8 @@
 #pragma once
 // A small file that is read again and again (the letter, once for every letter of a batch): its bytes
 // are kept and handed out again while the file opened is provably the one they were read from (see
-// ScanOrigin). The file is still opened every time, so a renamed, replaced or removed file is seen.
+// ScanOrigin). The file is looked at by its name every time, and opened again whenever the look does
+// not show it unchanged, so a renamed, replaced or removed file is seen.
 #include <cstddef>
 #include <memory>
 #include <optional>

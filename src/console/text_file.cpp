@@ -192,8 +192,41 @@ __attribute__((target("avx2"))) std::size_t findUsualBlocksAvx2(const char* from
 }
 #endif
 
+#if defined(__x86_64__)
+// A whole block in one register, and each comparison gives its 64-bit mask at once: about a third of
+// the instructions of the AVX2 finder for a block, which a first scan of a long list spends a good
+// part of its time in.
+__attribute__((target("avx512f,avx512bw"))) std::size_t findUsualBlocksAvx512(
+    const char* from, std::size_t blocks, bool lineFeedFirst, const MarkedBytes& marked,
+    std::uint64_t* carriageReturns, std::uint64_t* marks) {
+  const __m512i lastControl = _mm512_set1_epi8(31);
+  const __m512i carriageReturn = _mm512_set1_epi8(kCarriageReturn);
+  const __m512i lineFeed = _mm512_set1_epi8(kLineFeed);
+  const __m512i first = _mm512_set1_epi8(static_cast<char>(marked.first));
+  const __m512i span = _mm512_set1_epi8(static_cast<char>(marked.last - marked.first));
+  const __m512i other = _mm512_set1_epi8(static_cast<char>(marked.other));
+  const __m512i another = _mm512_set1_epi8(static_cast<char>(marked.another));
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const __m512i bytes = _mm512_loadu_si512(from + 64 * k);
+    const std::uint64_t controls = _mm512_cmple_epu8_mask(bytes, lastControl);
+    const std::uint64_t lineEnds = _mm512_cmpeq_epi8_mask(bytes, carriageReturn);
+    const std::uint64_t lineFeeds = _mm512_cmpeq_epi8_mask(bytes, lineFeed);
+    if (!isUsual(controls, lineEnds, lineFeeds, lineFeedFirst)) return k;
+    carriageReturns[k] = lineEnds;
+    marks[k] = _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, first), span) |
+               _mm512_cmpeq_epi8_mask(bytes, other) | _mm512_cmpeq_epi8_mask(bytes, another);
+  }
+  return blocks;
+}
+#endif
+
 std::vector<NamedUsualBlockFinder> chooseUsualBlockFinders() {
   std::vector<NamedUsualBlockFinder> finders;
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+    finders.push_back({"AVX-512", findUsualBlocksAvx512});
+  }
+#endif
 #if defined(__x86_64__) || defined(__i386__)
   if (__builtin_cpu_supports("avx2")) finders.push_back({"AVX2", findUsualBlocksAvx2});
 #endif
@@ -288,20 +321,40 @@ bool TextFile::fill() {
   begin_ = 0;
   end_ = source_->read(buffer_.get(), readSize_);
   readSize_ = std::min(kBufferSize, 2 * readSize_);
-  if (end_ == 0) physicalEnd_ = true;
-  return end_ != 0;
+  if (end_ == 0) {
+    physicalEnd_ = true;
+    return false;
+  }
+  heldStart_ = bufferStart_;
+  held_ = end_;
+  return true;
 }
 
 std::optional<TextPosition> TextFile::nextLineStart() {
-  if (bufferStart_ == 0 && end_ == 0 && !physicalEnd_) return TextPosition{};
+  // Nothing read yet, or nothing since a rewind: NUL bytes at the top are not passed over until a
+  // line is read.
+  if (!ended_ && position() == TextPosition{}) return TextPosition{};
   if (atEnd()) return std::nullopt;
   return position();
+}
+
+bool TextFile::rewind() {
+  return resume(TextPosition{});
 }
 
 bool TextFile::resume(const TextPosition& at) {
   if (at.offset >= bufferStart_ && at.offset - bufferStart_ <= end_) {
     // Still in the buffer: no need to read it again.
     begin_ = static_cast<std::size_t>(at.offset - bufferStart_);
+  } else if (held_ != 0 && at.offset >= heldStart_ && at.offset - heldStart_ < held_) {
+    // Still among the bytes last read: the window is put back over them, and the source where their
+    // read left it.
+    if (!source_->seek(heldStart_ + held_)) return false;
+    bufferStart_ = heldStart_;
+    end_ = held_;
+    begin_ = static_cast<std::size_t>(at.offset - heldStart_);
+    physicalEnd_ = false;
+    readSize_ = std::min(kBufferSize, 2 * std::max(held_, kResumedReadSize));
   } else {
     if (!source_->seek(at.offset)) return false;
     bufferStart_ = at.offset;

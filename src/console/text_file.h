@@ -82,7 +82,12 @@ class TextFile {
   TextPosition position() const { return {bufferStart_ + begin_, lineFeedEndsLine_, afterBareLineFeed_}; }
   // Goes on reading from a position met earlier in the same bytes; false when the source cannot
   // move there. The first read after it is small: a reader that resumes usually wants a few lines.
+  // The bytes the reader last read stay at hand until it reads others: a position among them is
+  // read from there again, without asking the source.
   bool resume(const TextPosition& position);
+  // Goes back to the top of the file, as if it had just been opened, keeping the bytes at hand for
+  // a resume; false when the source cannot move there.
+  bool rewind();
   // Inside findLine, where the line handed to `accept` starts.
   TextPosition startOf(std::string_view line) const;
   // Reads lines until `accept(line)` is true and returns that line; exactly what calling readLine
@@ -123,6 +128,10 @@ class TextFile {
   std::size_t readSize_;           // how much the next read asks for
   std::size_t begin_ = 0;          // next unread byte in buffer_
   std::size_t end_ = 0;            // end of valid bytes in buffer_
+  // What buffer_ holds from the last read that gave any bytes, also after a resume elsewhere has
+  // emptied the window from begin_ to end_.
+  std::uint64_t heldStart_ = 0;
+  std::size_t held_ = 0;
   // The line findLine hands over by the general rules, and where it started.
   bool slowLine_ = false;
   TextPosition slowLineStart_;

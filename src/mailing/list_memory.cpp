@@ -89,9 +89,22 @@ bool ListMemory::attach(FileTime openStarts, const ByteSource& source) {
   return true;
 }
 
+std::optional<TextFile> ListMemory::reopen(FileSystem& files, const std::string& fileName) {
+  if (!kept_ || !origin_) return std::nullopt;
+  std::optional<TextFile> file = std::exchange(kept_, std::nullopt);
+  if (!origin_->holdsFor(files.look(dosFileName(fileName))) || !file->rewind()) return std::nullopt;
+  ++counts_.looked;
+  return file;
+}
+
+void ListMemory::keep(TextFile&& file) {
+  if (origin_) kept_.emplace(std::move(file));
+}
+
 void ListMemory::forget() {
   if (origin_) ++counts_.forgotten;
   origin_.reset();
+  kept_.reset();
   afterReturnAddress_.reset();
   returnAddress_.reset();
   headers_ = {};

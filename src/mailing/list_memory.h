@@ -3,9 +3,13 @@
 // hundred thousand letters or envelopes would otherwise read the list from its top for every one,
 // and take a time that grows with the square of its size.
 //
-// Every lookup still opens the file and gives what a scan from its first line would give: the same
-// entry, the same lines and the same stops. What was learned is used only while the file opened is
-// provably the one it was learned from (see ScanOrigin), and is thrown away as soon as it is not.
+// Every lookup gives what a scan from the first line of the file as it is now would give: the same
+// entry, the same lines and the same stops. What was learned is used only while the file is provably
+// the one it was learned from (see ScanOrigin), and is thrown away as soon as it is not. The file is
+// kept open between the lookups, with the bytes last read: a lookup first looks at the file by its
+// name, and while that shows it unchanged, reads on from the file kept open (the same file, since an
+// open file cannot give its inode to another) and from the bytes at hand. Anything else opens it
+// again as the lookup would without a memory.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -91,6 +95,7 @@ class ListMemory {
     std::size_t remembered = 0;  // lookups that went straight to what an earlier scan found
     std::size_t learning = 0;    // lookups that scanned on from where the scans before them stopped
     std::size_t forgotten = 0;   // times a changed file threw everything away
+    std::size_t looked = 0;      // opens answered by a look at the file, which stayed open
   };
   const Counts& counts() const { return counts_; }
   std::size_t bytesHeld() const;
@@ -100,6 +105,11 @@ class ListMemory {
   // if the file is a regular one.
   bool attach(FileTime openStarts, const ByteSource& source);
   void forget();
+  // The file kept open since an earlier open, back at its top, when a look at the name shows it
+  // unchanged; none otherwise, and the file is to be opened.
+  std::optional<TextFile> reopen(FileSystem& files, const std::string& fileName);
+  // Keeps an open file for the next open, while the memory is learned from it.
+  void keep(TextFile&& file);
 
  private:
   friend class MailingList;
@@ -108,6 +118,7 @@ class ListMemory {
   std::size_t headerSegmentBytes_;  // for the letter lookup
   Counts counts_;
   std::optional<ScanOrigin> origin_;
+  std::optional<TextFile> kept_;
   // Where the first "RET" line ends, for lookups from the top of the file.
   std::optional<TextPosition> afterReturnAddress_;
   // The return address itself, once a lookup has read it to its "-": its lines as they were read,

@@ -98,6 +98,73 @@ namespace {
   return static_cast<float>(static_cast<double>(whole));
 }
 
+// The limit of a letter lookup, and the judgement of each header against it. The first scan of a
+// list judges every header it passes, and nearly all are a few digits and the "*": when the limit
+// is a whole number below 2^24 (exact in single precision), such a header is above it exactly when
+// its digits, as a whole number, are, which a comparison of their text with the limit's tells at
+// once, with no number read. Any other header, and any other limit, takes headerValue.
+class HeaderLimit {
+ public:
+  explicit HeaderLimit(double limit) : limit_(limit) {
+    if constexpr (std::endian::native != std::endian::little) return;
+    if (!(limit >= 0 && limit < kExact) || limit != static_cast<double>(static_cast<long>(limit))) return;
+    // Each digit goes in at the top, the last first, so the first ends in the highest byte.
+    auto whole = static_cast<long>(limit);
+    do {
+      digits_ = digits_ >> 8 | std::uint64_t{static_cast<unsigned char>('0' + whole % 10)} << 56;
+      ++length_;
+      whole /= 10;
+    } while (whole != 0);
+    fast_ = true;
+  }
+
+  [[gnu::always_inline]] bool below(std::string_view line) const {
+    const std::size_t digits = line.size() - 1;
+    if (fast_ && digits >= 3 && digits <= 8 && line[0] != '0') {
+      // The first eight bytes of the line (of a shorter one, its bytes and then zeros), the first in
+      // the lowest byte; the high bit of each byte that is no digit.
+      const std::uint64_t word = firstBytes(line);
+      const std::uint64_t low = word & ~kHighBits;
+      const std::uint64_t notDigit =
+          (~(low + kOnes * (0x80 - '0')) | (low + kOnes * (0x80 - '9' - 1)) | word) & kHighBits;
+      const std::uint64_t inLine = digits == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * digits)) - 1;
+      if ((notDigit & inLine) == 0) {
+        if (digits != length_) return digits < length_;
+        // The same number of digits: the first that differs decides, so the text is compared as a
+        // number with its first byte the highest.
+        return __builtin_bswap64(word & inLine) <= digits_;
+      }
+    }
+    return headerValue(line) <= limit_;
+  }
+
+ private:
+  static constexpr double kExact = 16'777'216;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+  // As the envelope lookup reads them: a line of eight or more in one read, a shorter one of four or
+  // more in two overlapping reads of four.
+  static std::uint64_t firstBytes(std::string_view line) {
+    const char* const from = line.data();
+    if (line.size() >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      return word;
+    }
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + line.size() - 4, sizeof tail);
+    return std::uint64_t{head} | std::uint64_t{tail} << (8 * (line.size() - 4));
+  }
+
+  double limit_;
+  bool fast_ = false;
+  std::uint64_t digits_ = 0;  // the limit's digits as text from the highest byte down, then zeros
+  std::size_t length_ = 0;
+};
+
 // The number an envelope lookup wants, and the judgement of each line against it. Nearly every line
 // it judges is a header ("118*") or a street ("118 Linden Court"): a plain run of digits followed by
 // something that cannot carry the number on. When the wanted number is a whole number of up to seven
@@ -172,9 +239,18 @@ MailingList::MailingList(FileSystem& files, std::string fileName, ListMemory* me
 
 void MailingList::open() {
   close();
-  const FileTime opening = memory_ != nullptr ? ScanOrigin::now() : 0;
+  if (memory_ == nullptr) {
+    file_.emplace(openDosFile(files_, fileName_));
+    return;
+  }
+  if (std::optional<TextFile> kept = memory_->reopen(files_, fileName_)) {
+    file_.emplace(std::move(*kept));
+    remembering_ = true;
+    return;
+  }
+  const FileTime opening = ScanOrigin::now();
   file_.emplace(openDosFile(files_, fileName_));
-  if (memory_ != nullptr) remembering_ = memory_->attach(opening, file_->source());
+  remembering_ = memory_->attach(opening, file_->source());
 }
 
 std::string_view MailingList::readLine() {
@@ -257,10 +333,11 @@ double MailingList::findEntryAbove(double limit) {
   const std::optional<TextPosition> start = rememberedStart();
   if (start) return findEntryAboveFrom(*start, limit);
   double number = 0;
+  const HeaderLimit header(limit);
   file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
-    if (line.empty() || line.back() != '*') return false;
+    if (line.empty() || line.back() != '*' || header.below(line)) return false;
     number = headerValue(line);
-    return number > limit;
+    return true;
   });
   return number;
 }
@@ -271,12 +348,12 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
   std::vector<float>& highest = memory.highestHeader_;
   double number = 0;
   TextPosition answer;
+  const HeaderLimit header(limit);
   const auto plain = [&] {
     TextFile& file = *file_;
     file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
-      if (line.empty() || line.back() != '*') return false;
+      if (line.empty() || line.back() != '*' || header.below(line)) return false;
       number = headerValue(line);
-      if (number <= limit) return false;
       answer = file.startOf(line);
       return true;
     });
@@ -439,6 +516,7 @@ std::string MailingList::readSalutation() {
 }
 
 void MailingList::close() {
+  if (file_ && remembering_) memory_->keep(std::move(*file_));
   file_.reset();
   remembering_ = false;
   learningReturnAddress_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The mailing list: numbered addressee entries (header ending in "*", address lines, terminator "-",
-// salutation) and one return-address entry starting with "RET". Every lookup opens the file and
-// finds what a scan from its first line finds; with a ListMemory it goes straight to what earlier
-// scans of the same, unchanged file learned, and scans on from where they stopped.
+// salutation) and one return-address entry starting with "RET". Every lookup finds what a scan from
+// the first line of the file as it is now finds. Without a memory it opens the file; with a
+// ListMemory it looks at the file by its name, and while the file is unchanged reads on in the file
+// kept open, goes straight to what earlier scans of it learned, and scans on from where they stopped.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -230,6 +230,35 @@ std::unique_ptr<ByteSource> HostDirectory::open(const DosFileName& name) {
   return std::make_unique<HostFile>(fd.release(), info);
 }
 
+bool HostDirectory::statusOf(const std::string& hostName, struct stat& info) const {
+  if (kept_ >= 0) return ::fstatat(kept_, hostName.c_str(), &info, 0) == 0;
+  // Any other directory than the current one is named afresh by its path, as open does.
+  if (path_ == ".") return false;
+  const std::string path = hostName == "." ? path_ : path_ + "/" + hostName;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<FileStamp> HostDirectory::look(const DosFileName& name) {
+  if (listing_ != Listing::Kept || name.empty()) return std::nullopt;
+  const std::string wanted = name.text();
+  struct stat info;
+  const auto regularStamp = [&](const std::string& hostName) -> std::optional<FileStamp> {
+    if (!statusOf(hostName, info) || !S_ISREG(info.st_mode)) return std::nullopt;
+    return stampOf(info);
+  };
+  // The same choice as open makes, one step after another, with a look where it would open.
+  if (foundAsTyped_.contains(wanted)) return regularStamp(wanted);
+  if (!listedFrom_ || !statusOf(".", info) || !listedFrom_->holdsFor(stampOf(info))) return std::nullopt;
+  const auto it = matches_.find(wanted);
+  if (it == matches_.end()) return std::nullopt;
+  for (const Match& match : it->second) {
+    if (match.type == DT_REG) return regularStamp(match.name);
+    if (match.type != DT_LNK && match.type != DT_UNKNOWN) continue;
+    if (std::optional<FileStamp> stamp = regularStamp(match.name)) return stamp;
+  }
+  return std::nullopt;
+}
+
 // Without blocking, so that a pipe put in the file's place meanwhile cannot hold the open; a
 // regular file's reads do not heed it (and where they would, HostFile clears it).
 int HostDirectory::openForReading(int directory, const std::string& hostName) {

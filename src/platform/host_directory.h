@@ -11,6 +11,8 @@
 
 #include "console/dos_files.h"
 
+struct stat;
+
 namespace kestran {
 
 class HostDirectory : public FileSystem {
@@ -24,6 +26,9 @@ class HostDirectory : public FileSystem {
   HostDirectory(const HostDirectory&) = delete;
   HostDirectory& operator=(const HostDirectory&) = delete;
   std::unique_ptr<ByteSource> open(const DosFileName& name) override;
+  // Answers from what earlier opens found: a name that open takes straight to its file, or one the
+  // kept listing of the unchanged directory holds. Any other name is left to open.
+  std::optional<FileStamp> look(const DosFileName& name) override;
 
   // How many times the directory has been listed, for tests.
   std::size_t listings() const { return listings_; }
@@ -38,6 +43,9 @@ class HostDirectory : public FileSystem {
   std::vector<Match> matchingNames(int directory, const std::string& wanted);
   [[noreturn]] void notFound(const std::string& wanted, const std::string& why) const;
   static int openForReading(int directory, const std::string& hostName);
+  // The status of a name in the directory, or of the directory itself for ".", as open would find
+  // it now; false when it cannot be had.
+  bool statusOf(const std::string& hostName, struct stat& info) const;
   // The file of that name when it is a regular file; null for anything else or nothing.
   static std::unique_ptr<ByteSource> openIfRegular(int directory, const std::string& hostName);
 
