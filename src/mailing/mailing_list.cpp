@@ -98,6 +98,31 @@ namespace {
   return static_cast<float>(static_cast<double>(whole));
 }
 
+// The first eight bytes of a line of four or more, the first in the lowest byte; a shorter line
+// has zeros after its end (two overlapping reads of four, whose common bytes are alike).
+[[gnu::always_inline]] inline std::uint64_t firstBytes(std::string_view line) {
+  const char* const from = line.data();
+  if (line.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    return word;
+  }
+  std::uint32_t head;
+  std::uint32_t tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + line.size() - 4, sizeof tail);
+  return std::uint64_t{head} | std::uint64_t{tail} << (8 * (line.size() - 4));
+}
+
+// The high bit of each byte of `word` that is no digit ("0" is 0x30, "9" 0x39); a zero byte, such as
+// firstBytes puts past the end of a short line, is no digit.
+[[gnu::always_inline]] inline std::uint64_t notDigitBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t low = word & ~kHighBits;
+  return (~(low + kOnes * (0x80 - '0')) | (low + kOnes * (0x80 - '9' - 1)) | word) & kHighBits;
+}
+
 // The limit of a letter lookup, and the judgement of each header against it. The first scan of a
 // list judges every header it passes, and nearly all are a few digits and the "*": when the limit
 // is a whole number below 2^24 (exact in single precision), such a header is above it exactly when
@@ -124,9 +149,7 @@ class HeaderLimit {
       // The first eight bytes of the line (of a shorter one, its bytes and then zeros), the first in
       // the lowest byte; the high bit of each byte that is no digit.
       const std::uint64_t word = firstBytes(line);
-      const std::uint64_t low = word & ~kHighBits;
-      const std::uint64_t notDigit =
-          (~(low + kOnes * (0x80 - '0')) | (low + kOnes * (0x80 - '9' - 1)) | word) & kHighBits;
+      const std::uint64_t notDigit = notDigitBytes(word);
       const std::uint64_t inLine = digits == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * digits)) - 1;
       if ((notDigit & inLine) == 0) {
         if (digits != length_) return digits < length_;
@@ -140,24 +163,6 @@ class HeaderLimit {
 
  private:
   static constexpr double kExact = 16'777'216;
-  static constexpr std::uint64_t kOnes = 0x0101010101010101;
-  static constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-  // As the envelope lookup reads them: a line of eight or more in one read, a shorter one of four or
-  // more in two overlapping reads of four.
-  static std::uint64_t firstBytes(std::string_view line) {
-    const char* const from = line.data();
-    if (line.size() >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, from, sizeof word);
-      return word;
-    }
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + line.size() - 4, sizeof tail);
-    return std::uint64_t{head} | std::uint64_t{tail} << (8 * (line.size() - 4));
-  }
 
   double limit_;
   bool fast_ = false;
@@ -187,10 +192,7 @@ class WantedNumber {
   [[gnu::always_inline]] bool matches(std::string_view line) const {
     if (length_ != 0 && line.size() >= 4) {
       const std::uint64_t word = firstBytes(line);
-      // The high bit of each byte that is no digit ("0" is 0x30, "9" 0x39); bytes past the line are 0.
-      const std::uint64_t low = word & ~kHighBits;
-      const std::uint64_t notDigit =
-          (~(low + kOnes * (0x80 - '0')) | (low + kOnes * (0x80 - '9' - 1)) | word) & kHighBits;
+      const std::uint64_t notDigit = notDigitBytes(word);
       // A run that starts at the first byte, without a leading zero, and ends within eight bytes.
       if (notDigit != 0 && (notDigit & 0x80) == 0 && (word & 0xFF) != '0') {
         const auto digits = static_cast<std::size_t>(std::countr_zero(notDigit) / 8);
@@ -206,26 +208,8 @@ class WantedNumber {
 
  private:
   static constexpr double kLargestSeven = 9'999'999;
-  static constexpr std::uint64_t kOnes = 0x0101010101010101;
-  static constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
   static bool carriesNumberOn(char c) { return isDigit(c) || c == '.' || isExponentLetter(c); }
-
-  // The first eight bytes of a line of four or more, the first in the lowest byte; a shorter line
-  // has zeros after its end (two overlapping reads of four, whose common bytes are alike).
-  static std::uint64_t firstBytes(std::string_view line) {
-    const char* const from = line.data();
-    if (line.size() >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, from, sizeof word);
-      return word;
-    }
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + line.size() - 4, sizeof tail);
-    return std::uint64_t{head} | std::uint64_t{tail} << (8 * (line.size() - 4));
-  }
 
   double number_;
   std::uint64_t digits_ = 0;  // the digits as text, the first in the lowest byte
