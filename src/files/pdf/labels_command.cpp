@@ -228,7 +228,7 @@ int labelsCommand(const std::vector<std::string>& arguments) {
       if (address->cutShort && address != before) note(filled(kCutShort, {address->name}));
       before = address;
     }
-    AsideFile made;
+    AsideFile made(request.output);
     const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
     if (request.text) {
       labelsToText(labels, request.labelLines, out, note);

@@ -99,7 +99,7 @@ int pdfCommand(const std::vector<std::string>& arguments) {
   try {
     const std::unique_ptr<ByteSource> printed = openHostPath(input.empty() ? kStandardInputPath : input);
     // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
-    AsideFile made;
+    AsideFile made(output);
     const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
     PrintedPages done;
     try {

@@ -8,8 +8,9 @@
 
 namespace kestran::files {
 
-// Copies what was kept aside to the path (standard output when it is empty); a file that cannot be
-// made or written is a FilesError. Returns the path written.
+// Delivers what was kept aside (made for `path`, or for standard output when it is empty) to `path`,
+// its "#" taken by the first number free; a file that cannot be made or written is a FilesError.
+// Returns the path written.
 std::string deliver(AsideFile& made, const std::string& path);
 
 }  // namespace kestran::files

@@ -175,6 +175,11 @@ std::unique_ptr<ByteSource> AsideFile::open() {
   return std::make_unique<AsideSource>(fd_, folder_);
 }
 
+void AsideFile::deliver(const std::string& destination) {
+  destination_ = destination;
+  deliver();
+}
+
 void AsideFile::deliver() {
   if (destination_.empty()) {
     copyToStandardOutput();

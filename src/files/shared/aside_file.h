@@ -31,6 +31,9 @@ class AsideFile {
   // The command has succeeded: the output goes where it was meant for. A destination is replaced
   // whole, with the permissions the old file had; until then it stays as it was.
   void deliver();
+  // The same, to `destination` in the folder of the one the file was made for (a name chosen only
+  // once the output is whole).
+  void deliver(const std::string& destination);
 
  private:
   void keepInTemporaryFolder();
