@@ -4,13 +4,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include "console/numbers.h"
+#include "files/import/entry_spool.h"
+#include "files/import/import_layout.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/code_page.h"
 #include "files/shared/encodings.h"
 #include "files/shared/files_error.h"
-#include "files/import/import_layout.h"
 
 namespace kestran::files {
 
@@ -43,6 +45,31 @@ constexpr std::string_view kNoPostalAddress = " without a postal address left ou
 constexpr std::string_view kReturnRowLeftOut = ": the RET row left out: --return gives the return address";
 constexpr std::string_view kNoEntryNumber = ": \"";
 constexpr std::string_view kNoEntryNumberEnd = "\" is no entry number: numbered ";
+constexpr std::size_t kHeaderSearchRows = 20;  // rows looked at for the header row
+constexpr double kNumberingStep = 100;
+constexpr std::string_view kHeaderFound = "the header row is row ";
+constexpr std::string_view kHeaderFoundEnd = ": the rows before it are passed over";
+constexpr std::string_view kSafeNumbers = "entries numbered from ";
+constexpr std::string_view kSafeNumbersTo = " to ";
+constexpr std::string_view kSafeNumbersWhy = ", above every number an address line starts with (up to ";
+constexpr std::string_view kSafeNumbersWhyEnd =
+    "), so that no letter or envelope run takes such a line for the start of an entry";
+constexpr std::string_view kDuplicate = ": the same name and address as row ";
+constexpr std::string_view kDuplicateEnd = ": one entry for both";
+constexpr std::string_view kWithoutMiddle =
+    ": the name is longer than the 44 characters of a #10 envelope's line: written without the middle "
+    "name";
+constexpr std::string_view kBrokenLine = ": the line \"";
+constexpr std::string_view kBrokenLineEnd =
+    "\" is longer than the 44 characters of a #10 envelope's line: broken at a blank";
+constexpr std::string_view kLongLineKept =
+    "\" is longer than the 44 characters of a #10 envelope's line, with no blank to break it at: on "
+    "paper it goes on in column 1";
+constexpr std::string_view kTallAddress = ": the address takes ";
+constexpr std::string_view kTallAddressEnd = " lines, more than ";
+constexpr std::string_view kSmallRoom = "a #6 envelope has room for (11)";
+constexpr std::string_view kBothRooms = "a #6 (11) or a #10 envelope (13) has room for";
+constexpr std::string_view kTallAddressTail = ": it runs onto the next envelope";
 constexpr std::string_view kHouseNumbers =
     "address lines start with the numbers of later entries, so that their envelopes would start "
     "there: --first-number ";
@@ -80,6 +107,68 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   }
 }
 
+// The characters of a UTF-8 line, as the printer counts them once they are in code page 437.
+std::size_t characters(std::string_view line) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t length = utf8CharacterLength(line, i);
+    i += length == 0 ? 1 : length;
+    ++count;
+  }
+  return count;
+}
+
+// Where a line is broken to fit the room: after the last blank that leaves a first piece of at most
+// `room` characters; npos when no blank does.
+std::size_t breakPoint(std::string_view line, std::size_t room) {
+  std::size_t best = std::string_view::npos;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < line.size() && count <= room;) {
+    if (line[i] == ' ' && i > 0) best = i;
+    const std::size_t length = utf8CharacterLength(line, i);
+    i += length == 0 ? 1 : length;
+    ++count;
+  }
+  return best;
+}
+
+// The text with capitals A to Z made small and blank runs made one: how two addresses are compared.
+std::string comparable(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    bool blank = true;
+    for (const char c : lowered(line)) {
+      if (c == ' ' || c == '\t') {
+        blank = true;
+        continue;
+      }
+      if (blank && !text.empty() && text.back() != '\n') text += ' ';
+      blank = false;
+      text += c;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// Two hashes of a text, so that entries are told apart by 128 bits without keeping their text.
+std::pair<std::uint64_t, std::uint64_t> fingerprint(std::string_view text) {
+  std::uint64_t a = 14695981039346656037ull;
+  std::uint64_t b = 1099511628211ull * 31;
+  for (const char c : text) {
+    a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    b = (b + static_cast<unsigned char>(c) + 1) * 0x9E3779B97F4A7C15ull;
+    b ^= b >> 29;
+  }
+  return {a, b};
+}
+
+struct FingerprintHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& f) const {
+    return static_cast<std::size_t>(f.first ^ (f.second * 31));
+  }
+};
+
 // Rows of one kind, counted, with the first few named.
 class RowTally {
  public:
@@ -110,29 +199,53 @@ class Importer {
 
   ImportOutcome run(ByteSource& csv) {
     CsvRows rows(csv, options_.reading);
-    Row header;
-    if (!rows.next(header)) throw FilesError{std::string(kNoHeaderRow)};
-    layout_ = chooseLayout(header, options_.lines, options_.salutation);
-    columns_ = header.size();
+    // The header row is the first that names known columns, else the first whose fields the row
+    // after it follows: the lines of a notes preamble come before it.
+    std::vector<std::pair<Row, std::size_t>> first;
+    Row row;
+    while (first.size() < kHeaderSearchRows && rows.next(row))
+      first.emplace_back(std::move(row), rows.rowNumber());
+    if (first.empty()) throw FilesError{std::string(kNoHeaderRow)};
+    std::size_t header = 0;
+    const auto known = std::find_if(first.begin(), first.end(), [&](const auto& r) {
+      return namesKnownColumns(r.first, options_.lines);
+    });
+    if (known != first.end()) {
+      header = static_cast<std::size_t>(known - first.begin());
+    } else {
+      for (std::size_t i = 0; i + 1 < first.size(); ++i) {
+        if (first[i].first.size() > 1 && first[i + 1].first.size() == first[i].first.size()) {
+          header = i;
+          break;
+        }
+      }
+    }
+    layout_ = chooseLayout(first[header].first, options_.lines, options_.salutation, options_.address);
+    columns_ = first[header].first.size();
     sayHowFieldsAreSeparated(rows);
+    if (header != 0) {
+      note_(std::string(kHeaderFound) + std::to_string(first[header].second) + std::string(kHeaderFoundEnd));
+    }
     for (const std::string& line : layout_.description) note_(line);
 
-    keepNumbers_ = layout_.listExport && !options_.firstNumber;
-    first_ = next_ = options_.firstNumber.value_or(1);
+    sorted_ = options_.order != EntryOrder::AsRead;
+    keepNumbers_ = layout_.listExport && !options_.firstNumber && !sorted_;
     if (!options_.returnAddress.empty())
       writeReturnAddress(options_.returnAddress, std::string(kReturnOption));
 
-    Row row;
-    while (rows.next(row)) {
-      startRow(rowName(rows.rowNumber()));
-      noteFieldCount(row);
-      clean(row);
+    const auto take = [&](Row& r, std::size_t number) {
+      startRow(rowName(number));
+      noteFieldCount(r);
+      clean(r);
       if (layout_.listExport) {
-        importListRow(row, rows.rowNumber());
+        importListRow(r, number);
       } else {
-        importContactRow(row, rows.rowNumber());
+        importContactRow(r, number);
       }
-    }
+    };
+    for (std::size_t i = header + 1; i < first.size(); ++i) take(first[i].first, first[i].second);
+    first.clear();
+    while (rows.next(row)) take(row, rows.rowNumber());
     finish();
     return outcome_;
   }
@@ -206,27 +319,107 @@ class Importer {
     });
   }
 
-  // A row of a contact export or a spreadsheet: the first address it has, its lines from the
-  // templates.
+  // A row of a contact export or a spreadsheet: the address --address asks for, else the first
+  // address it has, whole; its lines fitted to an envelope where they can be without losing a part.
   void importContactRow(const Row& row, std::size_t rowNumber) {
-    std::vector<std::string> lines;
-    for (const AddressChoice& choice : layout_.choices) {
-      if (!choice.postalColumns.empty() && !filled(row, choice.postalColumns)) continue;
-      for (const AddressTemplate& line : choice.lines) {
-        const std::optional<std::string> text = line.fill(row);
-        if (!text) continue;
-        for (const std::string_view piece : linesOf(*text)) {
-          if (const std::string_view kept = trimmed(piece); !kept.empty()) lines.emplace_back(kept);
+    const AddressChoice* chosen = nullptr;
+    for (const bool wantedOnly : {true, false}) {
+      if (wantedOnly && options_.address == AddressWanted::Default) continue;
+      for (const AddressChoice& choice : layout_.choices) {
+        if (wantedOnly && !isWanted(choice, row, options_.address)) continue;
+        if (const auto lines = addressLinesOf(choice, row, false); lines && !splitLines(*lines).empty()) {
+          chosen = &choice;
+          break;
         }
       }
-      if (!lines.empty()) break;
+      if (chosen) break;
     }
+    if (!chosen) {
+      noPostalAddress_.add(rowNumber);
+      return;
+    }
+    std::vector<std::string> lines = splitLines(*addressLinesOf(*chosen, row, false));
+    if (chosen->nameWithoutMiddle && !lines.empty() && characters(lines.front()) > kEnvelopeLineRoom &&
+        !chosen->companyAbove) {
+      std::vector<std::string> shorter = splitLines(*addressLinesOf(*chosen, row, true));
+      if (!shorter.empty() && shorter.front() != lines.front()) {
+        note_(where_ + std::string(kWithoutMiddle));
+        lines = std::move(shorter);
+      }
+    }
+    fitLines(lines);
     leaveOutTerminators(lines);
     if (lines.empty()) {
       noPostalAddress_.add(rowNumber);
       return;
     }
-    writeEntry(numbered(), lines, salutationOf(row));
+    if (isDuplicate(lines, rowNumber)) return;
+    std::string key;
+    if (options_.order == EntryOrder::Postcode && chosen->postcodeColumn) {
+      key = upper(trimmed(cellOf(row, *chosen->postcodeColumn)));
+    } else if (options_.order == EntryOrder::Name) {
+      key = nameKey(row, lines);
+    }
+    writeEntry({}, lines, salutationOf(row), std::move(key));
+  }
+
+  static std::vector<std::string> splitLines(const std::vector<std::string>& cells) {
+    std::vector<std::string> lines;
+    for (const std::string& cell : cells) {
+      for (const std::string_view piece : linesOf(cell)) {
+        if (const std::string_view kept = trimmed(piece); !kept.empty()) lines.emplace_back(kept);
+      }
+    }
+    return lines;
+  }
+
+  static std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+  }
+
+  // Family name, then given name; the first line when the columns give none.
+  std::string nameKey(const Row& row, const std::vector<std::string>& lines) const {
+    std::string family = layout_.familyColumn ? lowered(trimmed(cellOf(row, *layout_.familyColumn))) : "";
+    const std::string given = layout_.givenColumn ? lowered(trimmed(cellOf(row, *layout_.givenColumn))) : "";
+    if (family.empty() && given.empty() && !lines.empty()) family = lowered(lines.front());
+    return family + '\x01' + given;
+  }
+
+  // Breaks a line too long for a #10 envelope at a blank; notes what cannot be mended.
+  void fitLines(std::vector<std::string>& lines) {
+    std::vector<std::string> fitted;
+    for (std::string& line : lines) {
+      std::string_view rest = line;
+      bool broken = false;
+      while (characters(rest) > kEnvelopeLineRoom) {
+        const std::size_t at = breakPoint(rest, kEnvelopeLineRoom);
+        if (at == std::string_view::npos) break;
+        fitted.emplace_back(trimmed(rest.substr(0, at)));
+        rest = trimmed(rest.substr(at));
+        broken = true;
+      }
+      if (broken) note_(where_ + std::string(kBrokenLine) + line + std::string(kBrokenLineEnd));
+      if (characters(rest) > kEnvelopeLineRoom)
+        note_(where_ + std::string(kBrokenLine) + std::string(rest) + std::string(kLongLineKept));
+      fitted.emplace_back(rest);
+    }
+    lines = std::move(fitted);
+    if (lines.size() > kSmallEnvelopeLines) {
+      note_(where_ + std::string(kTallAddress) + std::to_string(lines.size()) + std::string(kTallAddressEnd) +
+            std::string(lines.size() > kLargeEnvelopeLines ? kBothRooms : kSmallRoom) +
+            std::string(kTallAddressTail));
+    }
+  }
+
+  bool isDuplicate(const std::vector<std::string>& lines, std::size_t rowNumber) {
+    const auto [at, added] = seen_.try_emplace(fingerprint(comparable(lines)), rowNumber);
+    if (added) return false;
+    note_(where_ + std::string(kDuplicate) + std::to_string(at->second) + std::string(kDuplicateEnd));
+    return true;
   }
 
   // A row that kestran-files export wrote: its number, its lines as they stood, its salutation.
@@ -256,7 +449,7 @@ class Importer {
     }
     std::string header;
     if (!keepNumbers_) {
-      header = numbered();
+      header.clear();
     } else if (const NumberReading reading = readLeadingNumber(number);
                reading.isNumber && !reading.overflow && reading.value > 0) {
       header = number + "*";
@@ -269,7 +462,9 @@ class Importer {
       lastKept_ = instead;
     }
     std::string salutation = layout_.salutation ? salutationOf(row) : cellOf(row, columns.salutation);
-    writeEntry(header, lines, oneLine(std::move(salutation)));
+    std::string key;
+    if (options_.order == EntryOrder::Name) key = lowered(lines.empty() ? std::string() : lines.front());
+    writeEntry(header, lines, oneLine(std::move(salutation)), std::move(key));
   }
 
   // A cell or cell line "-" would end the address early, and the line after it would be printed as
@@ -302,41 +497,42 @@ class Importer {
     return *text;
   }
 
-  // The next entry number; past the highest, the rest are only counted.
-  std::string numbered() {
-    if (next_ > kHighestEntryNumber) {
-      carriedPast_ = true;
-      ++next_;
-      return {};
-    }
-    current_ = static_cast<double>(next_);
-    return std::to_string(next_++) + "*";
-  }
-
   void writeReturnAddress(const std::vector<std::string>& given, const std::string& where) {
     where_ = where;
     transliterations_.startPlace(where_);
     std::vector<std::string> lines = given;
     leaveOutTerminators(lines);
-    current_ = 0;
-    writeLine(kReturnAddress);
-    for (const std::string& line : lines) writeTextLine(line);
-    writeLine(kTerminator);
+    std::string bytes = encodedLine(kReturnAddress);
+    for (const std::string& line : lines) bytes += textLine(line);
+    bytes += encodedLine(kTerminator);
+    if (returnAddress_.empty() && entries_.empty()) {
+      returnAddress_ = std::move(bytes);
+    } else {
+      keep(bytes, false, {});
+    }
   }
 
+  // An entry waits aside, without its header when it is to be numbered, until the last row is read.
   void writeEntry(const std::string& header, const std::vector<std::string>& lines,
-                  const std::string& salutation) {
+                  const std::string& salutation, std::string key) {
     ++outcome_.entries;
-    if (carriedPast_) return;
-    writeLine(header);
-    for (const std::string& line : lines) writeTextLine(line);
-    writeLine(kTerminator);
-    writeTextLine(salutation);
+    std::string bytes;
+    if (!header.empty()) bytes = encodedLine(header);
+    for (const std::string& line : lines) bytes += textLine(line);
+    bytes += encodedLine(kTerminator);
+    bytes += textLine(salutation);
+    keep(bytes, header.empty(), std::move(key));
+  }
+
+  void keep(const std::string& bytes, bool numbered, std::string key) {
+    // A row holds at most kRowByteLimit bytes, so an entry's size fits.
+    entries_.push_back(
+        {spool_.add(bytes), static_cast<std::uint32_t>(bytes.size()), numbered, std::move(key)});
   }
 
   // An address, return address or salutation line: one that ends in "*" after a number would be
   // taken by a letter lookup as the header of an entry, so its "*" is left out.
-  void writeTextLine(std::string_view line) {
+  std::string textLine(std::string_view line) {
     std::string text(line);
     if (!text.empty() && text.back() == '*') {
       const NumberReading reading = readLeadingNumber(text);
@@ -348,26 +544,42 @@ class Importer {
       }
     }
     noteLeadingNumber(text);
-    writeLine(text);
+    return encodedLine(text);
   }
 
-  // Remembers the numbers lines start with: a line that starts with the number of a later entry is
-  // where that entry's envelope would start.
+  // Remembers the numbers lines start with: an envelope lookup for N starts at the first line whose
+  // number is N, and a batch run past the last entry asks the numbers after it.
   void noteLeadingNumber(std::string_view line) {
     const NumberReading reading = readLeadingNumber(line);
     if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
     highestLineNumber_ = std::max(highestLineNumber_, reading.value);
-    if (reading.value == std::floor(reading.value) && reading.value > current_ &&
-        reading.value >= static_cast<double>(first_)) {
-      lowestNumberAhead_ = std::min(lowestNumberAhead_, reading.value);
+    if (reading.value == std::floor(reading.value)) lineNumbers_.push_back(reading.value);
+    if (lineNumbers_.size() > kNumbersKept) {
+      // Only the lowest matter: a collision needs a number no higher than the entries' count.
+      std::sort(lineNumbers_.begin(), lineNumbers_.end());
+      lineNumbers_.erase(std::unique(lineNumbers_.begin(), lineNumbers_.end()), lineNumbers_.end());
+      if (lineNumbers_.size() > kNumbersKept / 2) {
+        lowestDropped_ = std::min(lowestDropped_, lineNumbers_[kNumbersKept / 2]);
+        lineNumbers_.resize(kNumbersKept / 2);
+      }
     }
   }
 
-  void writeLine(std::string_view utf8) {
-    if (carriedPast_) return;
+  std::string encodedLine(std::string_view utf8) {
     std::string bytes = encoder_.encode(utf8, std::ref(transliterations_), where_);
     bytes += kLineEnd;
-    list_(bytes);
+    return bytes;
+  }
+
+  // Whether a line starts with a number that a letter or envelope run for entries first to last, or
+  // a batch run on past the last, would ask for.
+  bool collides(double first, double last) const {
+    // Of the numbers no longer kept only the lowest is known: it stands for them all.
+    if (lowestDropped_ <= last + 1) return true;
+    for (const double value : lineNumbers_) {
+      if (value >= first && value <= last + 1) return true;
+    }
+    return false;
   }
 
   void finish() {
@@ -376,27 +588,67 @@ class Importer {
             noPostalAddress_.rows());
     }
     transliterations_.sayCount();
-    if (carriedPast_) {
-      const std::uint64_t entries = outcome_.entries;
-      if (entries > static_cast<std::uint64_t>(kHighestEntryNumber)) {
-        throw FilesError{std::to_string(entries) + std::string(kTooManyEntries)};
-      }
-      const long first = options_.firstNumber.value_or(1);
-      throw FilesError{"--first-number " + std::to_string(first) + std::string(kCarriedPast) +
-                       std::to_string(first + static_cast<long>(entries) - 1) + std::string(kCarriedPastEnd) +
-                       std::to_string(kHighestEntryNumber - static_cast<long>(entries) + 1) + " or below"};
+    const std::uint64_t entries = outcome_.entries;
+    if (entries > static_cast<std::uint64_t>(kHighestEntryNumber)) {
+      throw FilesError{std::to_string(entries) + std::string(kTooManyEntries)};
     }
-    // Only numbering from a start the user may change can move the entries above the house numbers.
-    const double last = static_cast<double>(next_ - 1);
-    if (!keepNumbers_ && lowestNumberAhead_ <= last) {
-      const double start = std::floor(highestLineNumber_) + 1;
-      if (start + static_cast<double>(outcome_.entries) - 1 <= static_cast<double>(kHighestEntryNumber)) {
-        outcome_.advice.push_back(std::string(kHouseNumbers) + numberText(start) +
-                                  std::string(kHouseNumbersEnd) + numberText(highestLineNumber_) + ")");
+    const double count = static_cast<double>(entries);
+    const double highest = static_cast<double>(kHighestEntryNumber);
+    double first = static_cast<double>(options_.firstNumber.value_or(1));
+    if (options_.firstNumber && first + count - 1 > highest) {
+      throw FilesError{"--first-number " + std::to_string(*options_.firstNumber) + std::string(kCarriedPast) +
+                       numberText(first + count - 1) + std::string(kCarriedPastEnd) +
+                       numberText(highest - count + 1) + " or below"};
+    }
+    if (!keepNumbers_ && entries > 0 && collides(first, first + count - 1)) {
+      const double safe = (std::floor(highestLineNumber_ / kNumberingStep) + 1) * kNumberingStep;
+      if (options_.firstNumber) {
+        adviseStart(count, highest);
+      } else if (safe + count - 1 <= highest) {
+        first = safe;
+        note_(std::string(kSafeNumbers) + numberText(first) + std::string(kSafeNumbersTo) +
+              numberText(first + count - 1) + std::string(kSafeNumbersWhy) + numberText(highestLineNumber_) +
+              std::string(kSafeNumbersWhyEnd));
       } else {
-        outcome_.advice.push_back(std::string(kHouseNumbersNoRoom) + numberText(highestLineNumber_) +
-                                  std::string(kHouseNumbersNoRoomEnd));
+        adviseStart(count, highest);
       }
+    }
+    writeAll(first);
+  }
+
+  void adviseStart(double count, double highest) {
+    const double start = std::floor(highestLineNumber_) + 1;
+    if (start + count - 1 <= highest) {
+      outcome_.advice.push_back(std::string(kHouseNumbers) + numberText(start) +
+                                std::string(kHouseNumbersEnd) + numberText(highestLineNumber_) + ")");
+    } else {
+      outcome_.advice.push_back(std::string(kHouseNumbersNoRoom) + numberText(highestLineNumber_) +
+                                std::string(kHouseNumbersNoRoomEnd));
+    }
+  }
+
+  // The list: the RET entry, then the entries in their order, each numbered from `first`.
+  void writeAll(double first) {
+    if (!returnAddress_.empty()) list_(returnAddress_);
+    std::vector<std::size_t> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (sorted_) {
+      // Entries without a key (no postcode) go last; the RET entry of a list export stays first.
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Kept& x = entries_[a];
+        const Kept& y = entries_[b];
+        if (x.numbered != y.numbered) return !x.numbered;
+        if (x.key.empty() != y.key.empty()) return y.key.empty();
+        return x.key < y.key;
+      });
+    }
+    double next = first;
+    for (const std::size_t i : order) {
+      const Kept& entry = entries_[i];
+      std::string bytes;
+      if (entry.numbered) bytes = numberText(next++) + "*" + std::string(kLineEnd);
+      bytes += spool_.at(entry.offset, entry.size);
+      list_(bytes);
     }
   }
 
@@ -414,13 +666,24 @@ class Importer {
   bool notedControl_ = false;
 
   bool keepNumbers_ = false;
-  long first_ = 1;
-  long next_ = 1;
-  bool carriedPast_ = false;
+  bool sorted_ = false;
   double lastKept_ = 0;
-  double current_ = 0;  // the number of the entry being written; 0 for the RET entry
   double highestLineNumber_ = 0;
-  double lowestNumberAhead_ = std::numeric_limits<double>::infinity();
+  // The lowest whole numbers lines start with; past kNumbersKept only the lowest half is kept.
+  static constexpr std::size_t kNumbersKept = 1 << 16;
+  std::vector<double> lineNumbers_;
+  double lowestDropped_ = std::numeric_limits<double>::infinity();
+
+  struct Kept {
+    std::uint64_t offset;
+    std::uint32_t size;
+    bool numbered;    // its header is written when its number is known
+    std::string key;  // for --sort
+  };
+  EntrySpool spool_;
+  std::vector<Kept> entries_;
+  std::string returnAddress_;
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, FingerprintHash> seen_;
 
   RowTally noPostalAddress_;
   TransliterationNotes transliterations_{note_};

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/check/list_check.h"
+#include "files/import/csv_import.h"
 #include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/command_line.h"
-#include "files/import/csv_import.h"
 #include "files/shared/encodings.h"
 #include "files/shared/files_error.h"
-#include "files/check/list_check.h"
 
 namespace kestran::files {
 
@@ -18,6 +18,8 @@ namespace {
 constexpr std::string_view kImportResultName = "<stdout>";
 constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
+constexpr std::string_view kAddressForm = "--address needs business, home or other";
+constexpr std::string_view kSortForm = "--sort needs postcode or name";
 constexpr std::string_view kSeparatorForm =
     "--separator needs one character (a comma, a semicolon, or tab), not a quote or a line end";
 
@@ -82,6 +84,8 @@ int importCommand(const std::vector<std::string>& arguments) {
                                                    {"first-number", true},
                                                    {"separator", true},
                                                    {"encoding", true},
+                                                   {"address", true},
+                                                   {"sort", true},
                                                    {"strict", false}});
     for (const ParsedOption& option : parsed.options) {
       const std::string& value = option.value;
@@ -108,6 +112,24 @@ int importCommand(const std::vector<std::string>& arguments) {
           throw UsageProblem{error.message};
         }
         options.reading.encoding = value;
+      } else if (option.name == "address") {
+        if (value == "business") {
+          options.address = AddressWanted::Business;
+        } else if (value == "home") {
+          options.address = AddressWanted::Home;
+        } else if (value == "other") {
+          options.address = AddressWanted::Other;
+        } else {
+          throw UsageProblem{std::string(kAddressForm)};
+        }
+      } else if (option.name == "sort") {
+        if (value == "postcode") {
+          options.order = EntryOrder::Postcode;
+        } else if (value == "name") {
+          options.order = EntryOrder::Name;
+        } else {
+          throw UsageProblem{std::string(kSortForm)};
+        }
       } else if (option.name == "strict") {
         strict = true;
       }
