@@ -1,14 +1,16 @@
 #include "files/check/check_command.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <string_view>
 
+#include "files/check/letter_check.h"
+#include "files/check/list_check.h"
+#include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/command_line.h"
 #include "files/shared/files_error.h"
-#include "files/check/letter_check.h"
-#include "files/check/list_check.h"
 
 namespace kestran::files {
 
@@ -103,7 +105,19 @@ int checkCommand(const std::vector<std::string>& arguments) {
   for (int i = optind; argv[i] != nullptr; ++i) {
     const std::string path = argv[i];
     try {
-      const SourceOpener open = [&] { return openHostPath(path); };
+      // A pipe, a FIFO or /dev/stdin can be read once only: its bytes are kept aside, and every
+      // reading of the file reads them there.
+      struct stat info {};
+      std::unique_ptr<AsideFile> kept;
+      if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        const std::unique_ptr<ByteSource> source = openHostPath(path);
+        kept = std::make_unique<AsideFile>();
+        char block[1 << 16];
+        while (const std::size_t got = source->read(block, sizeof block)) kept->write({block, got});
+      }
+      const SourceOpener open = [&]() -> std::unique_ptr<ByteSource> {
+        return kept ? kept->open() : openHostPath(path);
+      };
       const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
       const std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open);
       for (const Finding& finding : findings) {
