@@ -85,6 +85,8 @@ constexpr std::array kPlaceParts{
     PlacePart{"street 2", Street, 2, ColumnLanguage::English},
     PlacePart{"street 3", Street, 3, ColumnLanguage::English},
     PlacePart{"street address", Street, 1, ColumnLanguage::English},
+    PlacePart{"street name", Street, 1, ColumnLanguage::English},
+    PlacePart{"address 1", StreetOrWhole, 1, ColumnLanguage::English},
     PlacePart{"address line 1", Street, 1, ColumnLanguage::English},
     PlacePart{"address line 2", Street, 2, ColumnLanguage::English},
     PlacePart{"address line 3", Street, 3, ColumnLanguage::English},

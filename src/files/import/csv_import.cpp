@@ -503,7 +503,9 @@ class Importer {
     std::vector<std::string> lines = given;
     leaveOutTerminators(lines);
     std::string bytes = encodedLine(kReturnAddress);
+    inReturnAddress_ = true;
     for (const std::string& line : lines) bytes += textLine(line);
+    inReturnAddress_ = false;
     bytes += encodedLine(kTerminator);
     if (returnAddress_.empty() && entries_.empty()) {
       returnAddress_ = std::move(bytes);
@@ -522,6 +524,7 @@ class Importer {
     bytes += encodedLine(kTerminator);
     bytes += textLine(salutation);
     keep(bytes, header.empty(), std::move(key));
+    if (header.empty()) ++numberedSoFar_;
   }
 
   void keep(const std::string& bytes, bool numbered, std::string key) {
@@ -548,21 +551,18 @@ class Importer {
   }
 
   // Remembers the numbers lines start with: an envelope lookup for N starts at the first line whose
-  // number is N, and a batch run past the last entry asks the numbers after it.
+  // number is N, so a line above the header of N that starts with N starts the wrong envelope, and a
+  // batch run past the last entry asks the numbers after it.
   void noteLeadingNumber(std::string_view line) {
     const NumberReading reading = readLeadingNumber(line);
     if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
     highestLineNumber_ = std::max(highestLineNumber_, reading.value);
-    if (reading.value == std::floor(reading.value)) lineNumbers_.push_back(reading.value);
-    if (lineNumbers_.size() > kNumbersKept) {
-      // Only the lowest matter: a collision needs a number no higher than the entries' count.
-      std::sort(lineNumbers_.begin(), lineNumbers_.end());
-      lineNumbers_.erase(std::unique(lineNumbers_.begin(), lineNumbers_.end()), lineNumbers_.end());
-      if (lineNumbers_.size() > kNumbersKept / 2) {
-        lowestDropped_ = std::min(lowestDropped_, lineNumbers_[kNumbersKept / 2]);
-        lineNumbers_.resize(kNumbersKept / 2);
-      }
-    }
+    if (reading.value != std::floor(reading.value)) return;
+    // The entry's place in the list, counted from 0; the RET entry and the lines of entries that
+    // are yet to be ordered stand above them all.
+    const double place = sorted_ || inReturnAddress_ ? -1 : static_cast<double>(numberedSoFar_);
+    const double start = static_cast<double>(options_.firstNumber.value_or(1));
+    if (reading.value > start + place) lowestAhead_ = std::min(lowestAhead_, reading.value);
   }
 
   std::string encodedLine(std::string_view utf8) {
@@ -571,16 +571,9 @@ class Importer {
     return bytes;
   }
 
-  // Whether a line starts with a number that a letter or envelope run for entries first to last, or
-  // a batch run on past the last, would ask for.
-  bool collides(double first, double last) const {
-    // Of the numbers no longer kept only the lowest is known: it stands for them all.
-    if (lowestDropped_ <= last + 1) return true;
-    for (const double value : lineNumbers_) {
-      if (value >= first && value <= last + 1) return true;
-    }
-    return false;
-  }
+  // Whether a line starts with the number of an entry below it, or with one that a batch run on past
+  // the last entry asks for.
+  bool collides(double first, double count) const { return lowestAhead_ <= first + count; }
 
   void finish() {
     if (noPostalAddress_.count() > 0) {
@@ -600,7 +593,7 @@ class Importer {
                        numberText(first + count - 1) + std::string(kCarriedPastEnd) +
                        numberText(highest - count + 1) + " or below"};
     }
-    if (!keepNumbers_ && entries > 0 && collides(first, first + count - 1)) {
+    if (!keepNumbers_ && entries > 0 && collides(first, count)) {
       const double safe = (std::floor(highestLineNumber_ / kNumberingStep) + 1) * kNumberingStep;
       if (options_.firstNumber) {
         adviseStart(count, highest);
@@ -669,10 +662,10 @@ class Importer {
   bool sorted_ = false;
   double lastKept_ = 0;
   double highestLineNumber_ = 0;
-  // The lowest whole numbers lines start with; past kNumbersKept only the lowest half is kept.
-  static constexpr std::size_t kNumbersKept = 1 << 16;
-  std::vector<double> lineNumbers_;
-  double lowestDropped_ = std::numeric_limits<double>::infinity();
+  // The lowest whole number a line starts with that is above its own entry's number.
+  double lowestAhead_ = std::numeric_limits<double>::infinity();
+  std::uint64_t numberedSoFar_ = 0;
+  bool inReturnAddress_ = false;
 
   struct Kept {
     std::uint64_t offset;
