@@ -3,6 +3,7 @@
 // duplicates and preambles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,14 @@ TEST(FilesAddressBooks, LinesThatDoNotFitAreBrokenAndTallBlocksNoted) {
                                "Upper Hill Road", "Troy", "-", "Dear Ed Elm:"}));
   const std::string list = result.list;
   EXPECT_TRUE(files::checkList([&] { return files::memorySource(list); }).empty());
+  // An address taller than a #6 envelope cannot be made shorter without losing a part: noted.
+  const files::ImportResult tallRow = importCsv(
+      "Name,Street,City\r\nEd Elm,\"1 A\n2 B\n3 C\n4 D\n5 E\n6 F\n7 G\n8 H\n9 I\n10 J\",Ely\r\n", {});
+  EXPECT_NE(
+      std::find(tallRow.notes.begin(), tallRow.notes.end(),
+                "row 2: the address takes 12 lines, more than a #6 envelope has room for (11): it runs onto "
+                "the next envelope"),
+      tallRow.notes.end());
   // check on a list it did not write: the long line and a block too tall for a #6 envelope.
   std::vector<std::string> tall{"1*"};
   for (int i = 1; i <= 12; ++i) tall.push_back("Line " + std::string(1, static_cast<char>('A' + i)));

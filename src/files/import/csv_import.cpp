@@ -63,13 +63,17 @@ constexpr std::string_view kBrokenLine = ": the line \"";
 constexpr std::string_view kBrokenLineEnd =
     "\" is longer than the 44 characters of a #10 envelope's line: broken at a blank";
 constexpr std::string_view kLongLineKept =
-    "\" is longer than the 44 characters of a #10 envelope's line, with no blank to break it at: on "
+    "\" is longer than the 44 characters of a #10 envelope's line and cannot be broken at a blank: on "
     "paper it goes on in column 1";
 constexpr std::string_view kTallAddress = ": the address takes ";
 constexpr std::string_view kTallAddressEnd = " lines, more than ";
 constexpr std::string_view kSmallRoom = "a #6 envelope has room for (11)";
 constexpr std::string_view kBothRooms = "a #6 (11) or a #10 envelope (13) has room for";
 constexpr std::string_view kTallAddressTail = ": it runs onto the next envelope";
+constexpr std::string_view kOverflowLine =
+    "\" starts with a number too large for the program: an envelope lookup that reads it stops with "
+    "\"Overflow\"";
+constexpr std::string_view kNoEntries = "no row gave an entry: the list written is empty";
 constexpr std::string_view kHouseNumbers =
     "address lines start with the numbers of later entries, so that their envelopes would start "
     "there: --first-number ";
@@ -403,7 +407,8 @@ class Importer {
         broken = true;
       }
       if (broken) note_(where_ + std::string(kBrokenLine) + line + std::string(kBrokenLineEnd));
-      if (characters(rest) > kEnvelopeLineRoom)
+      // Measured as written: a character code page 437 lacks may take more than one.
+      if (silently(rest).size() > kEnvelopeLineRoom)
         note_(where_ + std::string(kBrokenLine) + std::string(rest) + std::string(kLongLineKept));
       fitted.emplace_back(rest);
     }
@@ -415,11 +420,34 @@ class Importer {
     }
   }
 
+  // Compared as check compares them: as written in code page 437, capitals and blank runs aside.
   bool isDuplicate(const std::vector<std::string>& lines, std::size_t rowNumber) {
-    const auto [at, added] = seen_.try_emplace(fingerprint(comparable(lines)), rowNumber);
+    std::vector<std::string> written;
+    for (const std::string& line : lines) written.push_back(silently(withoutHeaderStar(line)));
+    const auto [at, added] = seen_.try_emplace(fingerprint(comparable(written)), rowNumber);
     if (added) return false;
     note_(where_ + std::string(kDuplicate) + std::to_string(at->second) + std::string(kDuplicateEnd));
     return true;
+  }
+
+  // The line in code page 437, without the notes of its characters.
+  std::string silently(std::string_view utf8) {
+    return encoder_.encode(
+        utf8, [](const Transliteration&) {}, where_);
+  }
+
+  // A line that ends in "*" after a number would be taken by a letter lookup as the header of an
+  // entry: without its "*".
+  static std::string withoutHeaderStar(std::string_view line) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '*') {
+      const NumberReading reading = readLeadingNumber(text);
+      if (reading.isNumber && (reading.value != 0 || reading.overflow)) {
+        const std::size_t kept = text.find_last_not_of("* \t");
+        text.resize(kept == std::string::npos ? 0 : kept + 1);
+      }
+    }
+    return text;
   }
 
   // A row that kestran-files export wrote: its number, its lines as they stood, its salutation.
@@ -536,15 +564,10 @@ class Importer {
   // An address, return address or salutation line: one that ends in "*" after a number would be
   // taken by a letter lookup as the header of an entry, so its "*" is left out.
   std::string textLine(std::string_view line) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '*') {
-      const NumberReading reading = readLeadingNumber(text);
-      if (reading.isNumber && (reading.value != 0 || reading.overflow)) {
-        const std::size_t kept = text.find_last_not_of("* \t");
-        text.resize(kept == std::string::npos ? 0 : kept + 1);
-        note_(where_ + std::string(kHeaderLike) + std::string(line) + std::string(kHeaderLikeTaken) + text +
-              "\"");
-      }
+    const std::string text = withoutHeaderStar(line);
+    if (text != line) {
+      note_(where_ + std::string(kHeaderLike) + std::string(line) + std::string(kHeaderLikeTaken) + text +
+            "\"");
     }
     noteLeadingNumber(text);
     return encodedLine(text);
@@ -555,7 +578,11 @@ class Importer {
   // batch run past the last entry asks the numbers after it.
   void noteLeadingNumber(std::string_view line) {
     const NumberReading reading = readLeadingNumber(line);
+    if (reading.overflow)
+      note_(where_ + std::string(kBrokenLine) + std::string(line) + std::string(kOverflowLine));
     if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
+    // A number past the highest entry number and the one after it is asked by no run.
+    if (reading.value > static_cast<double>(kHighestEntryNumber) + 1) return;
     highestLineNumber_ = std::max(highestLineNumber_, reading.value);
     if (reading.value != std::floor(reading.value)) return;
     // The entry's place in the list, counted from 0; the RET entry and the lines of entries that
@@ -582,6 +609,7 @@ class Importer {
     }
     transliterations_.sayCount();
     const std::uint64_t entries = outcome_.entries;
+    if (entries == 0) note_(std::string(kNoEntries));
     if (entries > static_cast<std::uint64_t>(kHighestEntryNumber)) {
       throw FilesError{std::to_string(entries) + std::string(kTooManyEntries)};
     }
@@ -661,7 +689,7 @@ class Importer {
   bool keepNumbers_ = false;
   bool sorted_ = false;
   double lastKept_ = 0;
-  double highestLineNumber_ = 0;
+  double highestLineNumber_ = 0;  // of the numbers a run can ask for
   // The lowest whole number a line starts with that is above its own entry's number.
   double lowestAhead_ = std::numeric_limits<double>::infinity();
   std::uint64_t numberedSoFar_ = 0;
