@@ -69,6 +69,9 @@ TEST(FilesAddressBooks, EachShapeGivesOneWholeAddressInItsCountrysOrder) {
        "Notes:\r\n\"Exported for the winter cards, with love\"\r\nName,Street,City\r\nBo Birch,Oak "
        "Row,Derby\r\n",
        {"1*", "Bo Birch", "Oak Row", "Derby", "-", "Dear Bo Birch:"}},
+      {"a preamble before a header row of semicolons, which decides the separator",
+       "Notes:\r\n\"Cards, and a note; kept\"\r\nName;Street;City\r\nBo Birch;Oak Row;Derby\r\n",
+       {"1*", "Bo Birch", "Oak Row", "Derby", "-", "Dear Bo Birch:"}},
       {"the same person twice is one entry",
        "Name,Street,City\r\nBo Birch,Oak Row,Derby\r\nbo  birch,OAK ROW,Derby\r\n",
        {"1*", "Bo Birch", "Oak Row", "Derby", "-", "Dear Bo Birch:"}},

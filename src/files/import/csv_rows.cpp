@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -53,6 +54,33 @@ char separatorOfHeader(std::string_view header) {
     if (counts[k] > counts[best]) best = k;
   }
   return kCandidates[best];
+}
+
+// The line whose separators decide, outside quotes: the first that holds a comma, a semicolon or a
+// tab, so that a preamble of plain lines ("Notes:") does not decide for the header row below it;
+// after kSeparatorLines lines without one, or at the end of the text, the first line. Empty while
+// more text is needed.
+constexpr std::size_t kSeparatorLines = 20;
+std::optional<std::string_view> separatorLine(std::string_view text, bool complete) {
+  std::size_t start = 0;
+  std::size_t lines = 0;
+  std::optional<std::string_view> first;
+  while (start < text.size() && lines < kSeparatorLines) {
+    const std::size_t end = firstRowEnd(text.substr(start));
+    if (end == std::string_view::npos) break;
+    const std::string_view line = text.substr(start, end);
+    if (!first) first = line;
+    bool quoted = false;
+    for (const char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ',' || c == ';' || c == '\t')) return line;
+    }
+    start += end + 1;
+    ++lines;
+  }
+  if (lines >= kSeparatorLines) return first;
+  if (complete) return first ? *first : text.substr(start);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -157,6 +185,7 @@ struct CsvRows::State {
     bool sepLooked = false;  // at the first line, for "sep="
     std::optional<char> sepLineSeparator;
     std::size_t end = std::string_view::npos;
+    std::optional<std::string_view> lineOfSeparators;  // the line that decides the separator, in head
     for (;;) {
       if (head.size() > kRowByteLimit) throw FilesError{rowName(1) + std::string(kTooLong)};
       std::size_t got = 0;
@@ -193,7 +222,11 @@ struct CsvRows::State {
         }
         sepLooked = true;
       }
-      if (sepLooked && (end != std::string_view::npos || headEnds)) break;
+      if (sepLooked && (end != std::string_view::npos || headEnds)) {
+        // A named separator or a "sep=" line decides alone; else the first line that holds one.
+        if (namedSeparator || sepLineSeparator) break;
+        if ((lineOfSeparators = separatorLine(head, headEnds))) break;
+      }
     }
     if (namedSeparator) {
       separator = *namedSeparator;
@@ -202,7 +235,7 @@ struct CsvRows::State {
       separator = *sepLineSeparator;
       origin = SeparatorOrigin::SepLine;
     } else {
-      separator = separatorOfHeader(std::string_view(head).substr(0, end));
+      separator = separatorOfHeader(*lineOfSeparators);
       origin = SeparatorOrigin::HeaderRow;
     }
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw FilesError{std::string(kOutOfMemory)};
