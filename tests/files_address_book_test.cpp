@@ -16,6 +16,12 @@ namespace kestran::testing {
 namespace {
 
 using files::importCsv;
+
+files::ImportOptions withLines(const std::string& lines) {
+  files::ImportOptions options;
+  options.lines = lines;
+  return options;
+}
 using files::ImportOptions;
 
 struct ShapeCase {
@@ -91,6 +97,22 @@ TEST(FilesAddressBooks, EachShapeGivesOneWholeAddressInItsCountrysOrder) {
     const std::string list = result.list;
     EXPECT_TRUE(files::checkList([&] { return files::memorySource(list); }).empty());
   }
+}
+
+// The header row below a preamble is named by its row and by its line, blank lines and the lines of
+// a quoted paragraph counted.
+TEST(FilesAddressBooks, HeaderRowFoundBelowAPreamble) {
+  const files::ImportResult result = importCsv(
+      "Notes:\r\n\r\n\"Kept for the cards,\r\nwith love\"\r\n\r\nName,Street,City\r\nBo Birch,Oak "
+      "Row,Derby\r\n",
+      {});
+  EXPECT_EQ(result.list, crlf({"1*", "Bo Birch", "Oak Row", "Derby", "-", "Dear Bo Birch:"}));
+  ASSERT_FALSE(result.notes.empty());
+  EXPECT_EQ(result.notes.front(), "the header row is row 3, on line 6: the lines before it are passed over");
+  // Without any known column, the first row whose fields the next row follows.
+  const files::ImportResult plain =
+      importCsv("Exported 2026\r\nWho,Where\r\nBo Birch,Oak Row\r\n", withLines("{Who}|{Where}"));
+  EXPECT_EQ(plain.list, crlf({"1*", "Bo Birch", "Oak Row", "-", "Dear Bo Birch:"}));
 }
 
 TEST(FilesAddressBooks, PostalOrderOfEachCountry) {

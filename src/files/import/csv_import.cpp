@@ -48,7 +48,8 @@ constexpr std::string_view kNoEntryNumberEnd = "\" is no entry number: numbered 
 constexpr std::size_t kHeaderSearchRows = 20;  // rows looked at for the header row
 constexpr double kNumberingStep = 100;
 constexpr std::string_view kHeaderFound = "the header row is row ";
-constexpr std::string_view kHeaderFoundEnd = ": the rows before it are passed over";
+constexpr std::string_view kHeaderOnLine = ", on line ";
+constexpr std::string_view kHeaderFoundEnd = ": the lines before it are passed over";
 constexpr std::string_view kSafeNumbers = "entries numbered from ";
 constexpr std::string_view kSafeNumbersTo = " to ";
 constexpr std::string_view kSafeNumbersWhy = ", above every number an address line starts with (up to ";
@@ -206,9 +207,12 @@ class Importer {
     // The header row is the first that names known columns, else the first whose fields the row
     // after it follows: the lines of a notes preamble come before it.
     std::vector<std::pair<Row, std::size_t>> first;
+    std::vector<std::uint64_t> firstLines;
     Row row;
-    while (first.size() < kHeaderSearchRows && rows.next(row))
+    while (first.size() < kHeaderSearchRows && rows.next(row)) {
       first.emplace_back(std::move(row), rows.rowNumber());
+      firstLines.push_back(rows.lineNumber());
+    }
     if (first.empty()) throw FilesError{std::string(kNoHeaderRow)};
     std::size_t header = 0;
     const auto known = std::find_if(first.begin(), first.end(), [&](const auto& r) {
@@ -228,7 +232,8 @@ class Importer {
     columns_ = first[header].first.size();
     sayHowFieldsAreSeparated(rows);
     if (header != 0) {
-      note_(std::string(kHeaderFound) + std::to_string(first[header].second) + std::string(kHeaderFoundEnd));
+      note_(std::string(kHeaderFound) + std::to_string(first[header].second) + std::string(kHeaderOnLine) +
+            std::to_string(firstLines[header]) + std::string(kHeaderFoundEnd));
     }
     for (const std::string& line : layout_.description) note_(line);
 

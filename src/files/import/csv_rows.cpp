@@ -104,6 +104,15 @@ struct CsvRows::State {
   std::array<char, kBlock> block{};
 
   std::deque<Row> ready;
+  // The editor line each ready row starts on: line ends outside fields, blank lines among them
+  // (libcsv reports each, with CSV_REPALL_NL), and those inside quoted cells are counted.
+  std::deque<std::uint64_t> readyLines;
+  std::uint64_t lineEnds = 0;
+  std::uint64_t firstLine = 1;  // 2 after a "sep=" line
+  std::uint64_t currentLine = 0;
+  int lastEnd = 0;
+  bool endJustSeen = false;  // no field since the last row end
+  std::uint64_t lineGiven = 0;
   Row current;
   std::size_t currentBytes = 0;
   std::size_t rowsCompleted = 0;
@@ -136,12 +145,26 @@ struct CsvRows::State {
       s.fault = notUtf8Message(rowName(s.rowsCompleted + 1), text, bad);
       return;
     }
+    if (s.current.empty()) s.currentLine = s.firstLine + s.lineEnds;
+    s.endJustSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++s.lineEnds;
+    }
     s.current.emplace_back(text);
   }
 
-  static void takeRowEnd(int, void* data) {
+  static void takeRowEnd(int end, void* data) {
     State& s = *static_cast<State*>(data);
     if (s.fault) return;
+    // The LF of a CR LF comes as a blank row of its own; a blank line gives a row without fields.
+    const bool secondHalf = s.current.empty() && s.endJustSeen && s.lastEnd == '\r' && end == '\n';
+    if (end == '\r' || end == '\n') {
+      if (!secondHalf) ++s.lineEnds;
+      s.lastEnd = secondHalf ? 0 : end;
+    }
+    s.endJustSeen = true;
+    if (s.current.empty()) return;
+    s.readyLines.push_back(s.currentLine);
     s.ready.push_back(std::move(s.current));
     s.current.clear();
     s.currentBytes = 0;
@@ -238,7 +261,9 @@ struct CsvRows::State {
       separator = separatorOfHeader(*lineOfSeparators);
       origin = SeparatorOrigin::HeaderRow;
     }
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw FilesError{std::string(kOutOfMemory)};
+    if (sepLineSeparator) firstLine = 2;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+      throw FilesError{std::string(kOutOfMemory)};
     parserReady = true;
     csv_set_space_func(&parser, noBlanks);
     csv_set_delim(&parser, static_cast<unsigned char>(separator));
@@ -282,12 +307,18 @@ bool CsvRows::next(Row& row) {
   }
   row = std::move(s.ready.front());
   s.ready.pop_front();
+  s.lineGiven = s.readyLines.front();
+  s.readyLines.pop_front();
   ++s.rowsGiven;
   return true;
 }
 
 std::size_t CsvRows::rowNumber() const {
   return state_->rowsGiven;
+}
+
+std::uint64_t CsvRows::lineNumber() const {
+  return state_->lineGiven;
 }
 
 char CsvRows::separator() const {
