@@ -62,6 +62,44 @@ TEST(FilesAddressBookEnvelopes, EachShapePrintsItsEnvelopes) {
        "Postleitzahl (privat);Bundesland (privat);Land/Region (privat);Firma\r\n"
        "Erika;Beispiel;Maria;Erika Beispiel;Eri;Gartenweg 9;Weimar;99423;Th\xC3\xBCringen;;Kunst GmbH\r\n",
        {{"1", {"Erika Maria Beispiel", "Gartenweg 9", "99423 Weimar"}}}},
+      {"German mail client, business, private and other addresses",
+       "Anrede,Vorname,Weitere Vornamen,Nachname,Suffix,Firma,Abteilung,Position,Stra\xC3\x9F"
+       "e gesch\xC3\xA4"
+       "ftlich,"
+       "Stra\xC3\x9F"
+       "e gesch\xC3\xA4"
+       "ftlich 2,Ort gesch\xC3\xA4"
+       "ftlich,Region gesch\xC3\xA4"
+       "ftlich,"
+       "Postleitzahl gesch\xC3\xA4"
+       "ftlich,Land/Region gesch\xC3\xA4"
+       "ftlich,Stra\xC3\x9F"
+       "e privat,Ort privat,"
+       "Bundesland/Kanton privat,Postleitzahl privat,Land/Region privat,Weitere Stra\xC3\x9F"
+       "e,Weiterer Ort,"
+       "Weitere Postleitzahl,Weiteres/e Land/Region\r\n"
+       "Frau,Erika,,Beispiel,,Kunstwerk GmbH,Einkauf,Leiterin,Werkweg 3,Halle B,Jena,,07743,Deutschland,"
+       "Gartenweg 9,Weimar,,99423,,,,,\r\n"
+       "Herr,Jan,,Probe,,,,,,,,,,,,,,,,Seestra\xC3\x9F"
+       "e 4,Wien,1010,\xC3\x96sterreich\r\n",
+       {{"1", {"Frau Erika Beispiel", "Kunstwerk GmbH", "Werkweg 3", "Halle B", "07743 Jena", "Deutschland"}},
+        {"2",
+         {"Herr Jan Probe",
+          "Seestra\xE1"
+          "e 4",
+          "1010 Wien", "\x99sterreich"}}}},
+      {"a business program's firm and its contact person",
+       "Name1;Name2;Stra\xC3\x9F"
+       "e;Plz;Ort;Anrede;Titel;Vorname;Nachname\r\n"
+       "Holzbau Korn;Zimmerei;Am Hang 1;04109;Leipzig;Herr;Dr.;Udo;Korn\r\n",
+       {{"1", {"Holzbau Korn", "Zimmerei", "Herr Dr. Udo Korn", "Am Hang 1", "04109 Leipzig"}}}},
+      {"the web mail's new columns: the first address, labelled Home, without the company",
+       "First Name,Middle Name,Last Name,Nickname,Organization Name,Address 1 - Label,Address 1 - Street,"
+       "Address 1 - City,Address 1 - Postal Code,Address 1 - Country,Address 2 - Label,Address 2 - Street,"
+       "Address 2 - City,Address 2 - Postal Code,Address 2 - Country\r\n"
+       "Anna,,Schmidt,Anni,Schmidt & Co,Home,Hauptstr. 5,Berlin,10115,DE,Work,Werkstr. "
+       "1,Potsdam,14467,DE\r\n",
+       {{"1", {"Anna Schmidt", "Hauptstr. 5", "10115 Berlin", "DE"}}}},
       {"English desktop address book, Home ZipCode and Work City",
        "First Name,Last Name,Display Name,Nickname,Home Address,Home Address 2,Home City,Home State,"
        "Home ZipCode,Home Country,Business Street,Work City,Work State,Work Zip,Work Country,Organization\r\n"

@@ -155,6 +155,18 @@ TEST(FilesAddressBooks, AddressAndSortOptions) {
   EXPECT_EQ(importCsv(csv, home).list,
             crlf({"100*", "Ann Able", "3 Rose Row", "Bath, BA1 1AA", "-", "Dear Ann Able:", "101*",
                   "Zed Young", "2 Home Lane", "York, YO1 7HH", "-", "Dear Zed Young:"}));
+  // A web mail export's addresses are told apart by their Label (or Type).
+  const std::string webMail =
+      "First Name,Last Name,Organization Name,Address 1 - Label,Address 1 - Street,Address 1 - City,"
+      "Address 1 - Postal Code,Address 2 - Label,Address 2 - Street,Address 2 - City,Address 2 - Postal "
+      "Code\r\n"
+      "Anna,Schmidt,Schmidt & Co,Home,Hauptstr. 5,Berlin,10115,Work,Werkstr. 1,Potsdam,14467\r\n";
+  ImportOptions business;
+  business.address = files::AddressWanted::Business;
+  EXPECT_EQ(importCsv(webMail, business).list, crlf({"1*", "Anna Schmidt", "Schmidt & Co", "Werkstr. 1",
+                                                     "Potsdam, 14467", "-", "Dear Anna Schmidt:"}));
+  EXPECT_EQ(importCsv(webMail, {}).list,
+            crlf({"1*", "Anna Schmidt", "Hauptstr. 5", "Berlin, 10115", "-", "Dear Anna Schmidt:"}));
   ImportOptions byName;
   byName.order = files::EntryOrder::Name;
   const std::string list = importCsv(csv, byName).list;
