@@ -176,8 +176,9 @@ class ListChecker {
   void endAddress();
   std::uint64_t addressLines_ = 0;
   std::string comparable_;
+  // Of each address, only what the finding names: a list of millions of entries keeps little.
   struct Seen {
-    std::string name;
+    double value;
     std::uint64_t line;
   };
   struct PairHash {
@@ -389,8 +390,11 @@ void ListChecker::endAddress() {
     b = (b + static_cast<unsigned char>(c) + 1) * 0x9E3779B97F4A7C15ull;
     b ^= b >> 29;
   }
-  const auto [at, added] = addresses_.try_emplace({a, b}, Seen{entryName(), entryLine_});
-  if (!added) report(entryLine_, said(kSameAddress, at->second.name, kOnLine, lineText(at->second.line)));
+  const auto [at, added] = addresses_.try_emplace({a, b}, Seen{entryValue_, entryLine_});
+  if (!added) {
+    report(entryLine_,
+           said(kSameAddress, "entry ", numberText(at->second.value), kOnLine, lineText(at->second.line)));
+  }
 }
 
 void ListChecker::checkLetterReach(const LineKinds& line) {

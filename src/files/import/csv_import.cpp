@@ -540,7 +540,7 @@ class Importer {
     for (const std::string& line : lines) bytes += textLine(line);
     inReturnAddress_ = false;
     bytes += encodedLine(kTerminator);
-    if (returnAddress_.empty() && entries_.empty()) {
+    if (returnAddress_.empty() && kept_ == 0) {
       returnAddress_ = std::move(bytes);
     } else {
       keep(bytes, false, {});
@@ -560,10 +560,31 @@ class Importer {
     if (header.empty()) ++numberedSoFar_;
   }
 
+  // Each entry waits in the spool behind a record head: whether it is to be numbered, and its size.
+  // Only --sort keeps anything of it in memory: where it stands and its key.
   void keep(const std::string& bytes, bool numbered, std::string key) {
     // A row holds at most kRowByteLimit bytes, so an entry's size fits.
-    entries_.push_back(
-        {spool_.add(bytes), static_cast<std::uint32_t>(bytes.size()), numbered, std::move(key)});
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    std::string head(kRecordHead, '\0');
+    head[0] = numbered ? '1' : '0';
+    for (std::size_t i = 0; i < 4; ++i) head[1 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    const std::uint64_t offset = spool_.add(head);
+    spool_.add(bytes);
+    ++kept_;
+    if (sorted_) sortedEntries_.push_back({offset, numbered, std::move(key)});
+  }
+
+  struct Record {
+    bool numbered;
+    std::string bytes;
+    std::uint64_t next;  // where the next record starts
+  };
+  Record recordAt(std::uint64_t offset) {
+    const std::string head = spool_.at(offset, kRecordHead);
+    std::uint32_t size = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      size |= static_cast<std::uint32_t>(static_cast<unsigned char>(head[1 + i])) << (8 * i);
+    return {head[0] == '1', spool_.at(offset + kRecordHead, size), offset + kRecordHead + size};
   }
 
   // An address, return address or salutation line: one that ends in "*" after a number would be
@@ -656,26 +677,29 @@ class Importer {
   // The list: the RET entry, then the entries in their order, each numbered from `first`.
   void writeAll(double first) {
     if (!returnAddress_.empty()) list_(returnAddress_);
-    std::vector<std::size_t> order(entries_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (sorted_) {
-      // Entries without a key (no postcode) go last; the RET entry of a list export stays first.
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const Kept& x = entries_[a];
-        const Kept& y = entries_[b];
-        if (x.numbered != y.numbered) return !x.numbered;
-        if (x.key.empty() != y.key.empty()) return y.key.empty();
-        return x.key < y.key;
-      });
-    }
     double next = first;
-    for (const std::size_t i : order) {
-      const Kept& entry = entries_[i];
+    const auto write = [&](const Record& record) {
       std::string bytes;
-      if (entry.numbered) bytes = numberText(next++) + "*" + std::string(kLineEnd);
-      bytes += spool_.at(entry.offset, entry.size);
+      if (record.numbered) bytes = numberText(next++) + "*" + std::string(kLineEnd);
+      bytes += record.bytes;
       list_(bytes);
+    };
+    if (!sorted_) {
+      std::uint64_t offset = 0;
+      for (std::uint64_t i = 0; i < kept_; ++i) {
+        const Record record = recordAt(offset);
+        write(record);
+        offset = record.next;
+      }
+      return;
     }
+    // Entries without a key (no postcode) go last; the RET entry of a list export stays first.
+    std::stable_sort(sortedEntries_.begin(), sortedEntries_.end(), [](const Sorted& x, const Sorted& y) {
+      if (x.numbered != y.numbered) return !x.numbered;
+      if (x.key.empty() != y.key.empty()) return y.key.empty();
+      return x.key < y.key;
+    });
+    for (const Sorted& entry : sortedEntries_) write(recordAt(entry.offset));
   }
 
   const ImportOptions& options_;
@@ -700,14 +724,15 @@ class Importer {
   std::uint64_t numberedSoFar_ = 0;
   bool inReturnAddress_ = false;
 
-  struct Kept {
+  static constexpr std::size_t kRecordHead = 5;
+  struct Sorted {
     std::uint64_t offset;
-    std::uint32_t size;
-    bool numbered;    // its header is written when its number is known
-    std::string key;  // for --sort
+    bool numbered;  // its header is written when its number is known
+    std::string key;
   };
   EntrySpool spool_;
-  std::vector<Kept> entries_;
+  std::uint64_t kept_ = 0;
+  std::vector<Sorted> sortedEntries_;
   std::string returnAddress_;
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, FingerprintHash> seen_;
 
