@@ -113,6 +113,8 @@ TEST(FilesCommand, WrongArgumentIsNamedBeforeTheUsage) {
       {{"import", "--encoding", "klingon-8", "c.csv"},
        "--encoding klingon-8: iconv knows no character set of that name (iconv -l lists them)",
        import},
+      {{"import", "--address", "work", "c.csv"}, "--address needs business, home or other", import},
+      {{"import", "--sort=zip", "c.csv"}, "--sort needs postcode or name", import},
       {{"import", "c.csv", "c.csv"}, "import needs one CSV file", import},
       {{"import"}, "import needs one CSV file", import},
       {{"export", "c.csv", "c.csv"}, "export needs one LIST", "usage: kestran-files export"},
