@@ -115,6 +115,28 @@ TEST(FilesAddressBooks, HeaderRowFoundBelowAPreamble) {
   EXPECT_EQ(plain.list, crlf({"1*", "Bo Birch", "Oak Row", "-", "Dear Bo Birch:"}));
 }
 
+// A list that kestran-files export wrote comes back as it stood: its repeats and long lines are
+// noted, not mended.
+TEST(FilesAddressBooks, ListExportKeepsItsEntriesAsTheyStood) {
+  const std::string longLine(50, 'x');
+  const files::ImportResult result = importCsv(
+      "number,line 1,line 2,salutation\r\n3,Bo Birch,Oak Row,Hi\r\n5,Bo Birch,Oak Row,Hi\r\n7,Ed Elm," +
+          longLine + ",Hi\r\n",
+      {});
+  EXPECT_EQ(result.list, crlf({"3*", "Bo Birch", "Oak Row", "-", "Hi", "5*", "Bo Birch", "Oak Row", "-", "Hi",
+                               "7*", "Ed Elm", longLine, "-", "Hi"}));
+  EXPECT_NE(std::find(result.notes.begin(), result.notes.end(),
+                      "row 3: the same address as row 2: both kept, as the list had them"),
+            result.notes.end());
+  EXPECT_NE(
+      std::find(
+          result.notes.begin(), result.notes.end(),
+          "row 4: the line \"" + longLine +
+              "\" is longer than the 44 characters of a #10 envelope's line: kept as the list had it; on "
+              "paper it goes on in column 1"),
+      result.notes.end());
+}
+
 TEST(FilesAddressBooks, PostalOrderOfEachCountry) {
   struct OrderCase {
     const char* header;

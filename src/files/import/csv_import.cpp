@@ -57,6 +57,11 @@ constexpr std::string_view kSafeNumbersWhyEnd =
     "), so that no letter or envelope run takes such a line for the start of an entry";
 constexpr std::string_view kDuplicate = ": the same name and address as row ";
 constexpr std::string_view kDuplicateEnd = ": one entry for both";
+constexpr std::string_view kDuplicateKept = ": the same address as row ";
+constexpr std::string_view kDuplicateKeptEnd = ": both kept, as the list had them";
+constexpr std::string_view kLongLineAsItStood =
+    "\" is longer than the 44 characters of a #10 envelope's line: kept as the list had it; on paper it "
+    "goes on in column 1";
 constexpr std::string_view kWithoutMiddle =
     ": the name is longer than the 44 characters of a #10 envelope's line: written without the middle "
     "name";
@@ -399,12 +404,14 @@ class Importer {
   }
 
   // Breaks a line too long for a #10 envelope at a blank; notes what cannot be mended.
-  void fitLines(std::vector<std::string>& lines) {
+  // A list that kestran-files export wrote keeps its lines as they stood (`mend` false): only the
+  // notes are given.
+  void fitLines(std::vector<std::string>& lines, bool mend = true) {
     std::vector<std::string> fitted;
     for (std::string& line : lines) {
       std::string_view rest = line;
       bool broken = false;
-      while (characters(rest) > kEnvelopeLineRoom) {
+      while (mend && characters(rest) > kEnvelopeLineRoom) {
         const std::size_t at = breakPoint(rest, kEnvelopeLineRoom);
         if (at == std::string_view::npos) break;
         fitted.emplace_back(trimmed(rest.substr(0, at)));
@@ -413,8 +420,10 @@ class Importer {
       }
       if (broken) note_(where_ + std::string(kBrokenLine) + line + std::string(kBrokenLineEnd));
       // Measured as written: a character code page 437 lacks may take more than one.
-      if (silently(rest).size() > kEnvelopeLineRoom)
-        note_(where_ + std::string(kBrokenLine) + std::string(rest) + std::string(kLongLineKept));
+      if (silently(rest).size() > kEnvelopeLineRoom) {
+        note_(where_ + std::string(kBrokenLine) + std::string(rest) +
+              std::string(mend ? kLongLineKept : kLongLineAsItStood));
+      }
       fitted.emplace_back(rest);
     }
     lines = std::move(fitted);
@@ -426,11 +435,16 @@ class Importer {
   }
 
   // Compared as check compares them: as written in code page 437, capitals and blank runs aside.
-  bool isDuplicate(const std::vector<std::string>& lines, std::size_t rowNumber) {
+  bool isDuplicate(const std::vector<std::string>& lines, std::size_t rowNumber, bool leaveOut = true) {
     std::vector<std::string> written;
     for (const std::string& line : lines) written.push_back(silently(withoutHeaderStar(line)));
     const auto [at, added] = seen_.try_emplace(fingerprint(comparable(written)), rowNumber);
     if (added) return false;
+    if (!leaveOut) {
+      note_(where_ + std::string(kDuplicateKept) + std::to_string(at->second) +
+            std::string(kDuplicateKeptEnd));
+      return false;
+    }
     note_(where_ + std::string(kDuplicate) + std::to_string(at->second) + std::string(kDuplicateEnd));
     return true;
   }
@@ -494,6 +508,8 @@ class Importer {
       header = numberText(instead) + "*";
       lastKept_ = instead;
     }
+    fitLines(lines, false);
+    isDuplicate(lines, rowNumber, false);
     std::string salutation = layout_.salutation ? salutationOf(row) : cellOf(row, columns.salutation);
     std::string key;
     if (options_.order == EntryOrder::Name) key = lowered(lines.empty() ? std::string() : lines.front());
