@@ -1,6 +1,5 @@
 // kestran-files import over arbitrary CSV bytes and options: it never crashes, and a list it writes
-// holds nothing that check finds but what import noted itself (a line or an address block too large
-// for an envelope).
+// holds nothing that check finds but what import noted itself.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,8 @@ using namespace kestran::fuzzing;
 
 namespace {
 
-// What check may say of a list import wrote, when import noted it first.
+// What check may say of a list import wrote, when import noted it first: what fits on an envelope,
+// an empty list, a number that overflows, and an address a list export repeats.
 bool fitFinding(const std::string& message) {
   return message.starts_with("this address line has ") ||
          message.find(" address lines: ") != std::string::npos || message.starts_with("line of ");
@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool noted = false;
   bool empty = false;
   bool overflow = false;
+  bool repeated = false;  // a list export's repeated address, kept as the list had it
   for (const std::string& note : result.notes) {
+    repeated = repeated || note.find("both kept, as the list had them") != std::string::npos;
     overflow = overflow || note.find("starts with a number too large for the program") != std::string::npos;
     noted = noted || fitNote(note);
     empty = empty || note.starts_with("no row gave an entry");
@@ -62,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (finding.note) continue;
     if (fitFinding(finding.message) && noted) continue;
     if (emptyFinding(finding.message) && empty) continue;
+    if (finding.message.starts_with("the same address as ") && repeated) continue;
     if (finding.message.starts_with("the number at the start of this line overflows") && overflow) continue;
     std::fprintf(stderr, "check found in the imported list, line %llu: %s\n",
                  static_cast<unsigned long long>(finding.line), finding.message.c_str());

@@ -137,6 +137,23 @@ TEST(FilesAddressBooks, ListExportKeepsItsEntriesAsTheyStood) {
       result.notes.end());
 }
 
+// The RET entry goes first, where envelopes with the return address reach every entry.
+TEST(FilesAddressBooks, ReturnAddressOfAListExportGoesFirst) {
+  const files::ImportResult result = importCsv(
+      "number,line 1,line 2,salutation\r\n3,Bo Birch,Oak Row,Hi\r\nRET,Kestrel Hill,Quarry Lane,\r\n"
+      "RET,Old Home,Elm Row,\r\n5,Ed Elm,Ash Row,Hi\r\n",
+      {});
+  EXPECT_EQ(result.list, crlf({"RET", "Kestrel Hill", "Quarry Lane", "-", "3*", "Bo Birch", "Oak Row", "-",
+                               "Hi", "5*", "Ed Elm", "Ash Row", "-", "Hi"}));
+  EXPECT_EQ(
+      result.notes,
+      (std::vector<std::string>{
+          "the columns are those kestran-files export writes: each row is an entry as it stood in its list",
+          "row 3: the RET entry put first in the list, where envelopes with the return address reach every "
+          "entry",
+          "row 4: a second RET entry left out: the program reads only the first"}));
+}
+
 TEST(FilesAddressBooks, PostalOrderOfEachCountry) {
   struct OrderCase {
     const char* header;

@@ -57,6 +57,10 @@ constexpr std::string_view kSafeNumbersWhyEnd =
     "), so that no letter or envelope run takes such a line for the start of an entry";
 constexpr std::string_view kDuplicate = ": the same name and address as row ";
 constexpr std::string_view kDuplicateEnd = ": one entry for both";
+constexpr std::string_view kReturnMovedFirst =
+    ": the RET entry put first in the list, where envelopes with the return address reach every entry";
+constexpr std::string_view kSecondReturnLeftOut =
+    ": a second RET entry left out: the program reads only the first";
 constexpr std::string_view kDuplicateKept = ": the same address as row ";
 constexpr std::string_view kDuplicateKeptEnd = ": both kept, as the list had them";
 constexpr std::string_view kLongLineAsItStood =
@@ -546,8 +550,15 @@ class Importer {
     return *text;
   }
 
+  // The RET entry goes first, where envelopes with the return address reach every entry; the
+  // program reads only the first, so a second is left out.
   void writeReturnAddress(const std::vector<std::string>& given, const std::string& where) {
     where_ = where;
+    if (!returnAddress_.empty()) {
+      note_(where_ + std::string(kSecondReturnLeftOut));
+      return;
+    }
+    if (kept_ != 0) note_(where_ + std::string(kReturnMovedFirst));
     transliterations_.startPlace(where_);
     std::vector<std::string> lines = given;
     leaveOutTerminators(lines);
@@ -556,11 +567,7 @@ class Importer {
     for (const std::string& line : lines) bytes += textLine(line);
     inReturnAddress_ = false;
     bytes += encodedLine(kTerminator);
-    if (returnAddress_.empty() && kept_ == 0) {
-      returnAddress_ = std::move(bytes);
-    } else {
-      keep(bytes, false, {});
-    }
+    returnAddress_ = std::move(bytes);
   }
 
   // An entry waits aside, without its header when it is to be numbered, until the last row is read.
@@ -709,7 +716,7 @@ class Importer {
       }
       return;
     }
-    // Entries without a key (no postcode) go last; the RET entry of a list export stays first.
+    // Entries without a key (no postcode) go last.
     std::stable_sort(sortedEntries_.begin(), sortedEntries_.end(), [](const Sorted& x, const Sorted& y) {
       if (x.numbered != y.numbered) return !x.numbered;
       if (x.key.empty() != y.key.empty()) return y.key.empty();
