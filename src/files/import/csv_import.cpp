@@ -13,6 +13,7 @@
 #include "files/shared/code_page.h"
 #include "files/shared/encodings.h"
 #include "files/shared/files_error.h"
+#include "files/shared/header_lines.h"
 
 namespace kestran::files {
 
@@ -57,6 +58,10 @@ constexpr std::string_view kSafeNumbersWhyEnd =
     "), so that no letter or envelope run takes such a line for the start of an entry";
 constexpr std::string_view kDuplicate = ": the same name and address as row ";
 constexpr std::string_view kDuplicateEnd = ": one entry for both";
+constexpr std::string_view kReturnWordLeftOut =
+    ": a line \"RET\" would be taken for the start of the RET entry: left out";
+constexpr std::string_view kReturnWordSalutation =
+    ": the salutation \"RET\" would be taken for the start of the RET entry: written as \"";
 constexpr std::string_view kReturnMovedFirst =
     ": the RET entry put first in the list, where envelopes with the return address reach every entry";
 constexpr std::string_view kSecondReturnLeftOut =
@@ -522,8 +527,15 @@ class Importer {
 
   // A cell or cell line "-" would end the address early, and the line after it would be printed as
   // the salutation.
+  // A line "RET" (or RET written with blanks, or in small letters) would be taken by the envelopes
+  // with the return address as the start of the RET entry.
   void leaveOutTerminators(std::vector<std::string>& lines) {
     if (std::erase(lines, kTerminator) > 0) note_(where_ + std::string(kTerminatorLeftOut));
+    if (std::erase_if(lines, readsAsReturnAddress) > 0) note_(where_ + std::string(kReturnWordLeftOut));
+  }
+
+  static bool readsAsReturnAddress(std::string_view line) {
+    return line == kReturnAddress || looksLikeReturnAddress(line);
   }
 
   static std::string oneLine(std::string text) {
@@ -578,7 +590,12 @@ class Importer {
     if (!header.empty()) bytes = encodedLine(header);
     for (const std::string& line : lines) bytes += textLine(line);
     bytes += encodedLine(kTerminator);
-    bytes += textLine(salutation);
+    if (readsAsReturnAddress(salutation)) {
+      note_(where_ + std::string(kReturnWordSalutation) + std::string(kFallbackSalutation) + "\"");
+      bytes += textLine(kFallbackSalutation);
+    } else {
+      bytes += textLine(salutation);
+    }
     keep(bytes, header.empty(), std::move(key));
     if (header.empty()) ++numberedSoFar_;
   }
