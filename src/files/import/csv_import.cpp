@@ -446,7 +446,7 @@ class Importer {
   // Compared as check compares them: as written in code page 437, capitals and blank runs aside.
   bool isDuplicate(const std::vector<std::string>& lines, std::size_t rowNumber, bool leaveOut = true) {
     std::vector<std::string> written;
-    for (const std::string& line : lines) written.push_back(silently(withoutHeaderStar(line)));
+    for (const std::string& line : lines) written.push_back(withoutHeaderStar(silently(line)));
     const auto [at, added] = seen_.try_emplace(fingerprint(comparable(written)), rowNumber);
     if (added) return false;
     if (!leaveOut) {
@@ -530,8 +530,12 @@ class Importer {
   // A line "RET" (or RET written with blanks, or in small letters) would be taken by the envelopes
   // with the return address as the start of the RET entry.
   void leaveOutTerminators(std::vector<std::string>& lines) {
-    if (std::erase(lines, kTerminator) > 0) note_(where_ + std::string(kTerminatorLeftOut));
-    if (std::erase_if(lines, readsAsReturnAddress) > 0) note_(where_ + std::string(kReturnWordLeftOut));
+    // As written: a character code page 437 lacks may be written as nothing.
+    if (std::erase_if(lines, [&](const std::string& line) { return silently(line) == kTerminator; }) > 0)
+      note_(where_ + std::string(kTerminatorLeftOut));
+    if (std::erase_if(lines, [&](const std::string& line) { return readsAsReturnAddress(silently(line)); }) >
+        0)
+      note_(where_ + std::string(kReturnWordLeftOut));
   }
 
   static bool readsAsReturnAddress(std::string_view line) {
@@ -590,7 +594,7 @@ class Importer {
     if (!header.empty()) bytes = encodedLine(header);
     for (const std::string& line : lines) bytes += textLine(line);
     bytes += encodedLine(kTerminator);
-    if (readsAsReturnAddress(salutation)) {
+    if (readsAsReturnAddress(silently(salutation))) {
       note_(where_ + std::string(kReturnWordSalutation) + std::string(kFallbackSalutation) + "\"");
       bytes += textLine(kFallbackSalutation);
     } else {
@@ -630,20 +634,26 @@ class Importer {
   // An address, return address or salutation line: one that ends in "*" after a number would be
   // taken by a letter lookup as the header of an entry, so its "*" is left out.
   std::string textLine(std::string_view line) {
-    const std::string text = withoutHeaderStar(line);
-    if (text != line) {
-      note_(where_ + std::string(kHeaderLike) + std::string(line) + std::string(kHeaderLikeTaken) + text +
-            "\"");
+    // Judged as written: a character code page 437 lacks, written as nothing, may bring a number
+    // and a "*" together.
+    std::string written = encoder_.encode(line, std::ref(transliterations_), where_);
+    const std::string kept = withoutHeaderStar(written);
+    if (kept != written) {
+      const std::size_t end = line.find_last_not_of("* \t");
+      note_(where_ + std::string(kHeaderLike) + std::string(line) + std::string(kHeaderLikeTaken) +
+            std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\"");
+      written = kept;
     }
-    noteLeadingNumber(text);
-    return encodedLine(text);
+    noteLeadingNumber(written, line);
+    return written + std::string(kLineEnd);
   }
 
   // Remembers the numbers lines start with: an envelope lookup for N starts at the first line whose
   // number is N, so a line above the header of N that starts with N starts the wrong envelope, and a
   // batch run past the last entry asks the numbers after it.
-  void noteLeadingNumber(std::string_view line) {
-    const NumberReading reading = readLeadingNumber(line);
+  // `written` is the line in code page 437, `line` the same in UTF-8, for the note.
+  void noteLeadingNumber(std::string_view written, std::string_view line) {
+    const NumberReading reading = readLeadingNumber(written);
     if (reading.overflow)
       note_(where_ + std::string(kBrokenLine) + std::string(line) + std::string(kOverflowLine));
     if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
