@@ -432,6 +432,19 @@ TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
        "or "
        "Madam:\"",
        "{Note}"},
+      {"a minus behind a character written as nothing",
+       "Ann,\"1 Oak\n\xEF\xBB\xBF-\",",
+       {"Ann", "1 Oak"},
+       "Dear Ann:",
+       "row 2: a line \"-\" would end the address there: left out"},
+      {"a header line behind a character written as nothing",
+       "Ann,\"1 Oak\n\xEF\xBB\xBF"
+       "5*\",",
+       {"Ann", "1 Oak", "5"},
+       "Dear Ann:",
+       "row 2: the line \"\xEF\xBB\xBF"
+       "5*\" would be taken as an entry's header: written as \"\xEF\xBB\xBF"
+       "5\""},
       {"a minus", "Ann,-,", {"Ann"}, "", ""},
       {"a cell line of a minus",
        "Ann,\"1 Oak\n -\n-\",",
