@@ -27,7 +27,8 @@ bool emptyFinding(const std::string& message) {
 }
 
 bool fitNote(const std::string& note) {
-  return note.find("#10 envelope") != std::string::npos || note.find("#6 envelope") != std::string::npos;
+  return note.find("the salutation has ") != std::string::npos ||
+         note.find("#10 envelope") != std::string::npos || note.find("#6 envelope") != std::string::npos;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "console/numbers.h"
+#include "console/text_file.h"
 #include "files/import/entry_spool.h"
 #include "files/import/import_layout.h"
 #include "files/shared/byte_sources.h"
@@ -58,6 +59,9 @@ constexpr std::string_view kSafeNumbersWhyEnd =
     "), so that no letter or envelope run takes such a line for the start of an entry";
 constexpr std::string_view kDuplicate = ": the same name and address as row ";
 constexpr std::string_view kDuplicateEnd = ": one entry for both";
+constexpr std::string_view kLongSalutation = ": the salutation has ";
+constexpr std::string_view kLongSalutationEnd =
+    " characters: the program splits a line of 255 or more and reads the rest as a line of its own";
 constexpr std::string_view kReturnWordLeftOut =
     ": a line \"RET\" would be taken for the start of the RET entry: left out";
 constexpr std::string_view kReturnWordSalutation =
@@ -594,6 +598,9 @@ class Importer {
     if (!header.empty()) bytes = encodedLine(header);
     for (const std::string& line : lines) bytes += textLine(line);
     bytes += encodedLine(kTerminator);
+    if (const std::size_t length = silently(salutation).size(); length >= kMaxLineLength) {
+      note_(where_ + std::string(kLongSalutation) + std::to_string(length) + std::string(kLongSalutationEnd));
+    }
     if (readsAsReturnAddress(silently(salutation))) {
       note_(where_ + std::string(kReturnWordSalutation) + std::string(kFallbackSalutation) + "\"");
       bytes += textLine(kFallbackSalutation);
