@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "files/shared/byte_sources.h"
 #include "files/check/list_check.h"
+#include "files/shared/byte_sources.h"
 #include "files_run.h"
 #include "support/test_kit.h"
 
@@ -181,10 +181,14 @@ std::vector<CheckCase> checkCases() {
       {"long line",
        crlf({"2*", kLong, "-", "Hi", "1*", "B", "-", "Hi"}),
        {{2, "line of 300 characters: the program splits it after 255"},
+        {2, "this address line has 255 characters: printed from column 36 on a #10 envelope it does not fit"},
+        {2,
+         "this address line has 45 characters: printed from column 36 on a #10 envelope it reaches column "
+         "80"},
         {5, "letters can never reach entry 1"}}},
       {"line of exactly 255 characters, read with an empty line after it",
        crlf({"1*", std::string(255, 'x'), "-", "Hi"}),
-       {{2, "line of 255 characters"}}},
+       {{2, "line of 255 characters"}, {2, "this address line has 255 characters"}}},
       {"bare LF line ends, each line that holds one",
        "2*\r\nAnn\nAble\nStreet\r\n-\r\nHi\nthere\r\n1*\r\nB\r\n-\r\nHi\r\n",
        {{2, "bare LF line end: the program reads lines 2 to 4 as one line"},

@@ -113,6 +113,8 @@ TEST(FilesCommand, WrongArgumentIsNamedBeforeTheUsage) {
       {{"import", "--encoding", "klingon-8", "c.csv"},
        "--encoding klingon-8: iconv knows no character set of that name (iconv -l lists them)",
        import},
+      {{"import", "--address", "work", "c.csv"}, "--address needs business, home or other", import},
+      {{"import", "--sort=zip", "c.csv"}, "--sort needs postcode or name", import},
       {{"import", "c.csv", "c.csv"}, "import needs one CSV file", import},
       {{"import"}, "import needs one CSV file", import},
       {{"export", "c.csv", "c.csv"}, "export needs one LIST", "usage: kestran-files export"},
@@ -182,20 +184,38 @@ TEST(FilesCommand, ImportPrintsTheFindingsOfTheListItWrote) {
   dir.write("clean.csv", "Name,Street\r\nAnn,Elm Row\r\nBob,Oak Lane\r\n");
   const std::string list =
       crlf({"1*", "Ann", "2 Elm", "-", "Dear Ann:", "2*", "Bob", "Oak Lane", "-", "Dear Bob:"});
+  const std::string said =
+      "kestran-files: c.csv: the columns are address columns recognised by their names; the entries take "
+      "these lines:\n"
+      "kestran-files: c.csv: address: --lines '{Name}|{Street}'\n"
+      "kestran-files: c.csv: salutation: --salutation 'Dear {Name}:'\n";
   for (const bool strict : {false, true}) {
     SCOPED_TRACE(strict ? "--strict" : "without --strict");
-    std::vector<std::string> arguments{"import", "c.csv"};
+    // Numbered from 1 as the user asks, the street line of entry 1 is where envelope 2 starts.
+    std::vector<std::string> arguments{"import", "--first-number", "1", "c.csv"};
     if (strict) arguments.insert(arguments.begin() + 1, "--strict");
     const FilesRun run = runFiles(arguments, dir.path());
     EXPECT_EQ(run.status, strict ? 1 : 0);
     EXPECT_EQ(run.output, list);
     EXPECT_EQ(
         run.errors,
-        "kestran-files: c.csv: columns taken as address lines: Name, Street (--lines '{Name}|{Street}')\n"
-        "<stdout>:3: envelope 2 starts here, not at its header on line 6 (without the return address)\n"
-        "kestran-files: c.csv: address lines start with the numbers of later entries, so that their "
-        "envelopes would start there: --first-number 3 numbers every entry above the highest number a "
-        "line starts with (2)\n");
+        said +
+            "<stdout>:3: envelope 2 starts here, not at its header on line 6 (without the return address)\n"
+            "kestran-files: c.csv: address lines start with the numbers of later entries, so that their "
+            "envelopes would start there: --first-number 3 numbers every entry above the highest number a "
+            "line starts with (2)\n");
+    // By default the entries are numbered above the house numbers, and check finds nothing.
+    std::vector<std::string> safe{"import", "c.csv"};
+    if (strict) safe.insert(safe.begin() + 1, "--strict");
+    const FilesRun safeRun = runFiles(safe, dir.path());
+    EXPECT_EQ(safeRun.status, 0);
+    EXPECT_EQ(safeRun.output,
+              crlf({"100*", "Ann", "2 Elm", "-", "Dear Ann:", "101*", "Bob", "Oak Lane", "-", "Dear Bob:"}));
+    EXPECT_EQ(safeRun.errors,
+              said +
+                  "kestran-files: c.csv: entries numbered from 100 to 101, above every number an "
+                  "address line starts with (up to 2), so that no letter or envelope run takes such "
+                  "a line for the start of an entry\n");
     const FilesRun clean = runFiles({"import", strict ? "--strict" : "--", "clean.csv"}, dir.path());
     EXPECT_EQ(clean.status, 0) << clean.errors;
   }

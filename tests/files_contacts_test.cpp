@@ -37,6 +37,8 @@ std::vector<ExportCase> exportCases() {
         "{Address 1 - City}, {Address 1 - Region} {Address 1 - Postal Code}|{Address 1 - Country}'",
         "address 1 as one cell: --lines '{Name Prefix} {Given Name} {Additional Name} {Family Name} "
         "{Name Suffix}|{Organization Name}|{Address 1 - Formatted}'",
+        "the town line follows the postal order of each address's country; without a country known: "
+        "\"Town, Region Postcode\"",
         "salutation: --salutation 'Dear {Given Name} {Family Name}:'",
         "row 5: \"Ł\" has no code page 437 form: written as \"L\"",
         "row 5: \"ł\" has no code page 437 form: written as \"l\"",
@@ -44,12 +46,12 @@ std::vector<ExportCase> exportCases() {
         "1 row without a postal address left out: row 4",
         "transliterated 3 characters that code page 437 lacks"},
        {// Street and extended address from the structured cells, never the phone, e-mail, label or
-        // title; the formatted cell is the same address and is not added to it.
-        {{"Ann Q. Able", "Able & Sons", "12 Mill Road", "Apt 4", "Springfield, IL 62704", "USA"},
-         "Dear Ann Able:"},
+        // title; the formatted cell is the same address and is not added to it. The address is typed
+        // Home: the company stays off it.
+        {{"Ann Q. Able", "12 Mill Road", "Apt 4", "Springfield, IL 62704", "USA"}, "Dear Ann Able:"},
         // Only the formatted cell: its lines.
         {{"Bob Brook", "Harbour View", "Portree IV51 9XX", "United Kingdom"}, "Dear Bob Brook:"},
-        {{"Zo\x89 Lukasz", "ul. Dluga 5", "Krak\xA2w, 30-001", "Poland"}, "Dear Zo\x89 Lukasz:"},
+        {{"Zo\x89 Lukasz", "ul. Dluga 5", "30-001 Krak\xA2w", "Poland"}, "Dear Zo\x89 Lukasz:"},
         // An organisation without a person's name.
         {{"Kestrel Hill Society", "40 Quarry Lane", "Millbrook, NY 12545"}, "Dear Sir or Madam:"}}},
       {"desktop_contacts.csv",
@@ -63,6 +65,8 @@ std::vector<ExportCase> exportCases() {
         "{Home Street 2}|{Home Street 3}|{Home City}, {Home State} {Home Postal Code}|{Home Country/Region}'",
         "other address: --lines '{Title} {First Name} {Middle Name} {Last Name} {Suffix}|{Other Street}|"
         "{Other City}, {Other State} {Other Postal Code}|{Other Country/Region}'",
+        "the town line follows the postal order of each address's country; without a country known: "
+        "\"Town, Region Postcode\"",
         "salutation: --salutation 'Dear {First Name} {Last Name}:'",
         "1 row without a postal address left out: row 4"},
        {// The business address whole, though the row has a home address too.
@@ -70,7 +74,7 @@ std::vector<ExportCase> exportCases() {
           "United States"},
          "Dear Dana Drew:"},
         // Only a home address: the company stays off it.
-        {{"Eli Eastwood", "Flat 2, 18 Rose Street", "Leeds, LS1 4AB", "United Kingdom"},
+        {{"Eli Eastwood", "Flat 2, 18 Rose Street", "Leeds", "LS1 4AB", "United Kingdom"},
          "Dear Eli Eastwood:"}}},
   };
 }

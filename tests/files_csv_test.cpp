@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "files/shared/byte_sources.h"
+#include "files/check/list_check.h"
 #include "files/export/csv_export.h"
 #include "files/import/csv_import.h"
+#include "files/shared/byte_sources.h"
 #include "files/shared/files_error.h"
-#include "files/check/list_check.h"
 #include "files_run.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
@@ -64,30 +64,16 @@ TEST(FilesImport, ListHoldsTheCellsInCodePage437) {
   options.salutation = "Dear {name}:";
   options.firstNumber = 7;
   const ImportResult result = importCsv(kContacts, options);
-  EXPECT_EQ(result.list, crlf({"RET",
-                               "Kestrel Hill",
-                               "40 Quarry Lane",
-                               "-",
-                               "7*",
-                               "Zo\x89 \"Zed\" Bront\x89",
-                               "Acme, Inc.",
-                               "12 Mill Rd",
+  EXPECT_EQ(result.list, crlf({"RET", "Kestrel Hill", "40 Quarry Lane", "-", "7*", "Zo\x89 \"Zed\" Bront\x89",
+                               "Acme, Inc.", "12 Mill Rd",
                                "L\xA2"
-                               "dz",
-                               "30211",
-                               "-",
-                               "Dear Zo\x89 \"Zed\" Bront\x89:",
-                               "8*",
-                               "Ren\x82 Zola",
-                               "5 Rue",
-                               "Verte",
-                               "Paris",
-                               "75001",
-                               "-",
-                               "Dear Ren\x82 Zola:"}));
+                               "dz, 30211",
+                               "-", "Dear Zo\x89 \"Zed\" Bront\x89:", "8*", "Ren\x82 Zola", "5 Rue", "Verte",
+                               "Paris, 75001", "-", "Dear Ren\x82 Zola:"}));
   EXPECT_EQ(result.notes, (std::vector<std::string>{
-                              "columns taken as address lines: Name, Company, Street, City, Postcode "
-                              "(--lines '{Name}|{Company}|{Street}|{City}|{Postcode}')",
+                              "the columns are address columns recognised by their names; the entries take "
+                              "these lines:",
+                              "address: --lines '{Name}|{Company}|{Street}|{City}, {Postcode}'",
                               "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
                               "row 2: \"ź\" has no code page 437 form: written as \"z\"",
                               "1 row without a postal address left out: row 4",
@@ -113,12 +99,16 @@ TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
       "Zip,Country,City,Street Name,E-mail Address,Company Name,Phone,Full Name,State\r\n"
       "30211,Norway,Oslo,Elm Street,a@b,Acme,555,Ann Able,Viken\r\n",
       {});
-  EXPECT_EQ(result.list, crlf({"1*", "Ann Able", "Acme", "Elm Street", "Oslo", "Viken", "30211", "Norway",
-                               "-", "Dear Ann Able:"}));
-  ASSERT_EQ(result.notes.size(), 1u);
-  EXPECT_EQ(result.notes[0],
-            "columns taken as address lines: Full Name, Company Name, Street Name, City, State, Zip, Country "
-            "(--lines '{Full Name}|{Company Name}|{Street Name}|{City}|{State}|{Zip}|{Country}')");
+  // Norway writes the postcode before the town, and no region.
+  EXPECT_EQ(result.list,
+            crlf({"1*", "Ann Able", "Acme", "Elm Street", "30211 Oslo", "Norway", "-", "Dear Ann Able:"}));
+  EXPECT_EQ(result.notes,
+            (std::vector<std::string>{
+                "the columns are address columns recognised by their names; the entries take these lines:",
+                "address: --lines '{Full Name}|{Company Name}|{Street Name}|{City}, {State} {Zip}|{Country}'",
+                "the town line follows the postal order of each address's country; without a country known: "
+                "\"Town, Region Postcode\"",
+                "salutation: --salutation 'Dear {Full Name}:'"}));
 }
 
 // Each template line of --lines against one row: the line it gives, or none.
@@ -217,8 +207,9 @@ TEST(FilesImport, SalutationWhoseCellsAreEmptyFallsBack) {
                               "row 3: the salutation's cells are empty: written as \"Dear Bob Brook:\"",
                               "row 4: the salutation's cells are empty: written as \"Dear Sir or Madam:\"",
                           }));
-  // Without --salutation, the default alone: no note while its cells are filled.
-  EXPECT_EQ(importCsv("Name,Street\r\nAnn,1 Oak\r\n", {}).notes.size(), 1u);
+  // Without --salutation, the default alone: no note while its cells are filled (the notes are the
+  // columns taken, their template and the salutation's).
+  EXPECT_EQ(importCsv("Name,Street\r\nAnn,1 Oak\r\n", {}).notes.size(), 3u);
 }
 
 // The bytes a CSV of one address takes in other separators and character sets.
@@ -259,7 +250,7 @@ TEST(FilesImport, SeparatorsAndCharacterSets) {
        {},
        "the fields are separated by tabs, as in the header row"},
       {"semicolons inside quotes do not count",
-       "Name,\"Street; or box\",City\r\nJürgen Groß,Hauptstraße 5,München\r\n",
+       "Name,Street,City,\"Notes; or remarks\"\r\nJürgen Groß,Hauptstraße 5,München,\r\n",
        "",
        {},
        ""},
@@ -274,7 +265,7 @@ TEST(FilesImport, SeparatorsAndCharacterSets) {
        {},
        "the fields are separated by \"|\", as the first line \"sep=\" says"},
       {"named separator over the header row's",
-       "Name|Street,City|City\r\nJürgen Groß|Hauptstraße 5|München\r\n", "", '|', ""},
+       "Name|Street|City|Notes, more\r\nJürgen Groß|Hauptstraße 5|München|\r\n", "", '|', ""},
       {"windows-1252",
        "Name;Street;City\r\nJ\xFCrgen Gro\xDF;Hauptstra\xDF"
        "e 5;M\xFCnchen\r\n",
@@ -333,7 +324,17 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
        "row 2: malformed CSV: a quote stands"},
       {"quote inside a plain field", "Name\r\nAnn\r\nB\"ob\r\n", {}, "row 3: malformed CSV: a quote stands"},
       {"no header row", "", {}, "the CSV holds no header row"},
-      {"no address column", "Phone,Email\r\n1,a@b\r\n", {}, "no column looks like part of an address"},
+      {"no address column",
+       "Phone,Email\r\n1,a@b\r\n",
+       {},
+       "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
+       "are: Phone, Email; name the address lines with --lines, for example --lines '{Phone}|{Email}'"},
+      {"name and company alone are no postal address",
+       "First Name,Last Name,Company\r\nAnn,Able,Acme\r\n",
+       {},
+       "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
+       "are: First Name, Last Name, Company; name the address lines with --lines, for example "
+       "--lines '{First Name} {Last Name}|{Company}'"},
       {"unknown line column", "Name\r\nAnn\r\n", unknownLine, "no column is named \"Phone\""},
       {"unknown salutation column", "Name\r\nAnn\r\n", unknownSalutation, "no column is named \"First\""},
       {"a data row not UTF-8",
@@ -418,6 +419,32 @@ TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
        "5 thanks",
        "row 2: the line \"5 thanks *\" would be taken as an entry's header: written as \"5 thanks\"",
        "{Note}"},
+      {"a line that reads as RET",
+       "RET,\"1 Oak\nret \",",
+       {"1 Oak"},
+       "Dear RET:",
+       "row 2: a line \"RET\" would be taken for the start of the RET entry: left out"},
+      {"a salutation that reads as RET",
+       "Ann,1 Oak,RET",
+       {"Ann", "1 Oak"},
+       "Dear Sir or Madam:",
+       "row 2: the salutation \"RET\" would be taken for the start of the RET entry: written as \"Dear Sir "
+       "or "
+       "Madam:\"",
+       "{Note}"},
+      {"a minus behind a character written as nothing",
+       "Ann,\"1 Oak\n\xEF\xBB\xBF-\",",
+       {"Ann", "1 Oak"},
+       "Dear Ann:",
+       "row 2: a line \"-\" would end the address there: left out"},
+      {"a header line behind a character written as nothing",
+       "Ann,\"1 Oak\n\xEF\xBB\xBF"
+       "5*\",",
+       {"Ann", "1 Oak", "5"},
+       "Dear Ann:",
+       "row 2: the line \"\xEF\xBB\xBF"
+       "5*\" would be taken as an entry's header: written as \"\xEF\xBB\xBF"
+       "5\""},
       {"a minus", "Ann,-,", {"Ann"}, "", ""},
       {"a cell line of a minus",
        "Ann,\"1 Oak\n -\n-\",",
@@ -459,7 +486,9 @@ TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {
   const ImportResult result = importCsv(csv, {});
   EXPECT_EQ(result.notes,
             (std::vector<std::string>{
-                "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')",
+                "the columns are address columns recognised by their names; the entries take these lines:",
+                "address: --lines '{Name}|{Street}|{City}'",
+                "salutation: --salutation 'Dear {Name}:'",
                 "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
                 "row 2: \"ę\" has no code page 437 form: written as \"e\"",
                 "row 2: \"ą\" has no code page 437 form: written as \"a\"",
@@ -495,9 +524,17 @@ TEST(FilesImport, HouseNumbersThatCollideWithEntryNumbersGetAStartAboveThem) {
   const std::string csv = "Name,Street\r\nAnn,2 Elm\r\nBob,12 Oak\r\nCy,3 Ash\r\nDee,1 Yew\r\n";
   ImportOptions options;
   options.returnAddress = {"Kestrel Hill", "4 Quarry Lane"};
+  // By default the entries are numbered from the next hundred above every number a line starts with.
+  const ImportResult safe = importCsv(csv, options);
+  EXPECT_EQ(findingsText(check(safe.list)), "");
+  EXPECT_NE(safe.list.find("\r\n100*\r\nAnn\r\n"), std::string::npos);
+  EXPECT_EQ(safe.notes.back(),
+            "entries numbered from 100 to 103, above every number an address line starts with (up to 12), so "
+            "that no letter or envelope run takes such a line for the start of an entry");
+  // A start the user gives is kept; the collision it causes is a finding, with advice.
+  options.firstNumber = 1;
   const ImportResult first = importCsv(csv, options);
   EXPECT_NE(findingsText(check(first.list)).find("envelope 2 starts here"), std::string::npos);
-  ASSERT_FALSE(first.notes.empty());
   EXPECT_EQ(
       first.notes.back(),
       "address lines start with the numbers of later entries, so that their envelopes would start there: "
@@ -507,9 +544,17 @@ TEST(FilesImport, HouseNumbersThatCollideWithEntryNumbersGetAStartAboveThem) {
   EXPECT_EQ(findingsText(check(renumbered.list)), "");
   EXPECT_EQ(renumbered.notes.back().find("--first-number"), std::string::npos);
 
-  // A number above every entry, or below the first, is no collision.
-  EXPECT_EQ(importCsv("Name,Street\r\nAnn,9 Elm\r\nBob,1 Oak\r\n", {}).notes.back().find("--first-number"),
-            std::string::npos);
+  // A number above every entry and the one after the last, or a line below its own header, is no
+  // collision: the entries keep their numbers from 1.
+  for (const char* fine :
+       {"Name,Street\r\nAnn,9 Elm\r\nBob,1 Oak\r\n", "Name,Street\r\nAnn,1 Elm\r\nBob,2 Oak\r\n"}) {
+    const ImportResult kept = importCsv(fine, {});
+    EXPECT_TRUE(kept.list.starts_with("1*\r\n")) << fine;
+    EXPECT_EQ(findingsText(check(kept.list)), "") << fine;
+  }
+  // A line that starts with the number after the last entry would give a batch run a false envelope.
+  const ImportResult past = importCsv("Name,Street\r\nAnn,2b Elm\r\n", {});
+  EXPECT_TRUE(past.list.starts_with("100*\r\n")) << past.list;
 }
 
 // The imported list printed by the program itself: an envelope batch of both entries with the
@@ -541,9 +586,8 @@ TEST(FilesImport, RoundTripThroughTheProgram) {
   EXPECT_EQ(fileBytes(dir.path() / "printer.txt"),
             envelope({"Zo\x89 \"Zed\" Bront\x89", "Acme, Inc.", "12 Mill Rd",
                       "L\xA2"
-                      "dz",
-                      "30211"}) +
-                envelope({"Ren\x82 Zola", "5 Rue", "Verte", "Paris", "75001"}));
+                      "dz, 30211"}) +
+                envelope({"Ren\x82 Zola", "5 Rue", "Verte", "Paris, 75001"}));
 }
 
 TEST(FilesExport, ExportOfTheImportedListGivesTheCellsBack) {

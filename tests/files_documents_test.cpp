@@ -290,20 +290,12 @@ TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
   manualSays(kPage, filled("when that is empty too, \"{none}\", with a note for the row", lines));
   guideSays(filled("when that is empty too, \"{none}\"", lines));
 
-  // Two name columns of a CSV that no export shape fits are two lines, and a template makes them one.
+  // The parts of a name stand on one line, whatever the export.
   dir.write("names.csv", "First Name,Last Name,Street,City\r\nAnn,Able,1 Oak Road,Leeds\r\n");
-  const FilesRun apart = runFiles({"import", "names.csv"}, dir.path());
-  EXPECT_EQ(apart.output, crlf({"1*", "Ann", "Able", "1 Oak Road", "Leeds", "-", "Dear Ann:"}))
-      << apart.errors;
-  const FilesRun together =
-      runFiles({"import", "--lines", "{First Name} {Last Name}|{Street}|{City}", "names.csv"}, dir.path());
-  EXPECT_EQ(together.output, crlf({"1*", "Ann Able", "1 Oak Road", "Leeds", "-", "Dear Ann:"}))
+  const FilesRun together = runFiles({"import", "names.csv"}, dir.path());
+  EXPECT_EQ(together.output, crlf({"1*", "Ann Able", "1 Oak Road", "Leeds", "-", "Dear Ann Able:"}))
       << together.errors;
-  manualSays(kPage,
-             "are two lines then; .B --lines '{First Name} {Last Name}|{Street}|{City}' puts them on one.");
-  guideSays(
-      "First Name and Last Name are two lines then, and --lines '{First Name} {Last Name}|...' puts them on "
-      "one.");
+  manualSays(kPage, "The name stands on one line (title, given, middle and family names, suffix;");
 }
 
 // The notes the documents quote are those import writes, and so are the limits they give.
@@ -326,11 +318,13 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
     ASSERT_NE(note, notes.end()) << beginning << "\n" << changed.errors;
     manualSays(kPage, *note);
   }
-  EXPECT_NE(
-      std::find(notes.begin(), notes.end(),
-                "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')"),
-      notes.end());
-  manualSays(kPage, "columns taken as address lines: Name, Street, City (--lines '{Name}|{Street}|{City}')");
+  for (const char* said :
+       {"the columns are address columns recognised by their names; the entries take these "
+        "lines:",
+        "address: --lines '{Name}|{Street}|{City}'"}) {
+    EXPECT_NE(std::find(notes.begin(), notes.end(), said), notes.end()) << said;
+    manualSays(kPage, said);
+  }
 
   // Text that is not UTF-8, named by its row and byte.
   dir.write("latin.csv", "Name,Street,City\r\nRen\xe9 Gro\xdf,1 Rue Haute,Paris\r\n");
@@ -357,12 +351,17 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
 
   // House numbers that entry numbers would meet: the start import advises.
   dir.write("houses.csv", "Name,Street,City\r\nAnn,2 Elm Road,Leeds\r\nBob,12 Mill Road,York\r\n");
-  const FilesRun houses = runFiles({"import", "houses.csv"}, dir.path());
+  const FilesRun houses = runFiles({"import", "--first-number", "1", "houses.csv"}, dir.path());
   std::smatch advice;
   ASSERT_TRUE(
       std::regex_search(houses.errors, advice, std::regex("(--first-number \\d+ numbers every entry .*)")))
       << houses.errors;
   manualSays(kPage, advice[1].str());
+  // Without --first-number, the note that names the range the entries take.
+  const FilesRun safe = runFiles({"import", "houses.csv"}, dir.path());
+  const std::vector<std::string> safeNotes = notesOf(safe, "houses.csv");
+  ASSERT_FALSE(safeNotes.empty()) << safe.errors;
+  EXPECT_TRUE(safeNotes.back().starts_with("entries numbered from 100 to 101")) << safe.errors;
 }
 
 // ---- export and import, there and back.

@@ -194,13 +194,17 @@ TEST(Labels, AddressTooLongIsReportedAndCutAtItsLabel) {
   dir.write("LIST.TXT", crlf(lines));
   const testing::FilesRun run = runFiles({"labels", "-o", "out.pdf", "LIST.TXT"}, dir.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(
-      run.errors,
+  const std::string cut =
       "kestran-files: LIST.TXT: entry 2: its address of 10 lines, the longest 57 characters, does not fit a "
-      "label of 2 5/8 x 1 in at 7 pt: it is printed cut\n");
+      "label of 2 5/8 x 1 in at 7 pt: it is printed cut\n";
+  ASSERT_EQ(run.errors.substr(0, cut.size()), cut) << run.errors;
+  // Lines that wide do not fit a #10 envelope either, which check says after the note.
+  EXPECT_NE(run.errors.find("\nLIST.TXT:7: this address line has 56 characters"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("run kestran-files check LIST.TXT\n"), std::string::npos) << run.errors;
   testing::manualSays(
       "kestran-files.1",
-      "ROLL.TXT" + run.errors.substr(std::string("kestran-files: LIST.TXT").size(), run.errors.size() - 24));
+      "ROLL.TXT" + cut.substr(std::string("kestran-files: LIST.TXT").size(), cut.size() - 24));
   const PdfRead pdf = readPdf(dir.path() / "out.pdf");
   const std::set<std::string> first{"Ada", "Short", "1", "Low", "Road"},
       third{"Bo", "Next", "3", "High", "Lane"};

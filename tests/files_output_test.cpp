@@ -120,9 +120,9 @@ TEST(FilesOutput, ANewFileAndAFileThatCannotBeMade) {
 // The findings of check on the list an import wrote name the file it was written to.
 TEST(FilesOutput, ImportFindingsNameTheFileWritten) {
   TempDir dir;
-  // Entry 1's street starts with 2: envelope 2 would start there.
+  // Entry 1's street starts with 2: numbered from 1, as asked, envelope 2 would start there.
   dir.write("c.csv", "Name,Street\r\nAnn Oakley,2 Elm Row\r\nBo Reed,Oak Lane\r\n");
-  const FilesRun run = runFiles({"import", "-o", "ROLL.WS", "c.csv"}, dir.path());
+  const FilesRun run = runFiles({"import", "--first-number", "1", "-o", "ROLL.WS", "c.csv"}, dir.path());
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.errors.find("\nROLL.WS:3: envelope 2 starts here"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("<stdout>"), std::string::npos) << run.errors;

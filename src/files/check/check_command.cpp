@@ -1,14 +1,16 @@
 #include "files/check/check_command.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <string_view>
 
+#include "files/check/letter_check.h"
+#include "files/check/list_check.h"
+#include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/command_line.h"
 #include "files/shared/files_error.h"
-#include "files/check/letter_check.h"
-#include "files/check/list_check.h"
 
 namespace kestran::files {
 
@@ -26,7 +28,10 @@ const char* const kCheckUsage =
     "an address that runs into the next header or RET entry, a RET entry that is\n"
     "not the first or a second one, RET written otherwise (\"RET \", \"Ret\") and a\n"
     "header with blanks after its \"*\", header numbers no question takes (0 and\n"
-    "below, 2^24 or more), numbers that overflow, and a list without entries.\n"
+    "below, 2^24 or more), numbers that overflow, a list without entries, address\n"
+    "lines that reach column 80 of a #10 envelope (45 characters from column 36),\n"
+    "addresses taller than a #6 (11 lines) or #10 envelope (13), and an entry with\n"
+    "the same address lines as an earlier one (case and blank runs aside).\n"
     "\n"
     "A letter: lines that reach column 80 (the text starts in column 6, so 75\n"
     "characters fit: a line of 75 is followed by an empty line, a longer one goes\n"
@@ -40,6 +45,8 @@ const char* const kCheckUsage =
     "  --list     read every FILE as a mailing list\n"
     "Without either, a file is a list when a line of it is a header, \"-\" or RET\n"
     "(or it is empty), and a letter otherwise.\n"
+    "\n"
+    "A pipe, a FIFO or /dev/stdin is read once, as a file is.\n"
     "\n"
     "Exit status: 0 nothing found (notes do not count), 1 something found,\n"
     "2 a usage error or a file that cannot be read.\n";
@@ -103,7 +110,19 @@ int checkCommand(const std::vector<std::string>& arguments) {
   for (int i = optind; argv[i] != nullptr; ++i) {
     const std::string path = argv[i];
     try {
-      const SourceOpener open = [&] { return openHostPath(path); };
+      // A pipe, a FIFO or /dev/stdin can be read once only: its bytes are kept aside, and every
+      // reading of the file reads them there.
+      struct stat info {};
+      std::unique_ptr<AsideFile> kept;
+      if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        const std::unique_ptr<ByteSource> source = openHostPath(path);
+        kept = std::make_unique<AsideFile>();
+        char block[1 << 16];
+        while (const std::size_t got = source->read(block, sizeof block)) kept->write({block, got});
+      }
+      const SourceOpener open = [&]() -> std::unique_ptr<ByteSource> {
+        return kept ? kept->open() : openHostPath(path);
+      };
       const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
       const std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open);
       for (const Finding& finding : findings) {

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "console/fatal.h"
 #include "console/numbers.h"
+#include "files/check/letter_reach.h"
 #include "files/shared/envelope_starts.h"
 #include "files/shared/header_lines.h"
-#include "files/check/letter_reach.h"
 #include "files/shared/program_reading.h"
 #include "mailing/mailing_list.h"
 
@@ -77,6 +78,28 @@ constexpr std::string_view kEmptyList =
 constexpr std::string_view kNoEntries =
     "the list has no entries: no line is a header (a number and \"*\"), so every letter stops with "
     "\"Input past end\"";
+
+constexpr std::string_view kLineHas = "this address line has ";
+constexpr std::string_view kReachesEdge =
+    " characters: printed from column 36 on a #10 envelope it reaches column 80, so the printer adds "
+    "an empty line after it and the envelope of ";
+constexpr std::string_view kMovedWhole =
+    " characters: printed from column 36 on a #10 envelope it does not fit before column 80, so the "
+    "printer goes on in column 1 of the next line with its first character \"";
+constexpr std::string_view kMovedWholeEnd = "\", and the envelope of ";
+constexpr std::string_view kComesOutLonger = " comes out one line longer";
+constexpr std::string_view kAlsoSmall = " (on a #6 envelope too)";
+constexpr std::string_view kAddressLines = " address lines: ";
+constexpr std::string_view kNoSmallRoom = "a #6 envelope has room for 11";
+constexpr std::string_view kNoRoomAtAll = "neither a #6 envelope (11) nor a #10 (13) has room for them";
+constexpr std::string_view kRunsOnto = ", so the address runs onto the next envelope";
+constexpr std::string_view kSameAddress = "the same address as ";
+// Where the envelopes' address lines start, and how many lines they have for an address.
+constexpr std::size_t kLargeEnvelopeColumn = 36;
+constexpr std::size_t kSmallEnvelopeColumn = 22;
+constexpr std::size_t kLastColumn = 80;
+constexpr std::uint64_t kSmallEnvelopeLines = 11;
+constexpr std::uint64_t kLargeEnvelopeLines = 13;
 
 constexpr std::string_view kTerminator = "-";
 constexpr std::string_view kReturnAddress = "RET";
@@ -148,6 +171,23 @@ class ListChecker {
 
   LetterReach letters_;
 
+  // The address being read, for what fits on an envelope and for the same address twice.
+  void addressLine(std::string_view text);
+  void endAddress();
+  std::uint64_t addressLines_ = 0;
+  std::string comparable_;
+  // Of each address, only what the finding names: a list of millions of entries keeps little.
+  struct Seen {
+    double value;
+    std::uint64_t line;
+  };
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& f) const {
+      return static_cast<std::size_t>(f.first ^ (f.second * 31));
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Seen, PairHash> addresses_;
+
   std::uint64_t largeNumbers_ = 0;
   std::uint64_t firstLargeLine_ = 0;
   std::string firstLargeText_;
@@ -203,6 +243,7 @@ void ListChecker::line(const ReadLine& read) {
       break;
     case Place::Address:
       if (text == kTerminator) {
+        endAddress();
         terminatorLine_ = here_;
         place_ = Place::Salutation;
       } else if (startsEntry) {
@@ -219,6 +260,7 @@ void ListChecker::line(const ReadLine& read) {
         startReturnBlock();
       } else {
         starLineInEntry(line, kAddressEndsInStar);
+        addressLine(text);
       }
       break;
     case Place::Salutation:
@@ -276,6 +318,8 @@ void ListChecker::starLineInEntry(const LineKinds& line, std::string_view what) 
 
 void ListChecker::startEntry(const LineKinds& line) {
   ++entries_;
+  addressLines_ = 0;
+  comparable_.clear();
   entryHeader_ = line.text;
   entryValue_ = line.value;
   entryLine_ = here_;
@@ -301,6 +345,56 @@ void ListChecker::startEntry(const LineKinds& line) {
   std::vector<Finding> starts;
   envelopes_.check(line.value, here_, starts);
   for (Finding& start : starts) report(start.line, std::move(start.message));
+}
+
+void ListChecker::addressLine(std::string_view text) {
+  ++addressLines_;
+  // Blank runs and capitals A to Z do not make another address.
+  bool blank = true;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') {
+      blank = true;
+      continue;
+    }
+    if (blank && !comparable_.empty() && comparable_.back() != '\n') comparable_ += ' ';
+    blank = false;
+    comparable_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  comparable_ += '\n';
+  if (!entryPrints_) return;
+  // The printer's rule: a line that reaches column 80 takes an empty line after it, and a longer one
+  // is moved whole to the next line, from column 1.
+  const std::size_t room = kLastColumn - kLargeEnvelopeColumn + 1;
+  if (text.size() < room) return;
+  const std::string count = std::to_string(text.size());
+  const std::string_view small =
+      text.size() >= kLastColumn - kSmallEnvelopeColumn + 1 ? kAlsoSmall : std::string_view();
+  if (text.size() == room) {
+    report(here_, said(kLineHas, count, kReachesEdge, entryName(), kComesOutLonger, small));
+  } else {
+    report(here_, said(kLineHas, count, kMovedWhole, text.substr(0, 1), kMovedWholeEnd, entryName(),
+                       kComesOutLonger, small));
+  }
+}
+
+void ListChecker::endAddress() {
+  if (!entryPrints_) return;
+  if (addressLines_ > kSmallEnvelopeLines) {
+    report(entryLine_, said(entryName(), " has ", std::to_string(addressLines_), kAddressLines,
+                            addressLines_ > kLargeEnvelopeLines ? kNoRoomAtAll : kNoSmallRoom, kRunsOnto));
+  }
+  std::uint64_t a = 14695981039346656037ull;
+  std::uint64_t b = 0x9E3779B97F4A7C15ull;
+  for (const char c : comparable_) {
+    a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    b = (b + static_cast<unsigned char>(c) + 1) * 0x9E3779B97F4A7C15ull;
+    b ^= b >> 29;
+  }
+  const auto [at, added] = addresses_.try_emplace({a, b}, Seen{entryValue_, entryLine_});
+  if (!added) {
+    report(entryLine_,
+           said(kSameAddress, "entry ", numberText(at->second.value), kOnLine, lineText(at->second.line)));
+  }
 }
 
 void ListChecker::checkLetterReach(const LineKinds& line) {

@@ -11,6 +11,7 @@
 
 #include "console/dos_files.h"
 #include "files/import/csv_rows.h"
+#include "files/import/import_layout.h"
 #include "files/shared/output.h"
 
 namespace kestran::files {
@@ -18,12 +19,26 @@ namespace kestran::files {
 // The highest entry number the program's questions take.
 inline constexpr long kHighestEntryNumber = 16777215;
 
+// How --sort orders the entries before they are numbered.
+enum class EntryOrder { AsRead, Postcode, Name };
+
+// What the envelopes have room for: a #10 envelope prints its address lines from column 36, so 44
+// characters end before column 80 (a line that reaches it takes a second printed line); a #6
+// envelope has 11 lines for its address and a #10 13.
+inline constexpr std::size_t kEnvelopeLineRoom = 44;
+inline constexpr std::size_t kSmallEnvelopeLines = 11;
+inline constexpr std::size_t kLargeEnvelopeLines = 13;
+
 struct ImportOptions {
   std::optional<std::string> lines;        // --lines: templates separated by "|", or column names
   std::optional<std::string> salutation;   // --salutation: "{Column}" stands for that row's cell
   std::vector<std::string> returnAddress;  // --return: the RET entry's lines; empty: no RET entry
-  std::optional<long> firstNumber;         // --first-number; without it 1, or an export's own numbers
-  CsvReading reading;                      // --encoding and --separator
+  // --first-number; without it 1, or the next hundred above every number an address line starts
+  // with when one of them could be taken for an entry's start, or an export's own numbers
+  std::optional<long> firstNumber;
+  AddressWanted address = AddressWanted::Default;  // --address
+  EntryOrder order = EntryOrder::AsRead;           // --sort
+  CsvReading reading;                              // --encoding and --separator
 };
 
 struct ImportOutcome {

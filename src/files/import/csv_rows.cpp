@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -55,6 +56,33 @@ char separatorOfHeader(std::string_view header) {
   return kCandidates[best];
 }
 
+// The line whose separators decide, outside quotes: the first that holds a comma, a semicolon or a
+// tab, so that a preamble of plain lines ("Notes:") does not decide for the header row below it;
+// after kSeparatorLines lines without one, or at the end of the text, the first line. Empty while
+// more text is needed.
+constexpr std::size_t kSeparatorLines = 20;
+std::optional<std::string_view> separatorLine(std::string_view text, bool complete) {
+  std::size_t start = 0;
+  std::size_t lines = 0;
+  std::optional<std::string_view> first;
+  while (start < text.size() && lines < kSeparatorLines) {
+    const std::size_t end = firstRowEnd(text.substr(start));
+    if (end == std::string_view::npos) break;
+    const std::string_view line = text.substr(start, end);
+    if (!first) first = line;
+    bool quoted = false;
+    for (const char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ',' || c == ';' || c == '\t')) return line;
+    }
+    start += end + 1;
+    ++lines;
+  }
+  if (lines >= kSeparatorLines) return first;
+  if (complete) return first ? *first : text.substr(start);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string rowName(std::size_t row) {
@@ -76,6 +104,15 @@ struct CsvRows::State {
   std::array<char, kBlock> block{};
 
   std::deque<Row> ready;
+  // The editor line each ready row starts on: line ends outside fields, blank lines among them
+  // (libcsv reports each, with CSV_REPALL_NL), and those inside quoted cells are counted.
+  std::deque<std::uint64_t> readyLines;
+  std::uint64_t lineEnds = 0;
+  std::uint64_t firstLine = 1;  // 2 after a "sep=" line
+  std::uint64_t currentLine = 0;
+  int lastEnd = 0;
+  bool endJustSeen = false;  // no field since the last row end
+  std::uint64_t lineGiven = 0;
   Row current;
   std::size_t currentBytes = 0;
   std::size_t rowsCompleted = 0;
@@ -108,12 +145,26 @@ struct CsvRows::State {
       s.fault = notUtf8Message(rowName(s.rowsCompleted + 1), text, bad);
       return;
     }
+    if (s.current.empty()) s.currentLine = s.firstLine + s.lineEnds;
+    s.endJustSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++s.lineEnds;
+    }
     s.current.emplace_back(text);
   }
 
-  static void takeRowEnd(int, void* data) {
+  static void takeRowEnd(int end, void* data) {
     State& s = *static_cast<State*>(data);
     if (s.fault) return;
+    // The LF of a CR LF comes as a blank row of its own; a blank line gives a row without fields.
+    const bool secondHalf = s.current.empty() && s.endJustSeen && s.lastEnd == '\r' && end == '\n';
+    if (end == '\r' || end == '\n') {
+      if (!secondHalf) ++s.lineEnds;
+      s.lastEnd = secondHalf ? 0 : end;
+    }
+    s.endJustSeen = true;
+    if (s.current.empty()) return;
+    s.readyLines.push_back(s.currentLine);
     s.ready.push_back(std::move(s.current));
     s.current.clear();
     s.currentBytes = 0;
@@ -157,6 +208,7 @@ struct CsvRows::State {
     bool sepLooked = false;  // at the first line, for "sep="
     std::optional<char> sepLineSeparator;
     std::size_t end = std::string_view::npos;
+    std::optional<std::string_view> lineOfSeparators;  // the line that decides the separator, in head
     for (;;) {
       if (head.size() > kRowByteLimit) throw FilesError{rowName(1) + std::string(kTooLong)};
       std::size_t got = 0;
@@ -193,7 +245,11 @@ struct CsvRows::State {
         }
         sepLooked = true;
       }
-      if (sepLooked && (end != std::string_view::npos || headEnds)) break;
+      if (sepLooked && (end != std::string_view::npos || headEnds)) {
+        // A named separator or a "sep=" line decides alone; else the first line that holds one.
+        if (namedSeparator || sepLineSeparator) break;
+        if ((lineOfSeparators = separatorLine(head, headEnds))) break;
+      }
     }
     if (namedSeparator) {
       separator = *namedSeparator;
@@ -202,10 +258,12 @@ struct CsvRows::State {
       separator = *sepLineSeparator;
       origin = SeparatorOrigin::SepLine;
     } else {
-      separator = separatorOfHeader(std::string_view(head).substr(0, end));
+      separator = separatorOfHeader(*lineOfSeparators);
       origin = SeparatorOrigin::HeaderRow;
     }
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw FilesError{std::string(kOutOfMemory)};
+    if (sepLineSeparator) firstLine = 2;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+      throw FilesError{std::string(kOutOfMemory)};
     parserReady = true;
     csv_set_space_func(&parser, noBlanks);
     csv_set_delim(&parser, static_cast<unsigned char>(separator));
@@ -249,12 +307,18 @@ bool CsvRows::next(Row& row) {
   }
   row = std::move(s.ready.front());
   s.ready.pop_front();
+  s.lineGiven = s.readyLines.front();
+  s.readyLines.pop_front();
   ++s.rowsGiven;
   return true;
 }
 
 std::size_t CsvRows::rowNumber() const {
   return state_->rowsGiven;
+}
+
+std::uint64_t CsvRows::lineNumber() const {
+  return state_->lineGiven;
 }
 
 char CsvRows::separator() const {

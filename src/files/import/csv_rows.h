@@ -3,6 +3,7 @@
 // longest row. The separator is the one the user names, the one a first line "sep=;" names, or the
 // one the header row uses; the text is UTF-8, or converted to it from the character set named.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class CsvRows {
   bool next(Row& row);
   // The number of the row `next` gave last.
   std::size_t rowNumber() const;
+  // The line it starts on, as an editor counts lines (blank lines included).
+  std::uint64_t lineNumber() const;
   // Known once the first row has been given.
   char separator() const;
   SeparatorOrigin separatorOrigin() const;

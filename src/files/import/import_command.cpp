@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/check/list_check.h"
+#include "files/import/csv_import.h"
 #include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
 #include "files/shared/command_line.h"
-#include "files/import/csv_import.h"
 #include "files/shared/encodings.h"
 #include "files/shared/files_error.h"
-#include "files/check/list_check.h"
 
 namespace kestran::files {
 
@@ -18,6 +18,8 @@ namespace {
 constexpr std::string_view kImportResultName = "<stdout>";
 constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
+constexpr std::string_view kAddressForm = "--address needs business, home or other";
+constexpr std::string_view kSortForm = "--sort needs postcode or name";
 constexpr std::string_view kSeparatorForm =
     "--separator needs one character (a comma, a semicolon, or tab), not a quote or a line end";
 
@@ -47,10 +49,18 @@ const char* const kImportUsage =
     "                      its cells are all empty, the default is taken, and when\n"
     "                      that is empty too, \"Dear Sir or Madam:\"\n"
     "  --return 'L|L|...'  a RET entry with these lines, first in the list\n"
-    "  --first-number N    number the entries from N (default 1)\n"
+    "  --first-number N    number the entries from N (default 1, or the next\n"
+    "                      multiple of 100 above every number a line starts with\n"
+    "                      when such a number could start a wrong envelope)\n"
+    "  --address KIND      business, home or other: the address each entry takes\n"
+    "                      when its row has it (default: business, else home,\n"
+    "                      else other; a web mail export's first address)\n"
+    "  --sort KEY          postcode or name (family, then given name): the order of\n"
+    "                      the entries before they are numbered\n"
     "  --separator C       the field separator: , or ; or tab or another character\n"
     "                      (default: as a first line sep=C says, else the one of\n"
-    "                      , ; and tab that the header row holds most of)\n"
+    "                      , ; and tab that the first line holding one holds\n"
+    "                      most of)\n"
     "  --encoding NAME     the file's character set for iconv, such as\n"
     "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
     "  --strict            exit with 1 when check finds anything in the list\n"
@@ -58,11 +68,16 @@ const char* const kImportUsage =
     "                      list was made whole: a refusal leaves FILE as it was\n"
     "  -h, --help          this help\n"
     "\n"
-    "Without --lines, the columns of a web mail or a desktop mail client's contact\n"
-    "export, and those of kestran-files export (whose numbers are kept), are\n"
-    "recognised; otherwise the columns named like name, company, street or\n"
-    "address, city or town, state or region, postcode or zip, and country are\n"
-    "taken in that order. Standard error says which, as an option to copy, and\n"
+    "Without --lines, columns are read by what their names mean, in the words of\n"
+    "web mail and desktop contact exports (English and German) and of plain\n"
+    "spreadsheets; those of kestran-files export keep their numbers. Each entry\n"
+    "takes one whole address: the name on one line, the company on a business\n"
+    "address only, the town line in its country's postal order (Town, Region\n"
+    "Postcode; Postcode Town; or town and postcode on lines of their own), the\n"
+    "country last. Rows without a street, PO box, postcode or town are left out,\n"
+    "and so are rows with the same name and address as an earlier one; lines too\n"
+    "long for a #10 envelope are broken at a blank. Lines before the header row\n"
+    "are passed over. Standard error says which columns, as an option to copy, and\n"
     "notes each row changed or left out (the header row is row 1); then come the\n"
     "findings of check on the list written, as <stdout>:LINE: message.\n"
     "\n"
@@ -85,6 +100,8 @@ int importCommand(const std::vector<std::string>& arguments) {
                                                    {"first-number", true},
                                                    {"separator", true},
                                                    {"encoding", true},
+                                                   {"address", true},
+                                                   {"sort", true},
                                                    {"strict", false},
                                                    {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
@@ -112,6 +129,24 @@ int importCommand(const std::vector<std::string>& arguments) {
           throw UsageProblem{error.message};
         }
         options.reading.encoding = value;
+      } else if (option.name == "address") {
+        if (value == "business") {
+          options.address = AddressWanted::Business;
+        } else if (value == "home") {
+          options.address = AddressWanted::Home;
+        } else if (value == "other") {
+          options.address = AddressWanted::Other;
+        } else {
+          throw UsageProblem{std::string(kAddressForm)};
+        }
+      } else if (option.name == "sort") {
+        if (value == "postcode") {
+          options.order = EntryOrder::Postcode;
+        } else if (value == "name") {
+          options.order = EntryOrder::Name;
+        } else {
+          throw UsageProblem{std::string(kSortForm)};
+        }
       } else if (option.name == "strict") {
         strict = true;
       } else if (option.name == "output") {

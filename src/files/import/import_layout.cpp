@@ -1,8 +1,7 @@
 #include "files/import/import_layout.h"
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
+#include <map>
 
 #include "files/shared/command_line.h"
 #include "files/shared/files_error.h"
@@ -12,202 +11,352 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kNoAddressColumns =
-    "no column looks like part of an address (name, company, street, city, state, postcode, country): "
-    "name them with --lines";
+    "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
+    "are: ";
+constexpr std::string_view kStartFrom = "; name the address lines with --lines, for example ";
 constexpr std::string_view kWebMail = "the columns are those of a web mail contact export";
 constexpr std::string_view kDesktopMail = "the columns are those of a desktop mail client's contact export";
+constexpr std::string_view kFirmAndContact =
+    "the columns are those of a business program's customer export: the firm in Name1 and Name2, then "
+    "its contact person";
+constexpr std::string_view kByName = "the columns are address columns recognised by their names";
+constexpr std::string_view kGermanNames = ", with German names";
 constexpr std::string_view kFirstOfThese =
     "; each entry takes the first of these addresses that its row has:";
 constexpr std::string_view kTheseLines = "; the entries take these lines:";
+constexpr std::string_view kCountryOrder =
+    "the town line follows the postal order of each address's country; without a country known: ";
+constexpr std::string_view kAmericanOrder = "\"Town, Region Postcode\"";
+constexpr std::string_view kContinentalOrder = "\"Postcode Town\"";
 constexpr std::string_view kListExport =
     "the columns are those kestran-files export writes: each row is an entry as it stood in its list";
-constexpr std::string_view kColumnsTaken = "columns taken as address lines: ";
 constexpr std::string_view kLinesOption = "--lines ";
 constexpr std::string_view kSalutationOption = "salutation: --salutation ";
 constexpr std::string_view kNumberColumn = "number";
 constexpr std::string_view kLineColumn = "line ";
 constexpr std::string_view kSalutationColumn = "salutation";
+constexpr std::size_t kColumnsInExample = 6;
 
-using Names = std::initializer_list<std::string_view>;
+using enum AddressPart;
 
-// The first of the names that the header row holds, as the header row writes it.
-std::optional<std::string> column(const Row& header, Names names) {
-  for (std::string_view name : names) {
-    if (const auto found = findColumn(header, name)) return std::string(trimmed(header[*found]));
-  }
-  return std::nullopt;
+std::string columnName(const Row& header, std::size_t column) {
+  return std::string(trimmed(header[column]));
 }
 
-std::string braced(const std::optional<std::string>& name) {
-  return name ? "{" + *name + "}" : std::string();
+std::string braced(const Row& header, std::size_t column) {
+  return "{" + columnName(header, column) + "}";
 }
 
-// The pieces that are there, with `between` between them.
-std::string joined(std::initializer_list<std::string> pieces, std::string_view between) {
+std::string bracedAll(const Row& header, const std::vector<std::size_t>& columns, std::string_view between) {
   std::string text;
-  for (const std::string& piece : pieces) {
-    if (piece.empty()) continue;
+  for (const std::size_t c : columns) {
     if (!text.empty()) text += between;
-    text += piece;
+    text += braced(header, c);
   }
   return text;
 }
 
-// "City, Region Postcode", of the parts the header row has.
-std::string townLine(const std::optional<std::string>& city, const std::optional<std::string>& region,
-                     const std::optional<std::string>& postcode) {
-  return joined({braced(city), joined({braced(region), braced(postcode)}, " ")}, ", ");
-}
-
-// The parts of an address in the order they are written on an envelope, each with the words its
-// column names use. A column takes the first part whose word it holds, with the name looked at
-// last, so that "Company Name" is a company and "Street Name" a street.
-constexpr int kNameOrder = 0;
-constexpr int kFirstPostalOrder = 2;
-struct AddressPart {
-  int order;
-  std::vector<std::string_view> words;
-};
-const std::array<AddressPart, 7>& addressParts() {
-  static const std::array<AddressPart, 7> parts{{
-      {1, {"company", "organisation", "organization"}},
-      {2, {"street", "address"}},
-      {3, {"city", "town"}},
-      {4, {"state", "region", "province", "county"}},
-      {5, {"postcode", "post code", "postal", "zip"}},
-      {6, {"country"}},
-      {kNameOrder, {"name"}},
-  }};
-  return parts;
-}
-
-// The place of a column's part in the address, or -1 for a column that is no part of it.
-int addressOrder(std::string_view columnName) {
-  const std::string name = lowered(columnName);
-  // An e-mail address is no postal address.
-  if (name.find("email") != std::string::npos || name.find("e-mail") != std::string::npos) return -1;
-  for (const AddressPart& part : addressParts()) {
-    for (std::string_view word : part.words) {
-      if (name.find(word) != std::string::npos) return part.order;
-    }
-  }
-  return -1;
-}
-
-std::vector<std::size_t> postalColumnsOf(const Row& header, const std::vector<std::size_t>& columns) {
-  std::vector<std::size_t> postal;
-  for (const std::size_t c : columns) {
-    if (addressOrder(header[c]) >= kFirstPostalOrder) postal.push_back(c);
-  }
-  return postal;
-}
-
-// A choice of address lines written as templates; `postal` names the columns that make it postal.
-AddressChoice choiceOf(const Row& header, std::string name, std::initializer_list<std::string> lines,
-                       std::initializer_list<std::optional<std::string>> postal) {
-  AddressChoice choice;
-  choice.name = std::move(name);
-  for (const std::string& line : lines) {
-    if (!line.empty()) choice.lines.emplace_back(line, header);
-  }
-  for (const std::optional<std::string>& column : postal) {
-    if (column) choice.postalColumns.push_back(*findColumn(header, *column));
-  }
-  return choice;
-}
-
-std::string linesOption(const AddressChoice& choice) {
+std::string templatesText(const std::vector<const AddressTemplate*>& lines) {
   std::string text;
-  for (const AddressTemplate& line : choice.lines) {
+  for (const AddressTemplate* line : lines) {
     if (!text.empty()) text += '|';
-    text += line.text();
+    text += line->text();
   }
-  return std::string(kLinesOption) + shellQuoted(text);
+  return text;
 }
 
-struct Shape {
-  std::string_view said;
-  std::vector<AddressChoice> choices;
-  std::string salutation;  // a template; empty when the names give none
+// The columns of one address, by their meaning.
+struct AddressColumns {
+  AddressKind kind = AddressKind::Plain;
+  int number = 0;
+  std::vector<std::pair<int, std::size_t>> streets;  // line, column
+  std::vector<std::size_t> streetOrWhole;
+  std::optional<std::size_t> poBox, postcode, town, region, country, whole, type;
+  ColumnLanguage language = ColumnLanguage::English;
 };
 
-// The web mail service's export: "Given Name", "Family Name", "Organization Name", and for each
-// address N "Address N - Street", "- City", "- Region", "- Postal Code", "- Country", or all of it in
-// "Address N - Formatted".
-std::optional<Shape> webMailShape(const Row& header) {
-  const auto given = column(header, {"Given Name", "First Name"});
-  const auto family = column(header, {"Family Name", "Last Name"});
-  const auto full = given || family ? std::nullopt : column(header, {"Name"});
-  const std::string name = joined({braced(column(header, {"Name Prefix"})), braced(given),
-                                   braced(column(header, {"Additional Name", "Middle Name"})), braced(family),
-                                   braced(column(header, {"Name Suffix"})), braced(full)},
-                                  " ");
-  const std::string company = braced(column(header, {"Organization Name", "Organization 1 - Name"}));
-  Shape shape{kWebMail, {}, {}};
-  for (int n = 1;; ++n) {
-    const std::string part = "Address " + std::to_string(n) + " - ";
-    const auto street = column(header, {part + "Street"});
-    const auto extended = column(header, {part + "Extended Address"});
-    const auto box = column(header, {part + "PO Box"});
-    const auto city = column(header, {part + "City"});
-    const auto region = column(header, {part + "Region"});
-    const auto postcode = column(header, {part + "Postal Code"});
-    const auto country = column(header, {part + "Country"});
-    const auto formatted = column(header, {part + "Formatted"});
-    const bool structured = street || extended || box || city || region || postcode || country;
-    if (!structured && !formatted) break;
-    const std::string address = "address " + std::to_string(n);
-    if (structured) {
-      shape.choices.push_back(choiceOf(header, address,
-                                       {name, company, braced(street), braced(extended), braced(box),
-                                        townLine(city, region, postcode), braced(country)},
-                                       {street, extended, box, city, region, postcode, country}));
-    }
-    if (formatted) {
-      shape.choices.push_back(
-          choiceOf(header, address + " as one cell", {name, company, braced(formatted)}, {formatted}));
-    }
+struct NameColumns {
+  std::vector<std::pair<AddressPart, std::size_t>> parts;  // title to suffix
+  std::optional<std::size_t> display;
+  std::vector<std::size_t> companies;
+  std::optional<std::size_t> given, family;
+};
+
+struct Meanings {
+  NameColumns names;
+  std::vector<AddressColumns> addresses;  // in the order the kinds first appear
+  bool german = false;
+  bool anyKind = false;  // business, home or other columns
+  bool webMail = false;
+  bool firmAndContact = false;
+};
+
+int nameRank(AddressPart part) {
+  switch (part) {
+    case Title:
+      return 0;
+    case Given:
+      return 1;
+    case Middle:
+      return 2;
+    case Family:
+      return 3;
+    default:
+      return 4;
   }
-  if (shape.choices.empty()) return std::nullopt;
-  const std::string greeted = given || family ? joined({braced(given), braced(family)}, " ") : braced(full);
-  if (!greeted.empty()) shape.salutation = "Dear " + greeted + ":";
-  return shape;
 }
 
-// The desktop mail client's export: "First Name", "Last Name", "Company", and the business, home and
-// other addresses, each in "Business Street", "Business City", "Business State", "Business Postal
-// Code", "Business Country/Region" and so on.
-std::optional<Shape> desktopMailShape(const Row& header) {
-  const auto first = column(header, {"First Name"});
-  const auto last = column(header, {"Last Name"});
-  const std::string name =
-      joined({braced(column(header, {"Title"})), braced(first), braced(column(header, {"Middle Name"})),
-              braced(last), braced(column(header, {"Suffix"}))},
-             " ");
-  const std::string company = braced(column(header, {"Company"}));
-  Shape shape{kDesktopMail, {}, {}};
-  for (const std::string_view kind : {"Business", "Home", "Other"}) {
-    const std::string part = std::string(kind) + " ";
-    const auto street = column(header, {part + "Street"});
-    const auto street2 = column(header, {part + "Street 2"});
-    const auto street3 = column(header, {part + "Street 3"});
-    const auto box = column(header, {part + "PO Box"});
-    const auto city = column(header, {part + "City"});
-    const auto state = column(header, {part + "State"});
-    const auto postcode = column(header, {part + "Postal Code"});
-    const auto country = column(header, {part + "Country/Region", part + "Country"});
-    if (!street && !street2 && !street3 && !box && !city && !state && !postcode && !country) continue;
-    // A company belongs on its business address only.
-    shape.choices.push_back(
-        choiceOf(header, lowered(kind) + " address",
-                 {name, kind == "Business" ? company : std::string(), braced(street), braced(street2),
-                  braced(street3), braced(box), townLine(city, state, postcode), braced(country)},
-                 {street, street2, street3, box, city, state, postcode, country}));
+Meanings meaningsOf(const Row& header) {
+  Meanings m;
+  std::map<std::pair<int, int>, std::size_t> addressAt;  // (kind, number) to its place in addresses
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
+    if (!meaning) continue;
+    if (meaning->language == ColumnLanguage::German) m.german = true;
+    if (meaning->family == ExportFamily::FirmAndContact) m.firmAndContact = true;
+    NameColumns& names = m.names;
+    switch (meaning->part) {
+      case Title:
+      case Given:
+      case Middle:
+      case Family:
+      case Suffix:
+        names.parts.emplace_back(meaning->part, c);
+        if (meaning->part == Given && !names.given) names.given = c;
+        if (meaning->part == Family && !names.family) names.family = c;
+        continue;
+      case Display:
+        if (!names.display) names.display = c;
+        continue;
+      case Company:
+        names.companies.push_back(c);
+        continue;
+      default:
+        break;
+    }
+    if (meaning->kind == AddressKind::Numbered) m.webMail = true;
+    if (meaning->kind != AddressKind::Plain && meaning->kind != AddressKind::Numbered) m.anyKind = true;
+    const std::pair key{static_cast<int>(meaning->kind), meaning->number};
+    auto [at, added] = addressAt.try_emplace(key, m.addresses.size());
+    if (added) {
+      m.addresses.emplace_back();
+      m.addresses.back().kind = meaning->kind;
+      m.addresses.back().number = meaning->number;
+    }
+    AddressColumns& address = m.addresses[at->second];
+    if (meaning->language == ColumnLanguage::German) address.language = ColumnLanguage::German;
+    const auto first = [&](std::optional<std::size_t>& slot) {
+      if (!slot) slot = c;
+    };
+    switch (meaning->part) {
+      case Street:
+        address.streets.emplace_back(meaning->line, c);
+        break;
+      case StreetOrWhole:
+        address.streetOrWhole.push_back(c);
+        break;
+      case PoBox:
+        first(address.poBox);
+        break;
+      case Postcode:
+        first(address.postcode);
+        break;
+      case Town:
+        first(address.town);
+        break;
+      case Region:
+        first(address.region);
+        break;
+      case Country:
+        first(address.country);
+        break;
+      case Whole:
+        first(address.whole);
+        break;
+      case Type:
+        first(address.type);
+        break;
+      default:
+        break;
+    }
   }
-  if (shape.choices.empty()) return std::nullopt;
-  const std::string greeted = joined({braced(first), braced(last)}, " ");
-  if (!greeted.empty()) shape.salutation = "Dear " + greeted + ":";
-  return shape;
+  // Titles first, then given, middle and family names, and the suffix, each in the order of the columns.
+  std::stable_sort(m.names.parts.begin(), m.names.parts.end(),
+                   [](const auto& a, const auto& b) { return nameRank(a.first) < nameRank(b.first); });
+  for (AddressColumns& address : m.addresses) {
+    // "Home Address" beside "Home City" is the street; alone it is the whole address.
+    const bool split = address.postcode || address.town || address.region || address.country ||
+                       !address.streets.empty() || address.poBox;
+    for (const std::size_t c : address.streetOrWhole) {
+      if (split || address.whole) {
+        address.streets.emplace_back(1, c);
+      } else {
+        address.whole = c;
+      }
+    }
+    std::stable_sort(address.streets.begin(), address.streets.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  return m;
+}
+
+bool postalIn(const AddressColumns& a) {
+  return !a.streets.empty() || a.poBox || a.postcode || a.town || a.whole;
+}
+
+std::string kindName(const AddressColumns& a) {
+  switch (a.kind) {
+    case AddressKind::Business:
+      return "business address";
+    case AddressKind::Home:
+      return "home address";
+    case AddressKind::Other:
+      return "other address";
+    case AddressKind::Numbered:
+      return "address " + std::to_string(a.number);
+    case AddressKind::Plain:
+      break;
+  }
+  return "address";
+}
+
+// The town, region and postcode lines in one postal order.
+std::vector<std::string> townLines(const Row& header, const AddressColumns& a, PostalOrder order) {
+  const auto part = [&](const std::optional<std::size_t>& c) {
+    return c ? braced(header, *c) : std::string();
+  };
+  const auto joined = [](std::initializer_list<std::string> pieces, std::string_view between) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+      if (piece.empty()) continue;
+      if (!text.empty()) text += between;
+      text += piece;
+    }
+    return text;
+  };
+  switch (order) {
+    case PostalOrder::TownRegionPostcode:
+      return {joined({part(a.town), joined({part(a.region), part(a.postcode)}, " ")}, ", ")};
+    case PostalOrder::PostcodeTown:
+      // The post of continental Europe reads no region: the postcode says where.
+      return {joined({part(a.postcode), part(a.town)}, " ")};
+    case PostalOrder::TownThenPostcode:
+      return {part(a.town), part(a.region), part(a.postcode)};
+  }
+  return {};
+}
+
+void addChoice(const Row& header, const Meanings& m, const AddressColumns& a, bool whole,
+               std::vector<AddressChoice>& choices) {
+  AddressChoice choice;
+  choice.name = kindName(a) + (whole && !a.streets.empty() ? " as one cell" : "");
+  choice.kind = a.kind;
+  choice.typeColumn = a.type;
+  choice.language = a.language;
+  const NameColumns& names = m.names;
+  if (!names.parts.empty()) {
+    std::vector<std::size_t> all, short_;
+    for (const auto& [part, c] : names.parts) {
+      all.push_back(c);
+      if (part != Middle) short_.push_back(c);
+    }
+    choice.nameLine.emplace(bracedAll(header, all, " "), header);
+    if (short_.size() != all.size() && !short_.empty())
+      choice.nameWithoutMiddle.emplace(bracedAll(header, short_, " "), header);
+  }
+  if (names.display) choice.displayName.emplace(braced(header, *names.display), header);
+  for (const std::size_t c : names.companies) choice.companyLines.emplace_back(braced(header, c), header);
+  choice.companyAbove = m.firmAndContact;
+  for (std::size_t order = 0; order < choice.placeLines.size(); ++order) {
+    std::vector<AddressTemplate>& lines = choice.placeLines[order];
+    if (whole) {
+      lines.emplace_back(braced(header, *a.whole), header);
+      continue;
+    }
+    for (const auto& [line, c] : a.streets) lines.emplace_back(braced(header, c), header);
+    if (a.poBox) lines.emplace_back(braced(header, *a.poBox), header);
+    for (const std::string& text : townLines(header, a, static_cast<PostalOrder>(order))) {
+      if (!text.empty()) lines.emplace_back(text, header);
+    }
+    if (a.country) lines.emplace_back(braced(header, *a.country), header);
+  }
+  if (!whole) choice.countryColumn = a.country;
+  choice.postcodeColumn = whole ? std::nullopt : a.postcode;
+  if (whole) {
+    choice.postalColumns.push_back(*a.whole);
+  } else {
+    for (const auto& street : a.streets) choice.postalColumns.push_back(street.second);
+    for (const auto& c : {a.poBox, a.postcode, a.town}) {
+      if (c) choice.postalColumns.push_back(*c);
+    }
+  }
+  choices.push_back(std::move(choice));
+}
+
+PostalOrder defaultOrder(ColumnLanguage language) {
+  return postalOrderOf("", language);
+}
+
+// The lines of a choice as --lines writes them, in the order of an address without a known country.
+std::string linesOption(const AddressChoice& choice) {
+  std::vector<const AddressTemplate*> lines;
+  const AddressTemplate* name = choice.nameLine      ? &*choice.nameLine
+                                : choice.displayName ? &*choice.displayName
+                                                     : nullptr;
+  // A home or other address of a desktop export goes without the company.
+  const bool company = choice.kind != AddressKind::Home && choice.kind != AddressKind::Other;
+  if (!choice.companyAbove && name) lines.push_back(name);
+  if (company) {
+    for (const AddressTemplate& line : choice.companyLines) lines.push_back(&line);
+  }
+  if (choice.companyAbove && name) lines.push_back(name);
+  for (const AddressTemplate& line :
+       choice.placeLines[static_cast<std::size_t>(defaultOrder(choice.language))])
+    lines.push_back(&line);
+  return std::string(kLinesOption) + shellQuoted(templatesText(lines));
+}
+
+int kindRank(AddressKind kind, AddressWanted wanted) {
+  const auto is = [&](AddressWanted w, AddressKind k) { return wanted == w && kind == k; };
+  if (is(AddressWanted::Business, AddressKind::Business) || is(AddressWanted::Home, AddressKind::Home) ||
+      is(AddressWanted::Other, AddressKind::Other))
+    return 0;
+  switch (kind) {
+    case AddressKind::Business:
+      return 1;
+    case AddressKind::Home:
+      return 2;
+    case AddressKind::Other:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+std::string refusal(const Row& header, const Meanings& m) {
+  std::string names;
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    if (!names.empty()) names += ", ";
+    names += columnName(header, c);
+  }
+  // A start: the name on one line, the company, then the first other columns, each a line.
+  std::vector<std::string> lines;
+  std::vector<std::size_t> nameColumns;
+  for (const auto& part : m.names.parts) nameColumns.push_back(part.second);
+  if (nameColumns.empty() && m.names.display) nameColumns.push_back(*m.names.display);
+  if (!nameColumns.empty()) lines.push_back(bracedAll(header, nameColumns, " "));
+  for (const std::size_t c : m.names.companies) lines.push_back(braced(header, c));
+  for (std::size_t c = 0; c < header.size() && lines.size() < kColumnsInExample; ++c) {
+    if (meaningOfColumn(header[c]) || trimmed(header[c]).empty()) continue;
+    lines.push_back(braced(header, c));
+  }
+  std::string example;
+  for (const std::string& line : lines) {
+    if (!example.empty()) example += '|';
+    example += line;
+  }
+  return std::string(kNoAddressColumns) + names + std::string(kStartFrom) + std::string(kLinesOption) +
+         shellQuoted(example);
 }
 
 std::optional<ListExportColumns> listExportColumns(const Row& header) {
@@ -225,31 +374,6 @@ std::optional<ListExportColumns> listExportColumns(const Row& header) {
   return columns;
 }
 
-// A line for each column whose name looks like part of an address, in the order of an envelope.
-AddressChoice columnsByName(const Row& header, std::vector<std::string>& description) {
-  std::vector<std::pair<int, std::size_t>> taken;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (const int order = addressOrder(header[i]); order >= 0) taken.emplace_back(order, i);
-  }
-  if (taken.empty()) throw FilesError{std::string(kNoAddressColumns)};
-  std::stable_sort(taken.begin(), taken.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  AddressChoice choice;
-  choice.name = "address";
-  std::string names;
-  std::vector<std::size_t> columns;
-  for (const auto& [order, c] : taken) {
-    const std::string name(trimmed(header[c]));
-    if (!names.empty()) names += ", ";
-    names += name;
-    choice.lines.emplace_back("{" + name + "}", header);
-    columns.push_back(c);
-  }
-  choice.postalColumns = postalColumnsOf(header, columns);
-  description.push_back(std::string(kColumnsTaken) + names + " (" + linesOption(choice) + ")");
-  return choice;
-}
-
 // The user's --lines: templates separated by "|", or, without any "{", column names separated by
 // "|" or commas, each a line of its own.
 AddressChoice userLines(const Row& header, const std::string& lines) {
@@ -257,31 +381,41 @@ AddressChoice userLines(const Row& header, const std::string& lines) {
   choice.name = "address";
   const bool templates = lines.find('{') != std::string::npos;
   const char separator = templates || lines.find('|') != std::string::npos ? '|' : ',';
-  std::vector<std::size_t> columns;
   for (const std::string& piece : split(lines, separator)) {
     const AddressTemplate line(templates ? piece : "{" + piece + "}", header);
-    for (const std::size_t c : line.columns()) columns.push_back(c);
-    choice.lines.push_back(line);
+    for (const std::size_t c : line.columns()) {
+      const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
+      if (meaning && isPostalPart(meaning->part)) choice.postalColumns.push_back(c);
+      if (meaning && meaning->part == Postcode && !choice.postcodeColumn) choice.postcodeColumn = c;
+    }
+    for (auto& order : choice.placeLines) order.push_back(line);
   }
-  choice.postalColumns = postalColumnsOf(header, columns);
   return choice;
 }
 
 // "Dear {C}:", C the first column named like a name, else the first column of the first line.
 std::optional<AddressTemplate> plainSalutation(const Row& header, const std::vector<AddressChoice>& choices) {
   for (std::size_t i = 0; i < header.size(); ++i) {
-    if (addressOrder(header[i]) == kNameOrder) {
-      return AddressTemplate("Dear {" + std::string(trimmed(header[i])) + "}:", header);
+    if (lowered(header[i]).find("name") != std::string::npos) {
+      return AddressTemplate("Dear " + braced(header, i) + ":", header);
     }
   }
   for (const AddressChoice& choice : choices) {
-    for (const AddressTemplate& line : choice.lines) {
+    for (const AddressTemplate& line : choice.placeLines[0]) {
       if (const auto columns = line.columns(); !columns.empty()) {
-        return AddressTemplate("Dear {" + std::string(trimmed(header[columns.front()])) + "}:", header);
+        return AddressTemplate("Dear " + braced(header, columns.front()) + ":", header);
       }
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::string> filledLines(const std::vector<AddressTemplate>& lines, const Row& row) {
+  std::vector<std::string> filled;
+  for (const AddressTemplate& line : lines) {
+    if (std::optional<std::string> text = line.fill(row)) filled.push_back(std::move(*text));
+  }
+  return filled;
 }
 
 }  // namespace
@@ -298,35 +432,75 @@ std::string shellQuoted(std::string_view text) {
   return quoted + "'";
 }
 
+bool namesKnownColumns(const Row& row, const std::optional<std::string>& lines) {
+  if (lines) {
+    try {
+      userLines(row, *lines);
+      return true;
+    } catch (const FilesError&) {
+      return false;
+    }
+  }
+  if (listExportColumns(row)) return true;
+  const Meanings m = meaningsOf(row);
+  return std::any_of(m.addresses.begin(), m.addresses.end(), postalIn);
+}
+
 ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& lines,
-                          const std::optional<std::string>& salutation) {
+                          const std::optional<std::string>& salutation, AddressWanted wanted) {
   ImportLayout layout;
   if (salutation) layout.salutation.emplace(*salutation, header);
-  std::optional<Shape> shape = webMailShape(header);
-  if (!shape) shape = desktopMailShape(header);
+  const Meanings m = meaningsOf(header);
+  layout.givenColumn = m.names.given;
+  layout.familyColumn = m.names.family ? m.names.family : m.names.display;
 
   if (lines) {
     layout.choices.push_back(userLines(header, *lines));
   } else if ((layout.listExport = listExportColumns(header))) {
     layout.description.push_back(std::string(kListExport));
-  } else if (shape) {
-    layout.choices = shape->choices;
-    const std::string_view how = layout.choices.size() > 1 ? kFirstOfThese : kTheseLines;
-    layout.description.push_back(std::string(shape->said) + std::string(how));
+  } else {
+    std::vector<const AddressColumns*> addresses;
+    for (const AddressColumns& a : m.addresses) {
+      if (postalIn(a)) addresses.push_back(&a);
+    }
+    if (addresses.empty()) throw FilesError{refusal(header, m)};
+    // Numbered addresses keep their order; the kinds go by what the user wants.
+    std::stable_sort(addresses.begin(), addresses.end(), [&](const auto* a, const auto* b) {
+      return kindRank(a->kind, wanted) < kindRank(b->kind, wanted);
+    });
+    for (const AddressColumns* a : addresses) {
+      if (!a->streets.empty() || a->poBox || a->postcode || a->town)
+        addChoice(header, m, *a, false, layout.choices);
+      if (a->whole) addChoice(header, m, *a, true, layout.choices);
+    }
+    std::string said(m.webMail          ? kWebMail
+                     : m.firmAndContact ? kFirmAndContact
+                     : m.anyKind        ? kDesktopMail
+                                        : kByName);
+    if (m.german && !m.firmAndContact) said += kGermanNames;
+    said += layout.choices.size() > 1 ? kFirstOfThese : kTheseLines;
+    layout.description.push_back(said);
     for (const AddressChoice& choice : layout.choices) {
       layout.description.push_back(choice.name + ": " + linesOption(choice));
     }
-  } else {
-    layout.choices.push_back(columnsByName(header, layout.description));
+    if (std::any_of(layout.choices.begin(), layout.choices.end(),
+                    [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
+      layout.description.push_back(std::string(kCountryOrder) +
+                                   std::string(m.german ? kContinentalOrder : kAmericanOrder));
+    }
   }
 
   if (!layout.listExport) {
-    if (shape && !shape->salutation.empty()) {
-      layout.defaultSalutation.emplace(shape->salutation, header);
+    std::vector<std::size_t> greeted;
+    if (m.names.given) greeted.push_back(*m.names.given);
+    if (m.names.family) greeted.push_back(*m.names.family);
+    if (greeted.empty() && m.names.display) greeted.push_back(*m.names.display);
+    if (!greeted.empty() && !lines) {
+      layout.defaultSalutation.emplace("Dear " + bracedAll(header, greeted, " ") + ":", header);
     } else {
       layout.defaultSalutation = plainSalutation(header, layout.choices);
     }
-    if (!salutation && shape && !lines && layout.defaultSalutation) {
+    if (!salutation && !lines && layout.defaultSalutation) {
       layout.description.push_back(std::string(kSalutationOption) +
                                    shellQuoted(layout.defaultSalutation->text()));
     }
@@ -338,20 +512,93 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
     used.insert(used.end(), layout.listExport->lines.begin(), layout.listExport->lines.end());
     used.push_back(layout.listExport->salutation);
   }
+  const auto take = [&](const std::optional<AddressTemplate>& line) {
+    if (line) {
+      for (const std::size_t c : line->columns()) used.push_back(c);
+    }
+  };
   for (const AddressChoice& choice : layout.choices) {
-    for (const AddressTemplate& line : choice.lines) {
-      for (const std::size_t c : line.columns()) used.push_back(c);
+    take(choice.nameLine);
+    take(choice.displayName);
+    for (const AddressTemplate& line : choice.companyLines) take(line);
+    for (const auto& order : choice.placeLines) {
+      for (const AddressTemplate& line : order) take(line);
+    }
+    for (const auto& c : {choice.typeColumn, choice.countryColumn}) {
+      if (c) used.push_back(*c);
     }
     used.insert(used.end(), choice.postalColumns.begin(), choice.postalColumns.end());
   }
-  for (const auto* greeting : {&layout.salutation, &layout.defaultSalutation}) {
-    if (*greeting) {
-      for (const std::size_t c : (*greeting)->columns()) used.push_back(c);
-    }
+  take(layout.salutation);
+  take(layout.defaultSalutation);
+  for (const auto& c : {layout.givenColumn, layout.familyColumn}) {
+    if (c) used.push_back(*c);
   }
   std::sort(used.begin(), used.end());
   used.erase(std::unique(used.begin(), used.end()), used.end());
   return layout;
+}
+
+namespace {
+
+// The web mail's "Home", "* Home", "Work": what kind of address a numbered one is.
+AddressKind typedKind(const AddressChoice& choice, const Row& row) {
+  if (choice.kind != AddressKind::Numbered) return choice.kind;
+  if (!choice.typeColumn) return AddressKind::Plain;
+  std::string type = lowered(trimmed(cellOf(row, *choice.typeColumn)));
+  if (type.starts_with("* ")) type.erase(0, 2);
+  if (type == "work" || type == "business") return AddressKind::Business;
+  if (type == "home") return AddressKind::Home;
+  if (type.empty()) return AddressKind::Plain;
+  return AddressKind::Other;
+}
+
+}  // namespace
+
+bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted) {
+  const AddressKind kind = typedKind(choice, row);
+  switch (wanted) {
+    case AddressWanted::Business:
+      return kind == AddressKind::Business;
+    case AddressWanted::Home:
+      return kind == AddressKind::Home;
+    case AddressWanted::Other:
+      return kind == AddressKind::Other;
+    case AddressWanted::Default:
+      break;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choice, const Row& row,
+                                                       bool withoutMiddleName) {
+  if (!choice.postalColumns.empty() &&
+      std::none_of(choice.postalColumns.begin(), choice.postalColumns.end(), [&](std::size_t c) {
+        const std::string_view cell = trimmed(cellOf(row, c));
+        return !cell.empty() && cell != "-";
+      })) {
+    return std::nullopt;
+  }
+  const ColumnLanguage language = choice.language;
+  const PostalOrder order = choice.countryColumn ? postalOrderOf(cellOf(row, *choice.countryColumn), language)
+                                                 : defaultOrder(language);
+  std::optional<std::string> name;
+  const auto& nameLine =
+      withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
+  if (nameLine) name = nameLine->fill(row);
+  if (!name && choice.displayName) name = choice.displayName->fill(row);
+  // The company goes on a business address, and on any address that names no person.
+  const AddressKind kind = typedKind(choice, row);
+  const bool company = kind == AddressKind::Business || kind == AddressKind::Plain || !name;
+  std::vector<std::string> lines;
+  if (name && !choice.companyAbove) lines.push_back(*name);
+  if (company) {
+    for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
+  }
+  if (name && choice.companyAbove) lines.push_back(*name);
+  for (std::string& line : filledLines(choice.placeLines[static_cast<std::size_t>(order)], row))
+    lines.push_back(std::move(line));
+  return lines;
 }
 
 }  // namespace kestran::files
