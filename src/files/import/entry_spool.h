@@ -6,28 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "files/shared/aside_file.h"
+
 namespace kestran::files {
 
 class EntrySpool {
  public:
-  // A file in $TMPDIR (else /tmp), removed from its folder at once. A file that cannot be made or
-  // written (a full disk) is a FilesError.
-  EntrySpool();
-  ~EntrySpool();
-  EntrySpool(const EntrySpool&) = delete;
-  EntrySpool& operator=(const EntrySpool&) = delete;
-
-  // Keeps the bytes; returns where they start.
+  // Keeps the bytes; returns where they start. A file that cannot be written (a full disk) is a
+  // FilesError.
   std::uint64_t add(std::string_view bytes);
   // The bytes kept at `offset`.
-  std::string at(std::uint64_t offset, std::size_t size);
+  std::string at(std::uint64_t offset, std::size_t size) { return kept_.read(offset, size); }
 
  private:
-  void flush();
-  int fd_ = -1;
-  std::string folder_;
-  std::string buffer_;
-  std::uint64_t size_ = 0;  // written, buffered bytes included
+  AsideFile kept_;  // in $TMPDIR (else /tmp), removed from its folder at once
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace kestran::files

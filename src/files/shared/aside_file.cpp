@@ -175,6 +175,18 @@ std::unique_ptr<ByteSource> AsideFile::open() {
   return std::make_unique<AsideSource>(fd_, folder_);
 }
 
+std::string AsideFile::read(std::uint64_t offset, std::size_t size) {
+  flush();
+  std::string bytes(size, '\0');
+  for (std::size_t got = 0; got < size;) {
+    const ssize_t read = ::pread(fd_, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) cannotKeep(folder_, read < 0 ? errno : EIO);
+    got += static_cast<std::size_t>(read);
+  }
+  return bytes;
+}
+
 void AsideFile::deliver(const std::string& destination) {
   destination_ = destination;
   deliver();

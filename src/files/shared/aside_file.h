@@ -1,6 +1,7 @@
 #pragma once
 // Output kept aside in a temporary file while a command makes it: nothing reaches standard output, or
 // the file named by -o, unless the whole command succeeds, and output of any size takes no memory.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ class AsideFile {
   void write(std::string_view bytes);
   // What was written, read from its start; each call gives a reader of its own.
   std::unique_ptr<ByteSource> open();
+  // The `size` bytes written from `offset` on.
+  std::string read(std::uint64_t offset, std::size_t size);
   // Everything written, to standard output.
   void copyToStandardOutput();
   // The command has succeeded: the output goes where it was meant for. A destination is replaced
