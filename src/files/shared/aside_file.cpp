@@ -49,6 +49,24 @@ void removeOnSignals(const std::string& path) {
   }
 }
 
+// The signals that end the command, held back while the temporary file is made and its name handed
+// to the handler: one that came in between would leave the file behind.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    ::sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 void forgetOnSignals() {
   gAsidePath[0] = '\0';
 }
@@ -132,6 +150,7 @@ AsideFile::AsideFile(const std::string& destination) {
   std::string name = (folder_ == "/" ? "" : folder_) + "/." + base + ".XXXXXX";
   std::vector<char> path(name.begin(), name.end());
   path.push_back('\0');
+  const EndingSignalsHeld held;
   fd_ = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd_ < 0) cannotWrite(destination, errno);
   asidePath_ = path.data();
