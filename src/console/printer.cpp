@@ -24,7 +24,11 @@ std::string_view faultMessage(PortStatus status) {
 
 Printer::Printer(PrinterPort& port) : port_(port) {}
 
+// Every printing loop passes the start of a line once a line, so that is where a long pass can be
+// stopped: before the first byte of the next line, not after the last of the one before, so that a
+// letter or envelope whose last line has gone out has also been counted as printed whole.
 void Printer::put(unsigned char ch) {
+  if (line_.empty()) checkInterruption();
   line_ += static_cast<char>(ch);
   if (ch < 32) return;  // control characters take no column
   if (++column_ == kLineWidth) lineEnd();
@@ -37,6 +41,7 @@ void Printer::write(std::string_view text) {
     const std::size_t run = std::min(room, text.size());
     std::size_t printable = 0;
     while (printable < run && static_cast<unsigned char>(text[printable]) >= 32) ++printable;
+    if (printable != 0 && line_.empty()) checkInterruption();
     line_.append(text.data(), printable);
     column_ += static_cast<int>(printable);
     text.remove_prefix(printable);
@@ -58,12 +63,11 @@ void Printer::blanks(int count) {
 }
 
 void Printer::lineEnd() {
+  if (line_.empty()) checkInterruption();
   line_ += "\r\n";
   column_ = 0;
   send(line_);
   line_.clear();
-  // Every printing loop passes here once a line, so this is where a long pass can be stopped.
-  checkInterruption();
 }
 
 void Printer::send(std::string_view bytes) {
