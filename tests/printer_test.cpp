@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <random>
 
+#include "console/fatal.h"
 #include "support/printing_rules.h"
 #include "support/test_kit.h"
 
@@ -124,6 +127,41 @@ TEST(Printer, PortFaultsAreFatalStops) {
     EXPECT_EQ(outcome.kind, Outcome::Kind::Fatal);
     EXPECT_EQ(outcome.message, c.message);
     EXPECT_EQ(port.bytes, "before\r\n");
+  }
+}
+
+// A signal that comes while a line goes out is taken before the next line's first byte: the line it
+// came during, perhaps the last of a letter or an envelope, returns as printed, and so is counted as
+// printed by the run that printed it; nothing of the next line is printed.
+TEST(Printer, ASignalIsTakenBeforeTheNextLineNotAfterTheOneItCameDuring) {
+  struct SignalledPort : testing::CapturePort {
+    PortStatus send(std::string_view sent) override {
+      noteTerminatingSignal(SIGTERM);
+      return CapturePort::send(sent);
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void(Printer&)> next;
+  } cases[] = {
+      {"a line of text", [](Printer& p) { p.printLine("Next"); }},
+      {"an empty line", [](Printer& p) { p.printLine(""); }},
+      {"a line at a tab", [](Printer& p) { p.printAtTab(36, "Next"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignalledPort port;
+    Printer printer(port);
+    bool lastLineReturned = false;
+    const Outcome outcome = runDialog([&] {
+      printer.printLine("The Club");
+      lastLineReturned = true;
+      c.next(printer);
+    });
+    forgetTerminatingSignal();
+    EXPECT_TRUE(lastLineReturned);
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Terminated);
+    EXPECT_EQ(port.bytes, "The Club\r\n");
   }
 }
 
