@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/message_text.h"
 #include "console/numbers.h"
 #include "mailing/mailing_list.h"
 
@@ -21,20 +22,6 @@ constexpr std::string_view kPrintAgain =
 constexpr std::string_view kGoOnNext =
     "To go on from the next entry, answer {ANSWER} to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n";
 constexpr std::string_view kListEnds = "{LIST} has no entry after it: there is nothing to go on with.\n";
-
-// The text with each gap {NAME} filled in.
-std::string filled(std::string_view text,
-                   std::initializer_list<std::pair<std::string_view, std::string>> gaps) {
-  std::string result(text);
-  for (const auto& [name, value] : gaps) {
-    const std::string gap = "{" + std::string(name) + "}";
-    for (std::size_t at = result.find(gap); at != std::string::npos;
-         at = result.find(gap, at + value.size())) {
-      result.replace(at, gap.size(), value);
-    }
-  }
-  return result;
-}
 
 // A number as the user writes it: whole numbers in all their digits.
 std::string numberText(double number) {

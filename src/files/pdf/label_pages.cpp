@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/pdf/message.h"
+#include "console/message_text.h"
 #include "files/pdf/pdf_document.h"
 
 namespace kestran::files {
@@ -54,8 +54,8 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
     if (longest > 0) size = std::min(size, innerWidth / (static_cast<double>(longest) * document.advance()));
     if (size < kSmallestLabelSize) {
       size = kSmallestLabelSize;
-      note(filled(kDoesNotFit, {address->name, std::to_string(address->lines.size()), std::to_string(longest),
-                                std::string(sheet.label), points(size)}));
+      note(filledInOrder(kDoesNotFit, {address->name, std::to_string(address->lines.size()),
+                                       std::to_string(longest), std::string(sheet.label), points(size)}));
     }
     // What does not fit is left out, not drawn past the label's edge.
     const double lineStep = size * kLineHeight;
@@ -84,8 +84,8 @@ void labelsToText(const std::vector<const ListAddress*>& addresses, int linesPer
   std::string label;
   for (const ListAddress* address : addresses) {
     if (address->lines.size() > perLabel) {
-      note(filled(kTooManyLines,
-                  {address->name, std::to_string(address->lines.size()), std::to_string(linesPerLabel)}));
+      note(filledInOrder(kTooManyLines, {address->name, std::to_string(address->lines.size()),
+                                         std::to_string(linesPerLabel)}));
     }
     label.clear();
     for (std::size_t i = 0; i < perLabel; ++i) {

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "console/message_text.h"
 #include "files/check/list_check.h"
 #include "files/pdf/label_pages.h"
 #include "files/pdf/label_sheets.h"
 #include "files/pdf/list_addresses.h"
-#include "files/pdf/message.h"
 #include "files/pdf/pdf_output.h"
 #include "files/shared/aside_file.h"
 #include "files/shared/byte_sources.h"
@@ -119,7 +119,7 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
         continue;
       }
       const std::optional<LabelSheet> sheet = labelSheetNamed(option.value);
-      if (!sheet) throw UsageProblem{filled(kUnknownSheet, {option.value})};
+      if (!sheet) throw UsageProblem{filledInOrder(kUnknownSheet, {option.value})};
       request.sheet = *sheet;
     } else if (option.name == "start") {
       request.startOption = option.value;
@@ -127,7 +127,7 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
       const std::vector<std::string> ends = split(option.value, '-');
       const std::optional<double> first = ends.size() == 2 ? entryNumber(ends[0]) : std::nullopt;
       const std::optional<double> last = ends.size() == 2 ? entryNumber(ends[1]) : std::nullopt;
-      if (!first || !last || *first > *last) throw UsageProblem{filled(kBadEntries, {option.value})};
+      if (!first || !last || *first > *last) throw UsageProblem{filledInOrder(kBadEntries, {option.value})};
       request.entries = {*first, *last};
       request.entriesOption = option.value;
     } else if (option.name == "return") {
@@ -136,15 +136,17 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
       request.text = true;
     } else if (option.name == "label-lines") {
       request.labelLines = wholeNumber(option.value);
-      if (request.labelLines == 0) throw UsageProblem{filled(kBadLabelLines, {option.value})};
+      if (request.labelLines == 0) throw UsageProblem{filledInOrder(kBadLabelLines, {option.value})};
       request.labelLinesGiven = true;
     } else {
       request.output = option.value;
     }
   }
   if (request.listSheets) return request;
-  if (request.text && !request.sheetOption.empty()) throw UsageProblem{filled(kNotOnText, {"--sheet"})};
-  if (request.text && !request.startOption.empty()) throw UsageProblem{filled(kNotOnText, {"--start"})};
+  if (request.text && !request.sheetOption.empty())
+    throw UsageProblem{filledInOrder(kNotOnText, {"--sheet"})};
+  if (request.text && !request.startOption.empty())
+    throw UsageProblem{filledInOrder(kNotOnText, {"--start"})};
   if (!request.text && request.labelLinesGiven) {
     throw UsageProblem{"--label-lines is for --text, the labels of continuous stock"};
   }
@@ -152,11 +154,11 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
     const std::vector<std::string> parts = split(request.startOption, ',');
     const int row = parts.size() == 2 ? wholeNumber(parts[0]) : 0;
     const int column = parts.size() == 2 ? wholeNumber(parts[1]) : 0;
-    if (row == 0 || column == 0) throw UsageProblem{filled(kBadStart, {request.startOption})};
+    if (row == 0 || column == 0) throw UsageProblem{filledInOrder(kBadStart, {request.startOption})};
     if (row > request.sheet.down || column > request.sheet.across) {
-      throw UsageProblem{
-          filled(kStartOff, {request.startOption, std::string(request.sheet.name),
-                             std::to_string(request.sheet.down), std::to_string(request.sheet.across)})};
+      throw UsageProblem{filledInOrder(
+          kStartOff, {request.startOption, std::string(request.sheet.name),
+                      std::to_string(request.sheet.down), std::to_string(request.sheet.across)})};
     }
     request.start = (row - 1) * request.sheet.across + (column - 1);
   }
@@ -185,7 +187,7 @@ std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const Lab
   if (addresses.entries.empty()) throw FilesError{std::string(kNoEntries)};
   if (labels.empty()) {
     const std::vector<std::string> ends = split(request.entriesOption, '-');
-    throw FilesError{filled(kNoEntriesBetween, {ends[0], ends[1]})};
+    throw FilesError{filledInOrder(kNoEntriesBetween, {ends[0], ends[1]})};
   }
   return labels;
 }
@@ -225,7 +227,7 @@ int labelsCommand(const std::vector<std::string>& arguments) {
     const NoteSink note = [&](const std::string& message) { notes.push_back(path + ": " + message); };
     const ListAddress* before = nullptr;  // a sheet of return addresses is one address again and again
     for (const ListAddress* address : labels) {
-      if (address->cutShort && address != before) note(filled(kCutShort, {address->name}));
+      if (address->cutShort && address != before) note(filledInOrder(kCutShort, {address->name}));
       before = address;
     }
     AsideFile made(request.output);
@@ -247,7 +249,8 @@ int labelsCommand(const std::vector<std::string>& arguments) {
       ++findings;
     }
     if (findings > 0) {
-      say(filled(kCheckFound, {findings == 1 ? "1 thing" : std::to_string(findings) + " things", path}));
+      say(filledInOrder(kCheckFound,
+                        {findings == 1 ? "1 thing" : std::to_string(findings) + " things", path}));
       toldSomething = true;
     }
   } catch (const FilesError& error) {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "files/pdf/message.h"
+#include "console/message_text.h"
 #include "files/pdf/paper.h"
 #include "files/pdf/pdf_output.h"
 #include "files/pdf/printed_pages.h"
@@ -69,7 +69,7 @@ int pdfCommand(const std::vector<std::string>& arguments) {
     for (const ParsedOption& option : parsed.options) {
       if (option.name == "paper") {
         const std::optional<Paper> named = paperNamed(option.value);
-        if (!named) throw UsageProblem{filled(kUnknownPaper, {option.value, paperNames()})};
+        if (!named) throw UsageProblem{filledInOrder(kUnknownPaper, {option.value, paperNames()})};
         paper = *named;
       } else if (option.name == "lines") {
         lines = option.value;
@@ -84,11 +84,11 @@ int pdfCommand(const std::vector<std::string>& arguments) {
       int given = 0;
       const auto [end, error] = std::from_chars(lines.data(), lines.data() + lines.size(), given);
       if (error != std::errc{} || end != lines.data() + lines.size() || given < 1) {
-        throw UsageProblem{filled(kBadLines, {lines})};
+        throw UsageProblem{filledInOrder(kBadLines, {lines})};
       }
       if (given > linesPerPage) {
         throw UsageProblem{
-            filled(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
+            filledInOrder(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
       }
       linesPerPage = given;
     }

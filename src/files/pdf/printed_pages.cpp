@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/pdf/message.h"
+#include "console/message_text.h"
 #include "files/pdf/pdf_document.h"
 #include "files/shared/files_error.h"
 
@@ -54,7 +54,7 @@ class PageLayer {
     PrintedPages done{document_.pages(), std::nullopt};
     if (wide_ > 0) {
       done.wideLines = wideFirst_;
-      if (wide_ > 1) *done.wideLines += filled(kMoreWide, {std::to_string(wide_ - 1)});
+      if (wide_ > 1) *done.wideLines += filledInOrder(kMoreWide, {std::to_string(wide_ - 1)});
     }
     return done;
   }
@@ -62,9 +62,9 @@ class PageLayer {
  private:
   void noteWide(std::size_t characters, std::uint64_t page, int onPage) {
     if (wide_++ > 0) return;
-    wideFirst_ =
-        filled(kWide, {std::to_string(page + 1), std::to_string(onPage + 1), std::to_string(characters),
-                       std::string(paper_.name), std::to_string(columnsOf(paper_))});
+    wideFirst_ = filledInOrder(
+        kWide, {std::to_string(page + 1), std::to_string(onPage + 1), std::to_string(characters),
+                std::string(paper_.name), std::to_string(columnsOf(paper_))});
   }
 
   const Paper& paper_;
@@ -94,7 +94,8 @@ PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int line
     for (std::size_t i = 0; i < got; ++i) {
       const auto byte = static_cast<unsigned char>(block[i]);
       if (returnBefore && byte != '\n') {
-        throw FilesError{filled(kLoneReturn, {page(), onPage(), column(), std::to_string(offset + i)})};
+        throw FilesError{
+            filledInOrder(kLoneReturn, {page(), onPage(), column(), std::to_string(offset + i)})};
       }
       if (byte == '\r') {
         returnBefore = true;
@@ -107,15 +108,15 @@ PrintedPages printedPagesToPdf(ByteSource& printed, const Paper& paper, int line
         continue;
       }
       if (byte < 0x20) {
-        throw FilesError{
-            filled(kNotPrinted, {hexByte(byte), page(), onPage(), column(), std::to_string(offset + i + 1)})};
+        throw FilesError{filledInOrder(
+            kNotPrinted, {hexByte(byte), page(), onPage(), column(), std::to_string(offset + i + 1)})};
       }
       line.push_back(static_cast<char>(byte));
     }
     offset += got;
   }
   if (returnBefore)
-    throw FilesError{filled(kLoneReturn, {page(), onPage(), column(), std::to_string(offset)})};
+    throw FilesError{filledInOrder(kLoneReturn, {page(), onPage(), column(), std::to_string(offset)})};
   if (!line.empty()) layer.line(line, lineNumber++);
   if (offset == 0) throw FilesError{std::string(kEmpty)};
   PrintedPages done = layer.finish();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "console/message_text.h"
 #include "platform/cp437.h"
 
 namespace kestran::files {
@@ -13,12 +14,6 @@ constexpr std::string_view kMarker = ".)";
 constexpr std::string_view kLongWord =
     "line {LINE}: a word of {LENGTH} characters is longer than --width {WIDTH}: "
     "it stands whole on a line of its own, from \"{START}\"";
-
-std::string filled(std::string_view text, std::string_view gap, const std::string& value) {
-  std::string result(text);
-  result.replace(result.find(gap), gap.size(), value);
-  return result;
-}
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -92,12 +87,12 @@ void LetterWrap::line(std::string_view text) {
       std::size_t wordEnd = text.find_first_of(" \t", wordStart);
       if (wordEnd == std::string_view::npos) wordEnd = text.size();
       const std::string_view word = text.substr(wordStart, wordEnd - wordStart);
-      std::string message = filled(kLongWord, "{LINE}", std::to_string(lineNumber_));
-      message = filled(message, "{LENGTH}", std::to_string(columns(word)));
-      message = filled(message, "{WIDTH}", std::to_string(width_));
       std::string start20;
       for (const char c : word.substr(0, 20)) start20 += cp437Utf8(static_cast<unsigned char>(c));
-      note_(filled(message, "{START}", start20));
+      note_(filled(kLongWord, {{"LINE", std::to_string(lineNumber_)},
+                               {"LENGTH", std::to_string(columns(word))},
+                               {"WIDTH", std::to_string(width_)},
+                               {"START", start20}}));
       breakAt = wordEnd;
     }
     put(text.substr(start, breakAt - start));
