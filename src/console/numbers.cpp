@@ -157,4 +157,12 @@ std::string textFromNumber(float value) {
 
 int centredColumn(std::string_view text) { return 40 - static_cast<int>(text.size() / 2); }
 
+std::string numberAsWritten(double number) {
+  if (number == std::floor(number) && std::fabs(number) < 1e15)
+    return std::to_string(static_cast<long long>(number));
+  std::string text = textFromNumber(static_cast<float>(number));
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
 }  // namespace kestran

@@ -8,7 +8,9 @@ namespace kestran {
 
 // The blanks the lenient reading passes over anywhere in a number: space, tab and line feed. Fast
 // readers of common forms use these so they pass over exactly what the reading does.
-constexpr bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+constexpr bool isNumberBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 constexpr std::size_t skipNumberBlanks(std::string_view text, std::size_t i) {
   while (i < text.size() && isNumberBlank(text[i])) ++i;
   return i;
@@ -32,6 +34,10 @@ int roundToWhole(double value);
 // Sign place, then up to seven significant digits (or the exponent form). A value beyond any
 // number (reached only by arithmetic, never typed) reads " Inf", "-Inf" or " NaN".
 std::string textFromNumber(float value);
+
+// A number as a user would write it, in the lines that explain a stop: whole numbers in all their
+// digits, others as the program prints them, without the sign place.
+std::string numberAsWritten(double number);
 
 // Single precision holds every whole number up to 2^24 but cannot count on past it by ones: a count
 // that is raised by one each time never reaches a value from here on, and the loop counting up to

@@ -23,18 +23,9 @@ constexpr std::string_view kGoOnNext =
     "To go on from the next entry, answer {ANSWER} to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n";
 constexpr std::string_view kListEnds = "{LIST} has no entry after it: there is nothing to go on with.\n";
 
-// A number as the user writes it: whole numbers in all their digits.
-std::string numberText(double number) {
-  if (number == std::floor(number) && std::fabs(number) < 1e15) {
-    return std::to_string(static_cast<long long>(number));
-  }
-  std::string text = textFromNumber(static_cast<float>(number));
-  return text.erase(0, text.find_first_not_of(' '));
-}
-
 // An entry as the lines name it: its number, the list, and its first address line when it has one.
 std::string entryText(double number, const std::string& listName, const std::string& firstLine) {
-  std::string text = "entry " + numberText(number) + " of " + listName;
+  std::string text = "entry " + numberAsWritten(number) + " of " + listName;
   if (!firstLine.empty()) text += " (" + firstLine + ")";
   return text;
 }
@@ -65,7 +56,7 @@ std::string whereToGoOn(FileSystem& files, const ProgramState& state, bool allDe
   // Before the first entry was printed whole the run starts again as it started.
   if (!progress.anyWhole) return {};
   const std::string kind = letters ? "letter" : "envelope";
-  const std::string answer = numberText(progress.goOnAnswer);
+  const std::string answer = numberAsWritten(progress.goOnAnswer);
   std::string lines = filled(
       kLastWhole,
       {{"KIND", kind}, {"ENTRY", entryText(progress.lastNumber, run.listName, progress.lastFirstLine)}});

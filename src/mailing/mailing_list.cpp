@@ -510,21 +510,11 @@ void MailingList::close() {
 
 namespace {
 
-// A number as a user would write it: whole numbers in all their digits, others as the program prints
-// them.
-std::string numberText(double number) {
-  if (number == std::floor(number) && std::fabs(number) < 1e15)
-    return std::to_string(static_cast<long long>(number));
-  std::string text = textFromNumber(static_cast<float>(number));
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
-}
-
 // " Its highest entry number is N.", or what stands for it in a list without headers.
 std::string highestClause(FileSystem& files, const std::string& fileName) {
   const std::optional<double> highest = highestEntryNumber(files, fileName);
   if (!highest) return " It holds no entry (no line that ends in \"*\").";
-  return " Its highest entry number is " + numberText(*highest) + ".";
+  return " Its highest entry number is " + numberAsWritten(*highest) + ".";
 }
 
 }  // namespace
@@ -549,10 +539,11 @@ std::optional<double> highestEntryNumber(FileSystem& files, const std::string& f
 std::string letterPastEnd(FileSystem& files, const std::string& fileName, double number, bool batchStep) {
   if (batchStep) {
     return "The batch ran past the end of " + fileName + ": the list has no entry after " +
-           numberText(number) + ".\n";
+           numberAsWritten(number) + ".\n";
   }
-  return "A letter for addressee " + numberText(number) + " takes the first entry numbered above " +
-         numberText(number - 1) + ", and " + fileName + " has none." + highestClause(files, fileName) + "\n";
+  return "A letter for addressee " + numberAsWritten(number) + " takes the first entry numbered above " +
+         numberAsWritten(number - 1) + ", and " + fileName + " has none." + highestClause(files, fileName) +
+         "\n";
 }
 
 bool entryAboveReturnAddress(FileSystem& files, const std::string& fileName) {
@@ -573,14 +564,14 @@ std::string envelopePastEnd(FileSystem& files, const std::string& fileName, doub
   const std::optional<double> highest = highestEntryNumber(files, fileName);
   if (batchStep && highest && number > *highest) {
     return "The batch ran past the end of " + fileName + ": the list has no entry after " +
-           numberText(*highest) + ".\n";
+           numberAsWritten(*highest) + ".\n";
   }
   // With the return address printed, the lookup goes on below the RET entry: entries above it are
   // never reached, which the highest entry number alone would leave a puzzle.
   const bool belowReturnAddress = afterReturnAddress && entryAboveReturnAddress(files, fileName);
-  std::string text = "An envelope for addressee " + numberText(number) + " takes the first line " +
+  std::string text = "An envelope for addressee " + numberAsWritten(number) + " takes the first line " +
                      (belowReturnAddress ? "below the RET entry " : "") + "that starts with " +
-                     numberText(number) + ", and " + fileName + " has none.";
+                     numberAsWritten(number) + ", and " + fileName + " has none.";
   if (batchStep) text += " A batch of envelopes takes each next number in turn.";
   text += highestClause(files, fileName) + "\n";
   if (belowReturnAddress) {
