@@ -1,9 +1,8 @@
 #include "files/pdf/list_addresses.h"
 
-#include <bit>
 #include <cstdint>
-#include <unordered_map>
 
+#include "files/shared/first_lines.h"
 #include "files/shared/header_lines.h"
 #include "files/shared/program_reading.h"
 #include "mailing/mailing_list.h"
@@ -41,13 +40,13 @@ ListAddresses readListAddresses(const SourceOpener& open) {
   ProgramReading reading(open);
   reading.read([&](const ReadLine& line) { lines.emplace_back(line.text); });
 
-  // Every line value is a single-precision number: the lookup compares them as such.
-  std::unordered_map<std::uint32_t, std::size_t> firstWithValue;
+  // Where the envelope lookup for each number starts: its first line, counted from 1.
+  FirstLines firstWithValue;
   std::vector<std::size_t> headers;
   std::optional<std::size_t> returnLine;
   for (std::size_t at = 0; at < lines.size(); ++at) {
     const double value = lineValue(lines[at]);
-    if (value != 0) firstWithValue.try_emplace(std::bit_cast<std::uint32_t>(static_cast<float>(value)), at);
+    if (value != 0) firstWithValue.note(value, at + 1);
     if (isHeader(lines[at], value)) headers.push_back(at);
     if (!returnLine && lines[at] == kReturnLine) returnLine = at;
   }
@@ -58,7 +57,7 @@ ListAddresses readListAddresses(const SourceOpener& open) {
     ListAddress& address = addresses.entries.emplace_back();
     address.name = entryName(lines[header], value);
     address.number = value;
-    readAddress(lines, firstWithValue.at(std::bit_cast<std::uint32_t>(static_cast<float>(value))), address);
+    readAddress(lines, firstWithValue.firstLine(value) - 1, address);
   }
   if (returnLine) {
     addresses.returnAddress.emplace();
