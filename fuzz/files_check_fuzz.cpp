@@ -7,8 +7,8 @@
 
 #include "files/check/letter_check.h"
 #include "files/check/list_check.h"
-#include "files/shared/aside_file.h"
-#include "files/shared/byte_sources.h"
+#include "files/io/aside_file.h"
+#include "files/io/byte_sources.h"
 #include "fuzz_support.h"
 
 using namespace kestran;

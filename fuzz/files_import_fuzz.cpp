@@ -6,8 +6,8 @@
 
 #include "files/check/list_check.h"
 #include "files/import/csv_import.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/files_error.h"
+#include "files/io/byte_sources.h"
+#include "files/io/files_error.h"
 #include "fuzz_support.h"
 
 using namespace kestran;

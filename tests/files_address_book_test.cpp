@@ -9,7 +9,7 @@
 
 #include "files/check/list_check.h"
 #include "files/import/csv_import.h"
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 #include "support/test_kit.h"
 
 namespace kestran::testing {

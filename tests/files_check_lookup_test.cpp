@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/fatal.h"
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 #include "files/check/list_check.h"
 #include "mailing/mailing_list.h"
 #include "support/test_kit.h"

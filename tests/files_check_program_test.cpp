@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 #include "files/check/list_check.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"

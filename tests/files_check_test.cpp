@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/check/list_check.h"
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 #include "files_run.h"
 #include "support/test_kit.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 #include "files/check/letter_check.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"

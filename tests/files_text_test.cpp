@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 #include "files/text/text_conversion.h"
 #include "files_run.h"
 #include "support/test_kit.h"

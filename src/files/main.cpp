@@ -12,9 +12,9 @@
 #include "files/check/check_command.h"
 #include "files/export/export_command.h"
 #include "files/import/import_command.h"
-#include "files/shared/command_line.h"
+#include "files/cli/command_line.h"
 #ifdef KESTRAN_FILES_PDF
-#include "files/pdf/labels_command.h"
+#include "files/labels/labels_command.h"
 #include "files/pdf/pdf_command.h"
 #endif
 #include "files/text/text_command.h"

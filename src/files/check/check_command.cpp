@@ -7,10 +7,10 @@
 
 #include "files/check/letter_check.h"
 #include "files/check/list_check.h"
-#include "files/shared/aside_file.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/command_line.h"
-#include "files/shared/files_error.h"
+#include "files/io/aside_file.h"
+#include "files/io/byte_sources.h"
+#include "files/cli/command_line.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -9,8 +9,8 @@
 #include "console/printer.h"
 #include "console/printer_port.h"
 #include "console/text_file.h"
-#include "files/shared/encodings.h"
-#include "files/shared/program_reading.h"
+#include "files/io/encodings.h"
+#include "files/list/program_reading.h"
 #include "letters/letter_line_kind.h"
 #include "platform/cp437.h"
 

@@ -9,9 +9,9 @@
 #include "console/fatal.h"
 #include "console/numbers.h"
 #include "files/check/letter_reach.h"
-#include "files/shared/envelope_starts.h"
-#include "files/shared/header_lines.h"
-#include "files/shared/program_reading.h"
+#include "files/list/envelope_starts.h"
+#include "files/list/header_lines.h"
+#include "files/list/program_reading.h"
 #include "mailing/mailing_list.h"
 
 namespace kestran::files {

@@ -4,8 +4,8 @@
 // ask for, and bytes the line reader treats in a way an editor does not show.
 #include <vector>
 
-#include "files/shared/byte_sources.h"
-#include "files/shared/finding.h"
+#include "files/io/byte_sources.h"
+#include "files/list/finding.h"
 
 namespace kestran::files {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/fatal.h"
-#include "files/shared/code_page.h"
+#include "files/io/code_page.h"
 #include "mailing/mailing_list.h"
 
 namespace kestran::files {

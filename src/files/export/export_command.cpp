@@ -1,10 +1,10 @@
 #include "files/export/export_command.h"
 
-#include "files/shared/aside_file.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/command_line.h"
+#include "files/io/aside_file.h"
+#include "files/io/byte_sources.h"
+#include "files/cli/command_line.h"
 #include "files/export/csv_export.h"
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

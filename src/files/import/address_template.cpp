@@ -1,6 +1,6 @@
 #include "files/import/address_template.h"
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

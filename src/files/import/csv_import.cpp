@@ -10,11 +10,11 @@
 #include "console/text_file.h"
 #include "files/import/entry_spool.h"
 #include "files/import/import_layout.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/code_page.h"
-#include "files/shared/encodings.h"
-#include "files/shared/files_error.h"
-#include "files/shared/header_lines.h"
+#include "files/io/byte_sources.h"
+#include "files/io/code_page.h"
+#include "files/io/encodings.h"
+#include "files/io/files_error.h"
+#include "files/list/header_lines.h"
 
 namespace kestran::files {
 

@@ -12,7 +12,7 @@
 #include "console/dos_files.h"
 #include "files/import/csv_rows.h"
 #include "files/import/import_layout.h"
-#include "files/shared/output.h"
+#include "files/io/output.h"
 
 namespace kestran::files {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <deque>
 
-#include "files/shared/encodings.h"
-#include "files/shared/files_error.h"
+#include "files/io/encodings.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

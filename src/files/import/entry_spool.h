@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/shared/aside_file.h"
+#include "files/io/aside_file.h"
 
 namespace kestran::files {
 

@@ -5,11 +5,11 @@
 
 #include "files/check/list_check.h"
 #include "files/import/csv_import.h"
-#include "files/shared/aside_file.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/command_line.h"
-#include "files/shared/encodings.h"
-#include "files/shared/files_error.h"
+#include "files/io/aside_file.h"
+#include "files/io/byte_sources.h"
+#include "files/cli/command_line.h"
+#include "files/io/encodings.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "files/shared/command_line.h"
-#include "files/shared/files_error.h"
+#include "files/cli/command_line.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -3,13 +3,13 @@
 #include <charconv>
 
 #include "console/message_text.h"
-#include "files/pdf/paper.h"
+#include "files/paper/paper.h"
 #include "files/pdf/pdf_output.h"
 #include "files/pdf/printed_pages.h"
-#include "files/shared/aside_file.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/command_line.h"
-#include "files/shared/files_error.h"
+#include "files/io/aside_file.h"
+#include "files/io/byte_sources.h"
+#include "files/cli/command_line.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -4,7 +4,7 @@
 #include <cairo-pdf.h>
 #include <fontconfig/fontconfig.h>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 #include "platform/cp437.h"
 
 namespace kestran::files {

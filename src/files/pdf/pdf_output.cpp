@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -4,7 +4,7 @@
 // `kestran-files pdf -o job-#.pdf`, keeps a file of its own).
 #include <string>
 
-#include "files/shared/aside_file.h"
+#include "files/io/aside_file.h"
 
 namespace kestran::files {
 

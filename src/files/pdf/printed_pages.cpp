@@ -4,7 +4,7 @@
 
 #include "console/message_text.h"
 #include "files/pdf/pdf_document.h"
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/dos_files.h"
-#include "files/pdf/paper.h"
-#include "files/shared/output.h"
+#include "files/paper/paper.h"
+#include "files/io/output.h"
 
 namespace kestran::files {
 

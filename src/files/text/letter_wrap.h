@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/shared/output.h"
+#include "files/io/output.h"
 
 namespace kestran::files {
 

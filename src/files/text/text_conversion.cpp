@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "files/shared/byte_sources.h"
-#include "files/shared/code_page.h"
-#include "files/shared/encodings.h"
-#include "files/shared/files_error.h"
+#include "files/io/byte_sources.h"
+#include "files/io/code_page.h"
+#include "files/io/encodings.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

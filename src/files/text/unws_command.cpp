@@ -1,8 +1,8 @@
 #include "files/text/unws_command.h"
 
-#include "files/shared/byte_sources.h"
-#include "files/shared/command_line.h"
-#include "files/shared/files_error.h"
+#include "files/io/byte_sources.h"
+#include "files/cli/command_line.h"
+#include "files/io/files_error.h"
 #include "files/text/unws.h"
 
 namespace kestran::files {

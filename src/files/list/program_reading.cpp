@@ -1,4 +1,4 @@
-#include "files/shared/program_reading.h"
+#include "files/list/program_reading.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "files/pdf/label_pages.h"
+#include "files/labels/label_pages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "files/pdf/label_sheets.h"
-#include "files/pdf/list_addresses.h"
-#include "files/shared/output.h"
+#include "files/labels/label_sheets.h"
+#include "files/labels/list_addresses.h"
+#include "files/io/output.h"
 
 namespace kestran::files {
 

@@ -1,10 +1,10 @@
-#include "files/shared/envelope_starts.h"
+#include "files/list/envelope_starts.h"
 
 #include <string>
 #include <string_view>
 
-#include "files/shared/header_lines.h"
-#include "files/shared/program_reading.h"
+#include "files/list/header_lines.h"
+#include "files/list/program_reading.h"
 
 namespace kestran::files {
 

@@ -1,4 +1,4 @@
-#include "files/shared/encodings.h"
+#include "files/io/encodings.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

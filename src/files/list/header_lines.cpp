@@ -1,4 +1,4 @@
-#include "files/shared/header_lines.h"
+#include "files/list/header_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "console/numbers.h"
-#include "files/shared/program_reading.h"
+#include "files/list/program_reading.h"
 
 namespace kestran::files {
 

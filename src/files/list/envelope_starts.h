@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/shared/finding.h"
-#include "files/shared/first_lines.h"
+#include "files/list/finding.h"
+#include "files/list/first_lines.h"
 
 namespace kestran::files {
 

@@ -1,4 +1,4 @@
-#include "files/pdf/paper.h"
+#include "files/paper/paper.h"
 
 #include <cmath>
 

@@ -1,19 +1,19 @@
-#include "files/pdf/labels_command.h"
+#include "files/labels/labels_command.h"
 
 #include <charconv>
 #include <cstdio>
 
 #include "console/message_text.h"
 #include "files/check/list_check.h"
-#include "files/pdf/label_pages.h"
-#include "files/pdf/label_sheets.h"
-#include "files/pdf/list_addresses.h"
+#include "files/labels/label_pages.h"
+#include "files/labels/label_sheets.h"
+#include "files/labels/list_addresses.h"
 #include "files/pdf/pdf_output.h"
-#include "files/shared/aside_file.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/command_line.h"
-#include "files/shared/files_error.h"
-#include "files/shared/header_lines.h"
+#include "files/io/aside_file.h"
+#include "files/io/byte_sources.h"
+#include "files/cli/command_line.h"
+#include "files/io/files_error.h"
+#include "files/list/header_lines.h"
 
 namespace kestran::files {
 

@@ -1,4 +1,4 @@
-#include "files/shared/aside_file.h"
+#include "files/io/aside_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -1,4 +1,4 @@
-#include "files/pdf/label_sheets.h"
+#include "files/labels/label_sheets.h"
 
 #include <cstdio>
 

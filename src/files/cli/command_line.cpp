@@ -1,4 +1,4 @@
-#include "files/shared/command_line.h"
+#include "files/cli/command_line.h"
 
 #include <getopt.h>
 

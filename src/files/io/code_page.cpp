@@ -1,4 +1,4 @@
-#include "files/shared/code_page.h"
+#include "files/io/code_page.h"
 
 #include <iconv.h>
 #include <locale.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

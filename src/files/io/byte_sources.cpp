@@ -1,4 +1,4 @@
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/shared/files_error.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 

@@ -11,8 +11,8 @@
 
 #include "console/fatal.h"
 #include "console/text_file.h"
-#include "files/shared/byte_sources.h"
-#include "files/shared/finding.h"
+#include "files/io/byte_sources.h"
+#include "files/list/finding.h"
 
 namespace kestran::files {
 

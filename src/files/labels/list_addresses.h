@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/shared/byte_sources.h"
+#include "files/io/byte_sources.h"
 
 namespace kestran::files {
 

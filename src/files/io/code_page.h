@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/shared/output.h"
+#include "files/io/output.h"
 
 namespace kestran::files {
 

@@ -1,10 +1,10 @@
-#include "files/pdf/list_addresses.h"
+#include "files/labels/list_addresses.h"
 
 #include <cstdint>
 
-#include "files/shared/first_lines.h"
-#include "files/shared/header_lines.h"
-#include "files/shared/program_reading.h"
+#include "files/list/first_lines.h"
+#include "files/list/header_lines.h"
+#include "files/list/program_reading.h"
 #include "mailing/mailing_list.h"
 
 namespace kestran::files {
