@@ -36,4 +36,29 @@ inline std::string filledInOrder(std::string_view sentence, std::initializer_lis
   }
 }
 
+// A user's text as a message may quote it: a control character (an escape, a bell, a line end, a
+// DEL, and the C1 controls of UTF-8 text) is shown as \xNN, so that what a file holds can neither
+// move the terminal's cursor nor retitle its window. Other bytes, UTF-8 letters among them, stand
+// as they are.
+inline std::string visibleText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F, written in UTF-8 as C2 80 to C2 9F, are controls to a terminal too.
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      const auto code = c1 ? static_cast<unsigned char>(text[++i]) : byte;
+      shown += "\\x";
+      shown += kHex[code >> 4];
+      shown += kHex[code & 0xF];
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
 }  // namespace kestran

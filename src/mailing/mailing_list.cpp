@@ -11,14 +11,13 @@
 #include "console/dos_files.h"
 #include "console/fatal.h"
 #include "console/numbers.h"
+#include "mailing/list_format.h"
 #include "mailing/list_memory.h"
 
 namespace kestran {
 
 namespace {
 
-constexpr std::string_view kTerminator = "-";
-constexpr std::string_view kReturnAddress = "RET";
 // A return address of more bytes than this is read from the file every time.
 constexpr std::size_t kLargestReturnAddress = 4096;
 
@@ -250,7 +249,7 @@ std::string_view MailingList::nextLine() {
     // Its "-": the file stands right after it, where it was resumed.
     resumedAt_ = servedReturnAddress_->after;
     servedReturnAddress_ = nullptr;
-    return kTerminator;
+    return kTerminatorLine;
   }
   resumedAt_.reset();
   return file_->readLine();
@@ -319,7 +318,7 @@ double MailingList::findEntryAbove(double limit) {
   double number = 0;
   const HeaderLimit header(limit);
   file_->findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
-    if (line.empty() || line.back() != '*' || header.below(line)) return false;
+    if (!isHeaderLine(line) || header.below(line)) return false;
     number = headerValue(line);
     return true;
   });
@@ -336,7 +335,7 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
   const auto plain = [&] {
     TextFile& file = *file_;
     file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
-      if (line.empty() || line.back() != '*' || header.below(line)) return false;
+      if (!isHeaderLine(line) || header.below(line)) return false;
       number = headerValue(line);
       answer = file.startOf(line);
       return true;
@@ -364,7 +363,7 @@ double MailingList::findEntryAboveFrom(const TextPosition& start, double limit) 
     const std::size_t segmentBytes = memory.headerSegmentBytes_;
     TextFile& file = *file_;
     file.findLine<LineCandidates::EndsInStar>([&](std::string_view line) {
-      if (line.empty() || line.back() != '*') return false;
+      if (!isHeaderLine(line)) return false;
       number = headerValue(line);
       const TextPosition at = file.startOf(line);
       if (at.offset >= track.segmentStarts.back().offset + segmentBytes) {
@@ -457,7 +456,7 @@ void MailingList::skipToReturnAddress() {
     learningReturnAddress_ = true;
     return;
   }
-  file_->findLine([](std::string_view line) { return line == kReturnAddress; });
+  file_->findLine([](std::string_view line) { return line == kReturnAddressLine; });
   if (fromTop) {
     memory_->afterReturnAddress_ = file_->position();
     learningReturnAddress_ = true;
@@ -475,7 +474,7 @@ std::size_t MailingList::readAddressLines(const Visit& visit) {
     const std::string_view line = explainingPastEnd(
         [&] { return nextLine(); },
         [&] { return fileName_ + " ends inside an entry: no line \"-\" follows its address lines.\n"; });
-    if (line == kTerminator) break;
+    if (line == kTerminatorLine) break;
     ++count;
     visit(line);
     if (learning && (bytes += line.size()) <= kLargestReturnAddress) lines.emplace_back(line);
@@ -525,7 +524,7 @@ std::optional<double> highestEntryNumber(FileSystem& files, const std::string& f
     TextFile file(openDosFile(files, fileName));
     while (!file.atEnd()) {
       const std::string_view line = file.readLine();
-      if (line.empty() || line.back() != '*') continue;
+      if (!isHeaderLine(line)) continue;
       const NumberReading reading = readLeadingNumber(line);
       if (reading.overflow) continue;
       if (!highest || reading.value > *highest) highest = reading.value;
@@ -551,8 +550,8 @@ bool entryAboveReturnAddress(FileSystem& files, const std::string& fileName) {
     TextFile file(openDosFile(files, fileName));
     while (!file.atEnd()) {
       const std::string_view line = file.readLine();
-      if (line == kReturnAddress) return false;
-      if (!line.empty() && line.back() == '*') return true;
+      if (line == kReturnAddressLine) return false;
+      if (isHeaderLine(line)) return true;
     }
   } catch (const FatalStop&) {
   }
