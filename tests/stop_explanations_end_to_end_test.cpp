@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/envelope_stream.h"
 #include "support/run_program.h"
@@ -204,6 +205,72 @@ TEST(StopExplanationsEndToEnd, AStoppedBatchSaysWhereToGoOn) {
     }
     // Nothing of it on the screen: the screen shows the stop alone.
     EXPECT_EQ(run.output.find("printed whole"), std::string::npos);
+  }
+}
+
+// Two imports joined: entries 100 to 105 and 113 to 118. A batch of envelopes takes each next number
+// and stops at the gap; the advice names the entry after it, which answering goes on from. A letter
+// takes the next entry above its number, so a batch of letters runs over the gap; stopped before it,
+// it is told to answer the entry after the gap too.
+TEST(StopExplanationsEndToEnd, AStopAtAGapNamesTheEntryAfterIt) {
+  const std::vector<int> joined = {100, 101, 102, 103, 104, 105, 113, 114, 115, 116, 117, 118};
+  const auto list = [](const std::vector<int>& numbers, int streetOf102) {
+    std::vector<std::string> lines;
+    for (const int n : numbers) {
+      lines.insert(lines.end(), {std::to_string(n) + "*", "Member " + std::to_string(n)});
+      if (n == 102 && streetOf102 != 0) lines.push_back(std::to_string(streetOf102) + " Oak Row");
+      lines.insert(lines.end(), {"-", "Dear member"});
+    }
+    return crlf(lines);
+  };
+  const std::string question = " to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n";
+  const std::string stop = "Input past end at address 1C4A:0E37\n";
+  const std::string stopAt106 =
+      stop +
+      "An envelope for addressee 106 takes the first line that starts with 106, and LIST.WS has none. A "
+      "batch of envelopes takes each next number in turn. Its highest entry number is 118.\n"
+      "The last envelope printed whole is for entry 105 of LIST.WS (Member 105).\n";
+  struct GapCase {
+    const char* what;
+    std::vector<int> numbers;
+    int streetOf102;  // a street of entry 102 that starts with a number, or 0
+    std::string input;
+    int status;
+    std::string errors;
+  };
+  const GapCase cases[] = {
+      {"a batch of envelopes stopped at the gap", joined, 0, kEnvelopeSetup + "N\nCONT\nBATCH\n10\nNONE\n104\nY\n", 1,
+       stopAt106 + "LIST.WS has no entry from 106 to 112 that an envelope reaches: the next is 113.\n" +
+           "To go on from the next entry, answer 113" + question},
+      // Answering 113 would print entry 102 again: the envelope lookup meets its street first.
+      {"the entry after the gap behind a street of its number", joined, 113,
+       kEnvelopeSetup + "N\nCONT\nBATCH\n10\nNONE\n104\nY\n", 1,
+       stopAt106 + "LIST.WS has no entry from 106 to 113 that an envelope reaches: the next is 114.\n" +
+           "To go on from the next entry, answer 114" + question},
+      {"a batch of envelopes stopped at one missing number", {104, 105, 107, 108}, 0,
+       kEnvelopeSetup + "N\nCONT\nBATCH\n10\nNONE\n104\nY\n", 1,
+       stop +
+           "An envelope for addressee 106 takes the first line that starts with 106, and LIST.WS has none. A "
+           "batch of envelopes takes each next number in turn. Its highest entry number is 108.\n"
+           "The last envelope printed whole is for entry 105 of LIST.WS (Member 105).\n"
+           "LIST.WS has no entry 106 that an envelope reaches: the next is 107.\n"
+           "To go on from the next entry, answer 107" +
+           question},
+      {"a paused batch of letters before the gap", joined, 0,
+       "1\n\nY\nLET\nLIST.WS\nLETTER.TXT\nN\nNONE\nY\n0\nY\nPAUSE\nBATCH\n2\nNONE\nY\nJune 1\n\n105\nY\nY\n", 130,
+       "*Break*\nThe last letter printed whole is for entry 105 of LIST.WS (Member 105).\n"
+       "To go on from the next entry, answer 113" + question},
+  };
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("LIST.WS", list(c.numbers, c.streetOf102));
+    dir.write("LETTER.TXT", crlf({"Hello."}));
+    const ProgramRun run = runProgram(c.input, ProgramOptions{dir.path(), "", {}});
+    EXPECT_EQ(run.status, c.status);
+    std::string errors = run.errors;
+    errors.erase(std::remove(errors.begin(), errors.end(), '\a'), errors.end());
+    EXPECT_EQ(errors, c.errors);
   }
 }
 

@@ -6,14 +6,15 @@
 
 #include "console/message_text.h"
 #include "console/numbers.h"
-#include "mailing/mailing_list.h"
+#include "mailing/next_entry.h"
 
 namespace kestran {
 
 namespace {
 
 // The lines, with their gaps: {KIND} letter or envelope, {ENTRY} an entry as entryText gives it,
-// {LIST} the mailing list, {ANSWER} the addressee number to answer.
+// {LIST} the mailing list, {ANSWER} the addressee number to answer; {FIRST} to {LAST} the numbers of
+// a gap, {NEXT} the entry after it.
 constexpr std::string_view kLastWhole = "The last {KIND} printed whole is for {ENTRY}.\n";
 constexpr std::string_view kNotWhole = "The {KIND} for {ENTRY} was not printed whole.\n";
 constexpr std::string_view kPrintAgain =
@@ -21,6 +22,11 @@ constexpr std::string_view kPrintAgain =
     "NUMERAL/NONE).\n";
 constexpr std::string_view kGoOnNext =
     "To go on from the next entry, answer {ANSWER} to ENTER YOUR ADDRESSEE NUMBER (A NUMERAL/NONE).\n";
+// An envelope takes the first line that starts with its number, so a gap in the numbering (or a
+// street that comes before its header) stops a batch; a letter takes the next entry above it.
+constexpr std::string_view kGap =
+    "{LIST} has no entry from {FIRST} to {LAST} that an envelope reaches: the next is {NEXT}.\n";
+constexpr std::string_view kNoEntry = "{LIST} has no entry {FIRST} that an envelope reaches: the next is {NEXT}.\n";
 constexpr std::string_view kListEnds = "{LIST} has no entry after it: there is nothing to go on with.\n";
 
 // An entry as the lines name it: its number, the list, and its first address line when it has one.
@@ -30,18 +36,22 @@ std::string entryText(double number, const std::string& listName, const std::str
   return text;
 }
 
-// Whether the answer finds an entry in the list as it is now: a letter takes the first entry numbered
-// above the answer less one, an envelope the line that starts with the answer. Unknown (true) when the
-// list cannot be read.
-bool listHasEntryFor(FileSystem& files, const std::string& listName, double answer, bool letters) {
-  std::optional<double> highest;
+// The number to answer to go on from `answer`: the next entry the run's lookup finds, which is past
+// a gap in the numbering. `answer` itself when the list cannot be read now, none when it has no
+// entry there.
+std::optional<double> answerToGoOn(FileSystem& files, const std::string& listName, double answer, bool letters) {
   try {
-    highest = highestEntryNumber(files, listName);
+    return nextEntryToGoOn(files, listName, answer, letters);
   } catch (...) {
-    return true;  // a further Ctrl-C or signal while the list is read: say nothing of its end
+    return answer;  // a further Ctrl-C or signal while the list is read: say nothing of what it holds
   }
-  if (!highest) return false;
-  return letters ? *highest > answer - 1 : *highest >= answer;
+}
+
+// The last number of a gap that ends before `next`: the whole number below it, or the gap's first
+// number when the two are less than one apart.
+double lastBefore(double next, double first) {
+  const double below = std::ceil(next) - 1;
+  return below >= first ? below : first;
 }
 
 }  // namespace
@@ -65,8 +75,17 @@ std::string whereToGoOn(FileSystem& files, const ProgramState& state, bool allDe
         kNotWhole, {{"KIND", kind},
                     {"ENTRY", entryText(progress.printingNumber, run.listName, progress.printingFirstLine)}});
     lines += filled(kPrintAgain, {{"ANSWER", answer}});
-  } else if (listHasEntryFor(files, run.listName, progress.goOnAnswer, letters)) {
-    lines += filled(kGoOnNext, {{"ANSWER", answer}});
+  } else if (const std::optional<double> next =
+                 answerToGoOn(files, run.listName, progress.goOnAnswer, letters)) {
+    const std::string nextText = numberAsWritten(*next);
+    if (!letters && *next > progress.goOnAnswer) {
+      const double last = lastBefore(*next, progress.goOnAnswer);
+      lines += filled(last > progress.goOnAnswer ? kGap : kNoEntry, {{"LIST", run.listName},
+                                                                     {"FIRST", answer},
+                                                                     {"LAST", numberAsWritten(last)},
+                                                                     {"NEXT", nextText}});
+    }
+    lines += filled(kGoOnNext, {{"ANSWER", nextText}});
   } else {
     lines += filled(kListEnds, {{"LIST", run.listName}});
   }
