@@ -1,0 +1,68 @@
+#include "files/import/households.h"
+
+#include <algorithm>
+
+#include "console/message_text.h"
+#include "files/import/address_template.h"
+
+namespace kestran::files {
+
+namespace {
+
+struct Forms {
+  std::string_view sameFamily;    // {FIRST} and {SECOND} {FAMILY}
+  std::string_view twoFamilies;   // {FIRST} and {SECOND}, each a whole name
+  std::string_view family;        // {FAMILY}
+  std::string_view andHousehold;  // {FIRST}, a whole name
+};
+
+constexpr Forms kEnglish{"{FIRST} and {SECOND} {FAMILY}", "{FIRST} and {SECOND}", "The {FAMILY} Family",
+                         "{FIRST} and household"};
+constexpr Forms kGerman{"{FIRST} und {SECOND} {FAMILY}", "{FIRST} und {SECOND}", "Familie {FAMILY}",
+                        "{FIRST} und Haushalt"};
+
+std::string wholeName(const PersonName& person) {
+  std::string text = person.given;
+  if (!person.family.empty()) text += (text.empty() ? "" : " ") + person.family;
+  return text.empty() ? person.whole : text;
+}
+
+}  // namespace
+
+std::vector<std::string> householdNameForms(const std::vector<PersonName>& people, ColumnLanguage language) {
+  const Forms& forms = language == ColumnLanguage::German ? kGerman : kEnglish;
+  std::vector<std::string> result;
+  if (people.empty()) return result;
+  const std::string family = people.front().family;
+  const bool oneFamily =
+      !family.empty() && std::all_of(people.begin(), people.end(), [&](const PersonName& p) {
+        return lowered(p.family) == lowered(family);
+      });
+  const bool givenNames =
+      std::all_of(people.begin(), people.end(), [](const PersonName& p) { return !p.given.empty(); });
+  const std::string first = wholeName(people.front());
+  if (people.size() == 2) {
+    if (oneFamily && givenNames) {
+      result.push_back(filled(forms.sameFamily,
+                              {{"FIRST", people[0].given}, {"SECOND", people[1].given}, {"FAMILY", family}}));
+    } else if (!oneFamily) {
+      result.push_back(filled(forms.twoFamilies, {{"FIRST", first}, {"SECOND", wholeName(people[1])}}));
+    }
+  }
+  if (oneFamily) {
+    result.push_back(filled(forms.family, {{"FAMILY", family}}));
+  } else {
+    result.push_back(filled(forms.andHousehold, {{"FIRST", first}}));
+  }
+  return result;
+}
+
+std::string householdNameLine(const std::vector<PersonName>& people, ColumnLanguage language,
+                              const std::function<bool(const std::string&)>& fits) {
+  const std::vector<std::string> forms = householdNameForms(people, language);
+  if (forms.empty()) return {};
+  const auto found = std::find_if(forms.begin(), forms.end(), fits);
+  return found == forms.end() ? forms.back() : *found;
+}
+
+}  // namespace kestran::files
