@@ -138,9 +138,9 @@ TEST(FilesAddressBookEnvelopes, EachShapePrintsItsEnvelopes) {
        "Name,Street,City,Postcode,Country\r\n"
        "Al Ash,2 Elm Row,Ely,CB7 4AA,UK\r\nBe Bay,1 Far Road,Paris,75005,France\r\n"
        "Cy Cole,99999 Long Road,Troy,12180,USA\r\n",
-       {{"100000", {"Al Ash", "2 Elm Row", "Ely", "CB7 4AA", "UK"}},
-        {"100001", {"Be Bay", "1 Far Road", "75005 Paris", "France"}},
-        {"100002", {"Cy Cole", "99999 Long Road", "Troy, 12180", "USA"}}}},
+       {{"100", {"Al Ash", "2 Elm Row", "Ely", "CB7 4AA", "UK"}},
+        {"101", {"Be Bay", "1 Far Road", "75005 Paris", "France"}},
+        {"102", {"Cy Cole", "99999 Long Road", "Troy, 12180", "USA"}}}},
   };
   for (const EnvelopeCase& c : cases) {
     SCOPED_TRACE(c.name);

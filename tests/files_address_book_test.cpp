@@ -35,7 +35,7 @@ TEST(FilesAddressBooks, EachShapeGivesOneWholeAddressInItsCountrysOrder) {
       {"German desktop address book",
        "Vorname,Nachname,Messenger-Name,Privat: Adresse,Privat: Ort,Privat: PLZ,Privat: Land\r\n"
        "Max,Muster,maxim,Privatstr. 88,Halle,06108,DE\r\n",
-       {"1*", "Max Muster", "Privatstr. 88", "06108 Halle", "DE", "-", "Dear Max Muster:"}},
+       {"1*", "Max Muster", "Privatstr. 88", "06108 Halle", "DE", "-", "Guten Tag Max Muster,"}},
       {"German mail client, business and private",
        "Anrede,Vorname,Weitere Vornamen,Nachname,Firma,Stra\xC3\x9F"
        "e gesch\xC3\xA4"
@@ -46,7 +46,7 @@ TEST(FilesAddressBooks, EachShapeGivesOneWholeAddressInItsCountrysOrder) {
        "e privat,Ort privat,Postleitzahl privat\r\n"
        "Frau,Erika,Maria,Beispiel,Kunstwerk GmbH,Werkweg 3,Jena,07743,Gartenweg 9,Weimar,99423\r\n",
        {"1*", "Frau Erika Maria Beispiel", "Kunstwerk GmbH", "Werkweg 3", "07743 Jena", "-",
-        "Dear Erika Beispiel:"}},
+        "Sehr geehrte Frau Beispiel,"}},
       {"English desktop address book",
        "First Name,Last Name,Display Name,Nickname,Home Address,Home Address 2,Home City,Home State,"
        "Home ZipCode,Home Country,Work Address,Work City,Work State,Work ZipCode,Work "
@@ -58,7 +58,7 @@ TEST(FilesAddressBooks, EachShapeGivesOneWholeAddressInItsCountrysOrder) {
        "e;Plz;Ort;Anrede;Titel;Vorname;Nachname\r\n"
        "Holzbau Korn;Zimmerei;Sägeweg 1;04109;Leipzig;Herr;Dr.;Udo;Korn\r\n",
        {"1*", "Holzbau Korn", "Zimmerei", "Herr Dr. Udo Korn", "S\x84geweg 1", "04109 Leipzig", "-",
-        "Dear Udo Korn:"}},
+        "Sehr geehrter Herr Dr. Korn,"}},
       {"a PO box",
        "Name,Business Street,Business Address PO Box,Business City,Business State,Business Postal Code\r\n"
        "Cy Crane,,PO Box 12,Albany,NY,12201\r\n",
@@ -84,9 +84,9 @@ TEST(FilesAddressBooks, EachShapeGivesOneWholeAddressInItsCountrysOrder) {
       {"rows with a country alone are left out",
        "Name,Street,City,Country\r\nBo Birch,Oak Row,Derby,UK\r\nDi Dale,,,France\r\n",
        {"1*", "Bo Birch", "Oak Row", "Derby", "UK", "-", "Dear Bo Birch:"}},
-      {"house numbers and postcodes up to 99,999 number the entries above them",
+      {"a house number of a later entry numbers the entries from the lowest safe hundred",
        "Name,Street,City\r\nAl Ash,2 Elm Row,Bath\r\nBe Bay,99999 Far Road,Ely\r\n",
-       {"100000*", "Al Ash", "2 Elm Row", "Bath", "-", "Dear Al Ash:", "100001*", "Be Bay", "99999 Far Road",
+       {"100*", "Al Ash", "2 Elm Row", "Bath", "-", "Dear Al Ash:", "101*", "Be Bay", "99999 Far Road",
         "Ely", "-", "Dear Be Bay:"}},
   };
   for (const ShapeCase& c : cases) {
@@ -159,6 +159,7 @@ TEST(FilesAddressBooks, PostalOrderOfEachCountry) {
     const char* header;
     const char* country;
     std::vector<std::string> town;
+    std::string salutation = "Dear Ed Elm:";  // German columns greet in German
   };
   const std::vector<OrderCase> cases = {
       {"Name,Street,City,State,Zip,Country", "USA", {"Troy, NY 12180", "USA"}},
@@ -170,14 +171,15 @@ TEST(FilesAddressBooks, PostalOrderOfEachCountry) {
       {"Name,Stra\xC3\x9F"
        "e,Ort,Bundesland,PLZ,Land",
        "Atlantis",
-       {"12180 Troy", "Atlantis"}},
+       {"12180 Troy", "Atlantis"},
+       "Guten Tag Ed Elm,"},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.country);
     const std::string csv = std::string(c.header) + "\r\nEd Elm,5 Way,Troy,NY,12180," + c.country + "\r\n";
     std::vector<std::string> list{"1*", "Ed Elm", "5 Way"};
     list.insert(list.end(), c.town.begin(), c.town.end());
-    list.insert(list.end(), {"-", "Dear Ed Elm:"});
+    list.insert(list.end(), {"-", c.salutation});
     EXPECT_EQ(importCsv(csv, {}).list, crlf(list));
   }
 }

@@ -201,9 +201,8 @@ TEST(FilesCommand, ImportPrintsTheFindingsOfTheListItWrote) {
         run.errors,
         said +
             "<stdout>:3: envelope 2 starts here, not at its header on line 6 (without the return address)\n"
-            "kestran-files: c.csv: address lines start with the numbers of later entries, so that their "
-            "envelopes would start there: --first-number 3 numbers every entry above the highest number a "
-            "line starts with (2)\n");
+            "kestran-files: c.csv: address lines start with the numbers of later entries (such as 2), so that "
+            "their envelopes would start there: --first-number 100 numbers the entries where none does\n");
     // By default the entries are numbered above the house numbers, and check finds nothing.
     std::vector<std::string> safe{"import", "c.csv"};
     if (strict) safe.insert(safe.begin() + 1, "--strict");
@@ -213,9 +212,9 @@ TEST(FilesCommand, ImportPrintsTheFindingsOfTheListItWrote) {
               crlf({"100*", "Ann", "2 Elm", "-", "Dear Ann:", "101*", "Bob", "Oak Lane", "-", "Dear Bob:"}));
     EXPECT_EQ(safeRun.errors,
               said +
-                  "kestran-files: c.csv: entries numbered from 100 to 101, above every number an "
-                  "address line starts with (up to 2), so that no letter or envelope run takes such "
-                  "a line for the start of an entry\n");
+                  "kestran-files: c.csv: entries numbered from 100 to 101: from 1, an address line that "
+                  "starts with an entry's number (a house number, a postcode) would start that entry's "
+                  "envelope, or a batch would run on into it; from 100 none does\n");
     const FilesRun clean = runFiles({"import", strict ? "--strict" : "--", "clean.csv"}, dir.path());
     EXPECT_EQ(clean.status, 0) << clean.errors;
   }

@@ -72,7 +72,7 @@ std::vector<ExportCase> exportCases() {
        {// The business address whole, though the row has a home address too.
         {{"Dr. Dana Drew", "Lakeside Clinic", "Wing B, Suite 210", "300 Shore Drive", "Duluth, MN 55802",
           "United States"},
-         "Dear Dana Drew:"},
+         "Dear Dr. Drew:"},
         // Only a home address: the company stays off it.
         {{"Eli Eastwood", "Flat 2, 18 Rose Street", "Leeds", "LS1 4AB", "United Kingdom"},
          "Dear Eli Eastwood:"}}},

@@ -524,21 +524,23 @@ TEST(FilesImport, HouseNumbersThatCollideWithEntryNumbersGetAStartAboveThem) {
   const std::string csv = "Name,Street\r\nAnn,2 Elm\r\nBob,12 Oak\r\nCy,3 Ash\r\nDee,1 Yew\r\n";
   ImportOptions options;
   options.returnAddress = {"Kestrel Hill", "4 Quarry Lane"};
-  // By default the entries are numbered from the next hundred above every number a line starts with.
+  // By default the entries are numbered from the lowest hundred from which no line is taken for an
+  // entry's start.
   const ImportResult safe = importCsv(csv, options);
   EXPECT_EQ(findingsText(check(safe.list)), "");
   EXPECT_NE(safe.list.find("\r\n100*\r\nAnn\r\n"), std::string::npos);
   EXPECT_EQ(safe.notes.back(),
-            "entries numbered from 100 to 103, above every number an address line starts with (up to 12), so "
-            "that no letter or envelope run takes such a line for the start of an entry");
+            "entries numbered from 100 to 103: from 1, an address line that starts with an entry's number (a "
+            "house number, a postcode) would start that entry's envelope, or a batch would run on into it; from "
+            "100 none does");
   // A start the user gives is kept; the collision it causes is a finding, with advice.
   options.firstNumber = 1;
   const ImportResult first = importCsv(csv, options);
   EXPECT_NE(findingsText(check(first.list)).find("envelope 2 starts here"), std::string::npos);
   EXPECT_EQ(
       first.notes.back(),
-      "address lines start with the numbers of later entries, so that their envelopes would start there: "
-      "--first-number 13 numbers every entry above the highest number a line starts with (12)");
+      "address lines start with the numbers of later entries (such as 2), so that their envelopes would "
+      "start there: --first-number 100 numbers the entries where none does");
   options.firstNumber = 13;
   const ImportResult renumbered = importCsv(csv, options);
   EXPECT_EQ(findingsText(check(renumbered.list)), "");

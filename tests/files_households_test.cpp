@@ -77,6 +77,7 @@ TEST(FilesHouseholds, SalutationsInTheListsLanguageAndForm) {
       {"Herr", {"Herr", "Max", "Muster", ""}, German, "Sehr geehrter Herr Muster,"},
       {"Herrn, as an address writes it", {"Herrn", "Max", "Muster", ""}, German, "Sehr geehrter Herr Muster,"},
       {"Frau Dr.", {"Frau Dr.", "Erika", "Muster", ""}, German, "Sehr geehrte Frau Dr. Muster,"},
+      {"Dr. and Herr from two columns", {"Dr. Herr", "Udo", "Korn", ""}, German, "Sehr geehrter Herr Dr. Korn,"},
       {"an English title in German columns", {"Mr.", "Max", "Muster", ""}, German, "Sehr geehrter Herr Muster,"},
       // A title that says no form of address: nothing is guessed from the first name.
       {"Dr. alone", {"Dr.", "Erika", "Muster", ""}, German, "Guten Tag Dr. Erika Muster,"},

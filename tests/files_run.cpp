@@ -42,6 +42,8 @@ MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
     dup2(input, 0);
     dup2(output, 1);
     dup2(errors, 2);
+    // The locale's territory is import's home country: a test names the one it wants.
+    for (const char* name : {"LC_ALL", "LC_ADDRESS", "LANG"}) unsetenv(name);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(KESTRAN_FILES_BINARY)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

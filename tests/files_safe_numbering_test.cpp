@@ -67,7 +67,8 @@ TEST(FilesSafeNumbering, AgreesWithTheLookup) {
     for (std::int64_t place = -1; place < static_cast<std::int64_t>(entries); ++place) {
       if (random() % 2 == 0) lines.emplace_back(1 + random() % static_cast<unsigned>(top), place);
     }
-    SafeNumbering numbering(entries, kHighest, 1);
+    // A small highest number keeps the table small: every run tried here fits far below it.
+    SafeNumbering numbering(entries, 10000, 1);
     for (const auto& [value, place] : lines) numbering.lineStartsWith(value, place);
     const std::optional<long> first = numbering.smallestSafeFirst();
     ASSERT_TRUE(first);

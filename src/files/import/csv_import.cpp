@@ -8,8 +8,12 @@
 
 #include "console/numbers.h"
 #include "console/text_file.h"
+#include "console/message_text.h"
 #include "files/import/entry_spool.h"
+#include "files/import/households.h"
 #include "files/import/import_layout.h"
+#include "files/import/safe_numbering.h"
+#include "files/import/salutations.h"
 #include "files/io/byte_sources.h"
 #include "files/io/code_page.h"
 #include "files/io/encodings.h"
@@ -52,11 +56,17 @@ constexpr double kNumberingStep = 100;
 constexpr std::string_view kHeaderFound = "the header row is row ";
 constexpr std::string_view kHeaderOnLine = ", on line ";
 constexpr std::string_view kHeaderFoundEnd = ": the lines before it are passed over";
-constexpr std::string_view kSafeNumbers = "entries numbered from ";
-constexpr std::string_view kSafeNumbersTo = " to ";
-constexpr std::string_view kSafeNumbersWhy = ", above every number an address line starts with (up to ";
-constexpr std::string_view kSafeNumbersWhyEnd =
-    "), so that no letter or envelope run takes such a line for the start of an entry";
+constexpr std::string_view kSafeNumbers =
+    "entries numbered from {FIRST} to {LAST}: from 1, an address line that starts with an entry's number "
+    "(a house number, a postcode) would start that entry's envelope, or a batch would run on into it; from "
+    "{FIRST} none does";
+constexpr std::string_view kHouseholdsWritten = "{ROWS}: one household at one address: written as \"{NAME}\"";
+constexpr std::string_view kSharedAddresses =
+    "{COUNT} with more than one person ({ROWS}): --households makes one entry, one letter and one "
+    "envelope for the people at each";
+constexpr std::string_view kHomeCountry =
+    "home country {CODE} (from {ORIGIN}): addresses there are written without the country line, those "
+    "abroad end with the country in capitals; --home-country CODE names another";
 constexpr std::string_view kDuplicate = ": the same name and address as row ";
 constexpr std::string_view kDuplicateEnd = ": one entry for both";
 constexpr std::string_view kLongSalutation = ": the salutation has ";
@@ -94,14 +104,11 @@ constexpr std::string_view kOverflowLine =
     "\"Overflow\"";
 constexpr std::string_view kNoEntries = "no row gave an entry: the list written is empty";
 constexpr std::string_view kHouseNumbers =
-    "address lines start with the numbers of later entries, so that their envelopes would start "
-    "there: --first-number ";
-constexpr std::string_view kHouseNumbersEnd =
-    " numbers every entry above the highest number a line starts with (";
+    "address lines start with the numbers of later entries (such as {NUMBER}), so that their envelopes "
+    "would start there: --first-number {SAFE} numbers the entries where none does";
 constexpr std::string_view kHouseNumbersNoRoom =
     "address lines start with the numbers of later entries, so that their envelopes would start there, "
-    "and the highest number a line starts with (";
-constexpr std::string_view kHouseNumbersNoRoomEnd = ") leaves no room to number the entries above it";
+    "and no run of numbers from 1 or a multiple of 100 below 16777215 avoids them all";
 constexpr std::string_view kCarriedPast = " would number the entries up to ";
 constexpr std::string_view kCarriedPastEnd =
     ", past 16777215, the highest number the program's questions take: start at ";
@@ -218,7 +225,7 @@ class RowTally {
 class Importer {
  public:
   Importer(const ImportOptions& options, const BytesSink& list, const NoteSink& note)
-      : options_(options), list_(list), note_(note) {}
+      : options_(options), list_(list), note_(note), households_(options.households) {}
 
   ImportOutcome run(ByteSource& csv) {
     CsvRows rows(csv, options_.reading);
@@ -254,6 +261,11 @@ class Importer {
             std::to_string(firstLines[header]) + std::string(kHeaderFoundEnd));
     }
     for (const std::string& line : layout_.description) note_(line);
+    if (options_.home && !layout_.listExport &&
+        std::any_of(layout_.choices.begin(), layout_.choices.end(),
+                    [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
+      note_(kestran::filled(kHomeCountry, {{"CODE", options_.home->code}, {"ORIGIN", options_.home->origin}}));
+    }
 
     sorted_ = options_.order != EntryOrder::AsRead;
     keepNumbers_ = layout_.listExport && !options_.firstNumber && !sorted_;
@@ -374,6 +386,13 @@ class Importer {
         lines = std::move(shorter);
       }
     }
+    if (options_.home && chosen->countryColumn)
+      placeCountryLine(lines, cellOf(row, *chosen->countryColumn), *options_.home);
+    const PersonName person = personOf(row);
+    // The name stands first, where the row names a person and no firm stands above it.
+    const bool nameFirst = !chosen->companyAbove && !lines.empty() && namesSomeone(person) &&
+                           (chosen->nameLine || chosen->displayName);
+    const std::size_t nameLines = nameFirst ? piecesToFit(lines.front()).size() : 0;
     fitLines(lines);
     leaveOutTerminators(lines);
     if (lines.empty()) {
@@ -381,6 +400,9 @@ class Importer {
       return;
     }
     if (isDuplicate(lines, rowNumber)) return;
+    if (nameFirst && lines.size() > nameLines &&
+        households_.add(addressKey(lines, nameLines), rowNumber, person, kept_, nameLines))
+      return;
     std::string key;
     if (options_.order == EntryOrder::Postcode && chosen->postcodeColumn) {
       key = upper(trimmed(cellOf(row, *chosen->postcodeColumn)));
@@ -422,22 +444,14 @@ class Importer {
   void fitLines(std::vector<std::string>& lines, bool mend = true) {
     std::vector<std::string> fitted;
     for (std::string& line : lines) {
-      std::string_view rest = line;
-      bool broken = false;
-      while (mend && characters(rest) > kEnvelopeLineRoom) {
-        const std::size_t at = breakPoint(rest, kEnvelopeLineRoom);
-        if (at == std::string_view::npos) break;
-        fitted.emplace_back(trimmed(rest.substr(0, at)));
-        rest = trimmed(rest.substr(at));
-        broken = true;
-      }
-      if (broken) note_(where_ + std::string(kBrokenLine) + line + std::string(kBrokenLineEnd));
+      std::vector<std::string> pieces = mend ? piecesToFit(line) : std::vector<std::string>{line};
+      if (pieces.size() > 1) note_(where_ + std::string(kBrokenLine) + line + std::string(kBrokenLineEnd));
       // Measured as written: a character code page 437 lacks may take more than one.
-      if (silently(rest).size() > kEnvelopeLineRoom) {
-        note_(where_ + std::string(kBrokenLine) + std::string(rest) +
+      if (silently(pieces.back()).size() > kEnvelopeLineRoom) {
+        note_(where_ + std::string(kBrokenLine) + pieces.back() +
               std::string(mend ? kLongLineKept : kLongLineAsItStood));
       }
-      fitted.emplace_back(rest);
+      for (std::string& piece : pieces) fitted.push_back(std::move(piece));
     }
     lines = std::move(fitted);
     if (lines.size() > kSmallEnvelopeLines) {
@@ -445,6 +459,43 @@ class Importer {
             std::string(lines.size() > kLargeEnvelopeLines ? kBothRooms : kSmallRoom) +
             std::string(kTallAddressTail));
     }
+  }
+
+  // A line too long for a #10 envelope, broken at blanks; the last piece may still be too long.
+  static std::vector<std::string> piecesToFit(std::string_view line) {
+    std::vector<std::string> pieces;
+    std::string_view rest = line;
+    while (characters(rest) > kEnvelopeLineRoom) {
+      const std::size_t at = breakPoint(rest, kEnvelopeLineRoom);
+      if (at == std::string_view::npos) break;
+      pieces.emplace_back(trimmed(rest.substr(0, at)));
+      rest = trimmed(rest.substr(at));
+    }
+    pieces.emplace_back(rest);
+    return pieces;
+  }
+
+  PersonName personOf(const Row& row) const {
+    const auto cell = [&](const std::optional<std::size_t>& column) {
+      return column ? oneLine(std::string(trimmed(cellOf(row, *column)))) : std::string();
+    };
+    std::string title;
+    for (const std::size_t column : layout_.titleColumns) {
+      const std::string part = cell(column);
+      if (!part.empty()) title += (title.empty() ? "" : " ") + part;
+    }
+    return {title, cell(layout_.givenColumn), cell(layout_.familyOnlyColumn), cell(layout_.displayColumn)};
+  }
+
+  static bool namesSomeone(const PersonName& person) {
+    return !person.given.empty() || !person.family.empty() || !person.whole.empty();
+  }
+
+  // The address below the name, as two entries' addresses are compared.
+  Households::Key addressKey(const std::vector<std::string>& lines, std::size_t nameLines) {
+    std::vector<std::string> written;
+    for (std::size_t i = nameLines; i < lines.size(); ++i) written.push_back(withoutHeaderStar(silently(lines[i])));
+    return fingerprint(comparable(written));
   }
 
   // Compared as check compares them: as written in code page 437, capitals and blank runs aside.
@@ -556,6 +607,11 @@ class Importer {
   std::string salutationOf(const Row& row) {
     std::optional<std::string> text;
     bool fellBack = false;
+    // Without a template of the user's, a person is greeted in the list's language and form.
+    if (!layout_.salutation && !options_.lines && !layout_.listExport) {
+      if (std::optional<std::string> personal = personalSalutation(personOf(row), layout_.language))
+        return oneLine(std::move(*personal));
+    }
     if (layout_.salutation) {
       text = layout_.salutation->fill(row);
       fellBack = !text;
@@ -583,9 +639,7 @@ class Importer {
     std::vector<std::string> lines = given;
     leaveOutTerminators(lines);
     std::string bytes = encodedLine(kReturnAddress);
-    inReturnAddress_ = true;
     for (const std::string& line : lines) bytes += textLine(line);
-    inReturnAddress_ = false;
     bytes += encodedLine(kTerminator);
     returnAddress_ = std::move(bytes);
   }
@@ -608,7 +662,6 @@ class Importer {
       bytes += textLine(salutation);
     }
     keep(bytes, header.empty(), std::move(key));
-    if (header.empty()) ++numberedSoFar_;
   }
 
   // Each entry waits in the spool behind a record head: whether it is to be numbered, and its size.
@@ -622,7 +675,7 @@ class Importer {
     const std::uint64_t offset = spool_.add(head);
     spool_.add(bytes);
     ++kept_;
-    if (sorted_) sortedEntries_.push_back({offset, numbered, std::move(key)});
+    if (sorted_) sortedEntries_.push_back({offset, numbered, std::move(key), kept_ - 1});
   }
 
   struct Record {
@@ -655,24 +708,12 @@ class Importer {
     return written + std::string(kLineEnd);
   }
 
-  // Remembers the numbers lines start with: an envelope lookup for N starts at the first line whose
-  // number is N, so a line above the header of N that starts with N starts the wrong envelope, and a
-  // batch run past the last entry asks the numbers after it.
+  // A line whose number overflows stops an envelope lookup that reads it. Which numbers lines start
+  // with is judged once every entry is in its place (safeFirst).
   // `written` is the line in code page 437, `line` the same in UTF-8, for the note.
   void noteLeadingNumber(std::string_view written, std::string_view line) {
-    const NumberReading reading = readLeadingNumber(written);
-    if (reading.overflow)
+    if (readLeadingNumber(written).overflow)
       note_(where_ + std::string(kBrokenLine) + std::string(line) + std::string(kOverflowLine));
-    if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
-    // A number past the highest entry number and the one after it is asked by no run.
-    if (reading.value > static_cast<double>(kHighestEntryNumber) + 1) return;
-    highestLineNumber_ = std::max(highestLineNumber_, reading.value);
-    if (reading.value != std::floor(reading.value)) return;
-    // The entry's place in the list, counted from 0; the RET entry and the lines of entries that
-    // are yet to be ordered stand above them all.
-    const double place = sorted_ || inReturnAddress_ ? -1 : static_cast<double>(numberedSoFar_);
-    const double start = static_cast<double>(options_.firstNumber.value_or(1));
-    if (reading.value > start + place) lowestAhead_ = std::min(lowestAhead_, reading.value);
   }
 
   std::string encodedLine(std::string_view utf8) {
@@ -680,10 +721,6 @@ class Importer {
     bytes += kLineEnd;
     return bytes;
   }
-
-  // Whether a line starts with the number of an entry below it, or with one that a batch run on past
-  // the last entry asks for.
-  bool collides(double first, double count) const { return lowestAhead_ <= first + count; }
 
   void finish() {
     if (noPostalAddress_.count() > 0) {
@@ -704,59 +741,143 @@ class Importer {
                        numberText(first + count - 1) + std::string(kCarriedPastEnd) +
                        numberText(highest - count + 1) + " or below"};
     }
-    if (!keepNumbers_ && entries > 0 && collides(first, count)) {
-      const double safe = (std::floor(highestLineNumber_ / kNumberingStep) + 1) * kNumberingStep;
-      if (options_.firstNumber) {
-        adviseStart(count, highest);
-      } else if (safe + count - 1 <= highest) {
-        first = safe;
-        note_(std::string(kSafeNumbers) + numberText(first) + std::string(kSafeNumbersTo) +
-              numberText(first + count - 1) + std::string(kSafeNumbersWhy) + numberText(highestLineNumber_) +
-              std::string(kSafeNumbersWhyEnd));
-      } else {
-        adviseStart(count, highest);
-      }
+    noteHouseholds();
+    if (sorted_) {
+      // Entries without a key (no postcode) go last.
+      std::stable_sort(sortedEntries_.begin(), sortedEntries_.end(), [](const Sorted& x, const Sorted& y) {
+        if (x.numbered != y.numbered) return !x.numbered;
+        if (x.key.empty() != y.key.empty()) return y.key.empty();
+        return x.key < y.key;
+      });
     }
+    if (!keepNumbers_ && entries > 0) first = safeFirst(first);
     writeAll(first);
   }
 
-  void adviseStart(double count, double highest) {
-    const double start = std::floor(highestLineNumber_) + 1;
-    if (start + count - 1 <= highest) {
-      outcome_.advice.push_back(std::string(kHouseNumbers) + numberText(start) +
-                                std::string(kHouseNumbersEnd) + numberText(highestLineNumber_) + ")");
-    } else {
-      outcome_.advice.push_back(std::string(kHouseNumbersNoRoom) + numberText(highestLineNumber_) +
-                                std::string(kHouseNumbersNoRoomEnd));
+  // Each household of more than one person is one entry: its name line names them together, in
+  // the longest form that fits a #10 envelope, and its salutation greets them all.
+  void noteHouseholds() {
+    if (!options_.households) {
+      if (const std::uint64_t shared = households_.sharedAddresses(); shared > 0) {
+        RowTally firstRows;
+        for (const std::size_t row : households_.sharedFirstRows()) firstRows.add(row);
+        std::string rows = "first " + firstRows.rows();
+        if (shared > firstRows.count()) rows += " and " + std::to_string(shared - firstRows.count()) + " more";
+        note_(kestran::filled(kSharedAddresses, {{"COUNT", counted(shared, "address", "addresses")}, {"ROWS", rows}}));
+      }
+      return;
     }
+    for (const Households::Household* household : households_.shared()) {
+      RowTally rows;
+      for (const std::size_t row : household->rows) rows.add(row);
+      where_ = rowName(household->rows.front());
+      const std::string name = householdNameLine(household->people, layout_.language, [](const std::string& line) {
+        return characters(line) <= kEnvelopeLineRoom;
+      });
+      note_(kestran::filled(kHouseholdsWritten, {{"ROWS", capitalised(rows.rows())}, {"NAME", name}}));
+      std::vector<std::string> nameLines{name};
+      fitLines(nameLines);
+      HouseholdEntry entry{household->nameLines, {}, {}};
+      for (const std::string& line : nameLines) entry.nameBytes += textLine(line);
+      // A salutation of the user's is the first row's; the program's greets the household.
+      if (!layout_.salutation) {
+        entry.salutationBytes = textLine(householdSalutation(household->people, layout_.language));
+      }
+      householdEntries_.emplace(household->entry, std::move(entry));
+    }
+  }
+
+  static std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+  }
+
+  // The first number: 1 when no line can be taken for the start of an entry, else the lowest
+  // multiple of 100 from which none can; --first-number as given, with advice when it is not safe.
+  double safeFirst(double first) {
+    SafeNumbering numbering(kept_, kHighestEntryNumber, options_.firstNumber);
+    const auto noteLines = [&](std::string_view bytes, std::int64_t place) {
+      for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find(kLineEnd, at);
+        if (end == std::string_view::npos) end = bytes.size();
+        const NumberReading reading = readLeadingNumber(bytes.substr(at, end - at));
+        if (reading.isNumber && !reading.overflow) numbering.lineStartsWith(reading.value, place);
+        at = end + kLineEnd.size();
+      }
+    };
+    noteLines(returnAddress_, -1);
+    std::int64_t place = 0;
+    forEachRecord([&](const Record& record, std::uint64_t entry) {
+      noteLines(finalBytes(record, entry), place++);
+    });
+    if (options_.firstNumber) {
+      if (!numbering.givenIsSafe()) adviseStart(numbering, *numbering.givenCollision());
+      return first;
+    }
+    const std::optional<long> safe = numbering.smallestSafeFirst();
+    if (!safe) {
+      adviseStart(numbering, 0);
+      return first;
+    }
+    if (*safe != 1) {
+      note_(kestran::filled(kSafeNumbers, {{"FIRST", numberText(static_cast<double>(*safe))},
+                                  {"LAST", numberText(static_cast<double>(*safe) + static_cast<double>(kept_) - 1)}}));
+    }
+    return static_cast<double>(*safe);
+  }
+
+  void adviseStart(const SafeNumbering& numbering, double collision) {
+    const std::optional<long> safe = numbering.smallestSafeFirst();
+    if (safe) {
+      outcome_.advice.push_back(
+          kestran::filled(kHouseNumbers, {{"NUMBER", numberText(collision)}, {"SAFE", numberText(static_cast<double>(*safe))}}));
+    } else {
+      outcome_.advice.push_back(std::string(kHouseNumbersNoRoom));
+    }
+  }
+
+  // The entries in the order they are written, with their places in the spool.
+  template <typename Visit>
+  void forEachRecord(Visit&& visit) {
+    if (!sorted_) {
+      std::uint64_t offset = 0;
+      for (std::uint64_t i = 0; i < kept_; ++i) {
+        const Record record = recordAt(offset);
+        visit(record, i);
+        offset = record.next;
+      }
+      return;
+    }
+    for (const Sorted& entry : sortedEntries_) visit(recordAt(entry.offset), entry.entry);
+  }
+
+  // An entry's bytes as written, but for its header: a household's with its name line and
+  // salutation.
+  std::string finalBytes(const Record& record, std::uint64_t entry) const {
+    const auto household = householdEntries_.find(entry);
+    if (household == householdEntries_.end()) return record.bytes;
+    const HouseholdEntry& h = household->second;
+    std::string_view bytes = record.bytes;
+    for (std::size_t i = 0; i < h.nameLines; ++i) bytes.remove_prefix(bytes.find(kLineEnd) + kLineEnd.size());
+    const std::string terminator = std::string(kTerminator) + std::string(kLineEnd);
+    std::size_t end = 0;
+    while (bytes.compare(end, terminator.size(), terminator) != 0) end = bytes.find(kLineEnd, end) + kLineEnd.size();
+    end += terminator.size();
+    std::string text = h.nameBytes + std::string(bytes.substr(0, end));
+    text += h.salutationBytes.empty() ? std::string(bytes.substr(end)) : h.salutationBytes;
+    return text;
   }
 
   // The list: the RET entry, then the entries in their order, each numbered from `first`.
   void writeAll(double first) {
     if (!returnAddress_.empty()) list_(returnAddress_);
     double next = first;
-    const auto write = [&](const Record& record) {
+    forEachRecord([&](const Record& record, std::uint64_t entry) {
       std::string bytes;
       if (record.numbered) bytes = numberText(next++) + "*" + std::string(kLineEnd);
-      bytes += record.bytes;
+      bytes += finalBytes(record, entry);
       list_(bytes);
-    };
-    if (!sorted_) {
-      std::uint64_t offset = 0;
-      for (std::uint64_t i = 0; i < kept_; ++i) {
-        const Record record = recordAt(offset);
-        write(record);
-        offset = record.next;
-      }
-      return;
-    }
-    // Entries without a key (no postcode) go last.
-    std::stable_sort(sortedEntries_.begin(), sortedEntries_.end(), [](const Sorted& x, const Sorted& y) {
-      if (x.numbered != y.numbered) return !x.numbered;
-      if (x.key.empty() != y.key.empty()) return y.key.empty();
-      return x.key < y.key;
     });
-    for (const Sorted& entry : sortedEntries_) write(recordAt(entry.offset));
   }
 
   const ImportOptions& options_;
@@ -775,17 +896,21 @@ class Importer {
   bool keepNumbers_ = false;
   bool sorted_ = false;
   double lastKept_ = 0;
-  double highestLineNumber_ = 0;  // of the numbers a run can ask for
-  // The lowest whole number a line starts with that is above its own entry's number.
-  double lowestAhead_ = std::numeric_limits<double>::infinity();
-  std::uint64_t numberedSoFar_ = 0;
-  bool inReturnAddress_ = false;
+  Households households_;
+  // The entries that households of more than one person replace: their name lines and salutation.
+  struct HouseholdEntry {
+    std::size_t nameLines;  // the first row's, left out
+    std::string nameBytes;
+    std::string salutationBytes;  // empty: the first row's salutation stays
+  };
+  std::unordered_map<std::uint64_t, HouseholdEntry> householdEntries_;
 
   static constexpr std::size_t kRecordHead = 5;
   struct Sorted {
     std::uint64_t offset;
     bool numbered;  // its header is written when its number is known
     std::string key;
+    std::uint64_t entry;  // counted from 0 in the order the rows made them
   };
   EntrySpool spool_;
   std::uint64_t kept_ = 0;

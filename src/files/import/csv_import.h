@@ -11,6 +11,7 @@
 
 #include "console/dos_files.h"
 #include "files/import/csv_rows.h"
+#include "files/import/home_country.h"
 #include "files/import/import_layout.h"
 #include "files/io/output.h"
 
@@ -33,12 +34,16 @@ struct ImportOptions {
   std::optional<std::string> lines;        // --lines: templates separated by "|", or column names
   std::optional<std::string> salutation;   // --salutation: "{Column}" stands for that row's cell
   std::vector<std::string> returnAddress;  // --return: the RET entry's lines; empty: no RET entry
-  // --first-number; without it 1, or the next hundred above every number an address line starts
-  // with when one of them could be taken for an entry's start, or an export's own numbers
+  // --first-number; without it 1, or the lowest hundred from which no envelope run takes an address
+  // line for the start of an entry, or an export's own numbers
   std::optional<long> firstNumber;
   AddressWanted address = AddressWanted::Default;  // --address
   EntryOrder order = EntryOrder::AsRead;           // --sort
   CsvReading reading;                              // --encoding and --separator
+  bool households = false;                         // --households: one entry for each address
+  // The home country (--home-country, else the locale's): addresses there go without the country
+  // line, those abroad end with it in capitals. None: every country line as the row has it.
+  std::optional<HomeCountry> home;
 };
 
 struct ImportOutcome {

@@ -65,4 +65,37 @@ std::string householdNameLine(const std::vector<PersonName>& people, ColumnLangu
   return found == forms.end() ? forms.back() : *found;
 }
 
+bool Households::add(const Key& key, std::size_t row, const PersonName& person, std::uint64_t entry,
+                     std::size_t nameLines) {
+  constexpr std::size_t kRowsNamed = 10;
+  if (!merge_) {
+    const auto [at, added] = at_.try_emplace(key, row);
+    if (!added) {
+      if (bool& counted = counted_[key]; !counted) {
+        counted = true;
+        ++sharedCount_;
+        if (sharedFirstRows_.size() < kRowsNamed) sharedFirstRows_.push_back(at->second);
+      }
+    }
+    return false;
+  }
+  const auto [at, added] = at_.try_emplace(key, households_.size());
+  if (added) {
+    households_.push_back(Household{entry, nameLines, {row}, {person}});
+    return false;
+  }
+  Household& household = households_[at->second];
+  household.rows.push_back(row);
+  household.people.push_back(person);
+  return true;
+}
+
+std::vector<const Households::Household*> Households::shared() const {
+  std::vector<const Household*> result;
+  for (const Household& household : households_) {
+    if (household.people.size() > 1) result.push_back(&household);
+  }
+  return result;
+}
+
 }  // namespace kestran::files

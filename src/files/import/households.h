@@ -2,8 +2,12 @@
 // One entry for the people who live at one address: one letter, one envelope, one label. Its name
 // line names them together, in the list's language, in the longest form that fits the envelope.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "files/import/column_meanings.h"
@@ -24,5 +28,44 @@ std::vector<std::string> householdNameForms(const std::vector<PersonName>& peopl
 // envelope.
 std::string householdNameLine(const std::vector<PersonName>& people, ColumnLanguage language,
                               const std::function<bool(const std::string&)>& fits);
+
+// The rows of an import by their address with the name left out: with --households, a row at an
+// address seen before joins the entry made there; without, the addresses of more than one person are
+// counted, for the note that names the option.
+class Households {
+ public:
+  using Key = std::pair<std::uint64_t, std::uint64_t>;  // a fingerprint of the address as compared
+
+  explicit Households(bool merge) : merge_(merge) {}
+
+  struct Household {
+    std::uint64_t entry;    // the entry made from its first row, counted from 0
+    std::size_t nameLines;  // the lines its first row's name took in that entry
+    std::vector<std::size_t> rows;
+    std::vector<PersonName> people;
+  };
+
+  // A row whose address, without the name, has this key. Returns true when the row joins an entry
+  // made before (only with merging): it makes no entry of its own. Otherwise the row makes `entry`,
+  // its name taking `nameLines` lines.
+  bool add(const Key& key, std::size_t row, const PersonName& person, std::uint64_t entry, std::size_t nameLines);
+
+  // With merging: the households of more than one person, in the order of their first rows.
+  std::vector<const Household*> shared() const;
+  // Without: how many addresses more than one person has, and the first row of each (the first few).
+  std::uint64_t sharedAddresses() const { return sharedCount_; }
+  const std::vector<std::size_t>& sharedFirstRows() const { return sharedFirstRows_; }
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return static_cast<std::size_t>(k.first ^ (k.second * 31)); }
+  };
+  bool merge_;
+  std::vector<Household> households_;  // with merging
+  std::unordered_map<Key, std::size_t, KeyHash> at_;  // to a household, or (without merging) to a first row
+  std::unordered_map<Key, bool, KeyHash> counted_;    // without merging: the address is counted
+  std::uint64_t sharedCount_ = 0;
+  std::vector<std::size_t> sharedFirstRows_;
+};
 
 }  // namespace kestran::files

@@ -10,6 +10,7 @@
 #include "files/cli/command_line.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
+#include "console/message_text.h"
 
 namespace kestran::files {
 
@@ -20,6 +21,8 @@ constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
 constexpr std::string_view kAddressForm = "--address needs business, home or other";
 constexpr std::string_view kSortForm = "--sort needs postcode or name";
+constexpr std::string_view kHomeCountryForm =
+    "--home-country needs a country's two-letter ISO 3166 code, such as US, GB or DE, not \"{}\"";
 constexpr std::string_view kSeparatorForm =
     "--separator needs one character (a comma, a semicolon, or tab), not a quote or a line end";
 
@@ -43,15 +46,33 @@ const char* const kImportUsage =
     "                      cells are all empty is left out, and blanks left over\n"
     "                      are squeezed. Column names without braces, separated\n"
     "                      by commas, take each column as a line of its own.\n"
-    "  --salutation T      the salutation template (default: Dear {C}:, with C the\n"
-    "                      names of a contact export, else the first column named\n"
-    "                      like a name, else the first column of the lines); when\n"
+    "  --salutation T      the salutation template (default: in the columns'\n"
+    "                      language, by the title column (Title, Anrede, Name\n"
+    "                      Prefix): \"Dear Ms. Able:\", \"Sehr geehrte Frau Muster,\",\n"
+    "                      \"Sehr geehrter Herr Muster,\"; without a title \"Dear\n"
+    "                      Ann Able:\", \"Guten Tag Ann Muster,\"; never guessed\n"
+    "                      from a first name; with --lines, Dear {C}: with C the\n"
+    "                      first column named like a name, else the first column\n"
+    "                      of the lines); when\n"
     "                      its cells are all empty, the default is taken, and when\n"
     "                      that is empty too, \"Dear Sir or Madam:\"\n"
     "  --return 'L|L|...'  a RET entry with these lines, first in the list\n"
-    "  --first-number N    number the entries from N (default 1, or the next\n"
-    "                      multiple of 100 above every number a line starts with\n"
-    "                      when such a number could start a wrong envelope)\n"
+    "  --first-number N    number the entries from N (default 1, else the lowest\n"
+    "                      multiple of 100 from which no address line starting\n"
+    "                      with a number, such as a house number or a postcode,\n"
+    "                      can be taken for an entry's start)\n"
+    "  --households        one entry for the people at one address (rows whose\n"
+    "                      addresses are the same, the name left out): named\n"
+    "                      \"Ann and Bo Able\", \"Ann Able and Bo Best\", \"The Able\n"
+    "                      Family\" or \"Ann Able and household\" (the longest that\n"
+    "                      fits a #10 envelope), greeted \"Dear Ann and Bo:\" or\n"
+    "                      \"Dear Friends:\", in German columns the same in German\n"
+    "  --home-country CODE the country the mail is sent from, by its ISO 3166 code\n"
+    "                      (default: the territory of LC_ALL, LC_ADDRESS or LANG,\n"
+    "                      such as DE of de_DE.UTF-8; with none, every country line\n"
+    "                      is kept): addresses there go without the country line,\n"
+    "                      those abroad end with the country in capitals, in\n"
+    "                      English, or in German when sent from DE\n"
     "  --address KIND      business, home or other: the address each entry takes\n"
     "                      when its row has it (default: business, else home,\n"
     "                      else other; a web mail export's first address)\n"
@@ -75,7 +96,9 @@ const char* const kImportUsage =
     "address only, the town line in its country's postal order (Town, Region\n"
     "Postcode; Postcode Town; or town and postcode on lines of their own), the\n"
     "country last. Rows without a street, PO box, postcode or town are left out,\n"
-    "and so are rows with the same name and address as an earlier one; lines too\n"
+    "and so are rows with the same name and address as an earlier one (rows with\n"
+    "the same address and another name are counted in a note: see --households);\n"
+    "lines too\n"
     "long for a #10 envelope are broken at a blank. Lines before the header row\n"
     "are passed over. Standard error says which columns, as an option to copy, and\n"
     "notes each row changed or left out (the header row is row 1); then come the\n"
@@ -102,6 +125,8 @@ int importCommand(const std::vector<std::string>& arguments) {
                                                    {"encoding", true},
                                                    {"address", true},
                                                    {"sort", true},
+                                                   {"households", false},
+                                                   {"home-country", true},
                                                    {"strict", false},
                                                    {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
@@ -147,6 +172,13 @@ int importCommand(const std::vector<std::string>& arguments) {
         } else {
           throw UsageProblem{std::string(kSortForm)};
         }
+      } else if (option.name == "households") {
+        options.households = true;
+      } else if (option.name == "home-country") {
+        if (!isKnownCountryCode(value)) throw UsageProblem{filledInOrder(kHomeCountryForm, {visibleText(value)})};
+        std::string code = value;
+        for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        options.home = HomeCountry{code, "--home-country"};
       } else if (option.name == "strict") {
         strict = true;
       } else if (option.name == "output") {
@@ -154,6 +186,9 @@ int importCommand(const std::vector<std::string>& arguments) {
       }
     }
     if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
+    // A territory whose country lines this program cannot write leaves every line as it is.
+    if (!options.home) options.home = homeCountryFromEnvironment([](const char* name) { return std::getenv(name); });
+    if (options.home && !isKnownCountryCode(options.home->code)) options.home.reset();
     path = parsed.operands.front();
   } catch (const UsageProblem& problem) {
     return usageError(problem.message, kImportUsage);

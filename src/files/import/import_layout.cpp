@@ -453,6 +453,12 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
   const Meanings m = meaningsOf(header);
   layout.givenColumn = m.names.given;
   layout.familyColumn = m.names.family ? m.names.family : m.names.display;
+  layout.familyOnlyColumn = m.names.family;
+  layout.displayColumn = m.names.display;
+  for (const auto& [part, column] : m.names.parts) {
+    if (part == Title) layout.titleColumns.push_back(column);
+  }
+  if (m.german) layout.language = ColumnLanguage::German;
 
   if (lines) {
     layout.choices.push_back(userLines(header, *lines));
@@ -531,7 +537,8 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
   }
   take(layout.salutation);
   take(layout.defaultSalutation);
-  for (const auto& c : {layout.givenColumn, layout.familyColumn}) {
+  used.insert(used.end(), layout.titleColumns.begin(), layout.titleColumns.end());
+  for (const auto& c : {layout.givenColumn, layout.familyColumn, layout.displayColumn}) {
     if (c) used.push_back(*c);
   }
   std::sort(used.begin(), used.end());

@@ -48,6 +48,12 @@ struct ImportLayout {
   std::optional<AddressTemplate> defaultSalutation;
   std::optional<std::size_t> familyColumn;  // for --sort name
   std::optional<std::size_t> givenColumn;
+  // For the salutations and the households' name lines: the title ("Ms.", "Frau"), the family name
+  // alone and the whole name, and the language of the columns' names.
+  std::vector<std::size_t> titleColumns;  // "Anrede" and "Titel" make "Herr Dr."
+  std::optional<std::size_t> familyOnlyColumn;
+  std::optional<std::size_t> displayColumn;
+  ColumnLanguage language = ColumnLanguage::English;
   std::vector<std::size_t> usedColumns;  // every column a line or salutation takes
   // For standard error: the shape recognised and the templates it uses, written so that the user
   // can copy them into --lines and --salutation and change them.

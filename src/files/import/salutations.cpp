@@ -41,15 +41,24 @@ constexpr std::array kTitleWords{
 };
 
 TitleReading readTitle(std::string_view title) {
-  const std::string text(trimmed(title));
-  const std::size_t blank = text.find(' ');
-  const std::string first = lowered(text.substr(0, blank));
-  for (const TitleWord& w : kTitleWords) {
-    if (first == w.word) {
-      return {w.form, blank == std::string::npos ? std::string() : std::string(trimmed(text.substr(blank)))};
+  // The word that says the form may stand anywhere: "Frau Dr." or, from two columns, "Dr. Frau".
+  TitleReading reading;
+  std::string_view rest = trimmed(title);
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : trimmed(rest.substr(blank));
+    const std::string small = lowered(word);
+    const auto found = std::find_if(kTitleWords.begin(), kTitleWords.end(),
+                                    [&](const TitleWord& w) { return w.word == small; });
+    if (found != kTitleWords.end() && reading.form == Form::Unsaid) {
+      reading.form = found->form;
+      continue;
     }
+    if (!reading.rest.empty()) reading.rest += ' ';
+    reading.rest += word;
   }
-  return {Form::Unsaid, text};
+  return reading;
 }
 
 std::string joined(std::initializer_list<std::string_view> parts) {
