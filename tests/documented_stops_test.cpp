@@ -208,6 +208,7 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
     std::string input;
     std::string list;  // ROLL.TXT, when the case needs a list of its own
     bool elsewhere;    // the guide and the manual page quote it too
+    std::size_t gapLines = 0;  // a batch of envelopes stopped at a gap says what the list lacks
   } cases[] = {
       {"a letter for an addressee above every entry (21 in the sample list)",
        kLetterSetup + "CONT\nSEL\nNONE\nY\nJune 3, 1991\n\n21\n", "", true},
@@ -218,7 +219,7 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
       {"an envelope number that no line starts with", kEnvelopes + "DEMOROLL.WS\n\nY\nCONT\nSEL\nNONE\n7\n",
        "", true},
       {"the same, reached by a batch of envelopes",
-       kEnvelopes + "DEMOROLL.WS\n\nY\nCONT\nBATCH\n3\nNONE\n5\nY\n", "", false},
+       kEnvelopes + "DEMOROLL.WS\n\nY\nCONT\nBATCH\n3\nNONE\n5\nY\n", "", false, 1},
       {"a list without any line that ends in \"*\" (one with bare LF line ends, say)",
        kLetters + "ROLL.TXT\n" + kRun + "SEL\nNONE\nY\nJune 3\n\n1\n", lf, false},
       {"the return address asked for, and no line `RET`", kEnvelopes + "ROLL.TXT\n\nY\nCONT\nSEL\nNONE\n1\n",
@@ -240,7 +241,8 @@ TEST(DocumentedStops, InputPastEndNamesTheListWhatWasAskedAndWhatItHolds) {
     EXPECT_EQ(run.status, 1);
     const auto lines = errorLines(run);
     // A batch that printed an entry whole goes on to say where to go on (WhereToGoOn...).
-    ASSERT_EQ(lines.size(), std::string(c.when).find("batch") == std::string::npos ? 2u : 4u) << run.errors;
+    ASSERT_EQ(lines.size(), (std::string(c.when).find("batch") == std::string::npos ? 2u : 4u) + c.gapLines)
+        << run.errors;
     EXPECT_EQ(lines[0], "Input past end" + kAt);
     expectScreenShowsOnly(run, lines[0]);
     // A letter batch and an envelope batch past the end are told alike.

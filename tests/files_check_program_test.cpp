@@ -493,6 +493,7 @@ TEST_P(FilesCheckProgram, EveryMisprintHasAFindingAndEveryFindingAMisprint) {
       // A bare LF is reported on every line that holds one, as the user asked: it joins lines that
       // a lookup may never read, as in a RET entry written "Ret".
       if (finding.message.starts_with("bare LF line end:")) continue;
+      if (finding.note) continue;  // a note says what nothing misprints for: a gap, a shared address
       const std::vector<std::uint64_t> named = namedLines(finding);
       const bool standsFor = std::any_of(misprints.begin(), misprints.end(), [&](const Misprint& m) {
         return m.touches(coverage(finding)) || std::any_of(named.begin(), named.end(), [&](std::uint64_t n) {

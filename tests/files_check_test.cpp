@@ -45,7 +45,8 @@ std::vector<CheckCase> checkCases() {
        {{6, "envelope 2 starts here, not at its header on line 9 (with the return address and without)"}}},
       {"out-of-order header",
        crlf({"5*", "Eve", "-", "Dear Eve", "2*", "Bob", "-", "Dear Bob"}),
-       {{5, "letters can never reach entry 2: out of order, the header of entry 5 on line 1 comes first"}}},
+       {{1, "no entry 3 to 4: a batch of envelopes from 2 stops at 3"},
+        {5, "letters can never reach entry 2: out of order, the header of entry 5 on line 1 comes first"}}},
       {"duplicate header",
        crlf({"4*", "Dan", "-", "Dear Dan", "4*", "Dora", "-", "Dear Dora"}),
        {{1, "envelope 4 starts here, not at its header on line 5"},
@@ -54,7 +55,8 @@ std::vector<CheckCase> checkCases() {
        crlf({"1*", "Ann", "7 Elm Court*", "-", "Dear Ann", "7*", "Gus", "-", "Dear Gus"}),
        {{3, "address line ends in \"*\" after the number 7: letters take it as the header of entry 7"},
         {3, "envelope 7 starts here, not at its header on line 6"},
-        {6, "letters can never reach entry 7: line 3 ends in \"*\""}}},
+        {6, "letters can never reach entry 7: line 3 ends in \"*\""},
+        {6, "no entry 2 to 6: a batch of envelopes from 1 stops at 2"}}},
       {"salutation line ending in * after a number",
        crlf({"1*", "Ann", "-", "100 thanks*"}),
        {{4, "salutation line ends in \"*\" after the number 100"}}},
@@ -102,7 +104,8 @@ std::vector<CheckCase> checkCases() {
       {"a \"5 *\" header after an entry without its \"-\"",
        crlf({"1*", "Ann", "5 Elm", "5 *", "Bob", "-", "Hi"}),
        {{3, "envelope 5 starts here, not at its header on line 4"},
-        {4, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"}}},
+        {4, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"},
+        {4, "no entry 2 to 4: a batch of envelopes from 1 stops at 2"}}},
       {"a \"5<tab>*\" header after an entry without its \"-\"",
        crlf({"1*", "Ann", "5\t*", "Bob", "-", "Hi"}),
        {{3, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"}}},
@@ -222,16 +225,21 @@ TEST(FilesCheck, EachFindingOnItsLine) {
   }
 }
 
-// Everything the program reads as meant: a return address, gaps in the numbering, street numbers
-// that no entry carries, blank lines and notes between entries, Ctrl-Z padding at the end.
+// Everything the program reads as meant: a return address, gaps in the numbering (which only stop
+// a batch of envelopes, and are noted), street numbers that no entry carries, blank lines and notes
+// between entries, Ctrl-Z padding at the end.
 const std::string kCleanList =
     crlf({"RET", "Kestrel Hill Society", "40 Quarry Lane", "-", "", "Notes go between entries.", "1*",
           "Ms. Rosa Alvarez", "118 Linden Court", "-", "Dear Ms. Alvarez:", "3*", "Dr. Helen Marsh", "", "-",
           "Dear Dr. Marsh:", "9*", "-", "Dear Friend:"}) +
     "\x1a\x1a";
 
+const std::string kCleanListNotes =
+    "CLEAN.TXT:12: no entry 2: a batch of envelopes from 1 stops at 2\n"
+    "CLEAN.TXT:17: no entry 4 to 8: a batch of envelopes from 3 stops at 4\n";
+
 TEST(FilesCheck, CleanListHasNoFinding) {
-  EXPECT_TRUE(check(kCleanList).empty());
+  for (const Finding& finding : check(kCleanList)) EXPECT_TRUE(finding.note) << finding.message;
 }
 
 TEST(FilesCheck, CommandReportsFileAndLineAndExitStatus) {
@@ -240,11 +248,12 @@ TEST(FilesCheck, CommandReportsFileAndLineAndExitStatus) {
   dir.write("DUP.TXT", crlf({"4*", "Dan", "-", "Hi", "4*", "Dora", "-", "Hi"}));
   const kestran::testing::FilesRun clean = kestran::testing::runFiles({"check", "CLEAN.TXT"}, dir.path());
   EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.output, "");
+  EXPECT_EQ(clean.output, kCleanListNotes);
   const kestran::testing::FilesRun found =
       kestran::testing::runFiles({"check", "CLEAN.TXT", "DUP.TXT"}, dir.path());
   EXPECT_EQ(found.status, 1);
   EXPECT_EQ(found.output,
+            kCleanListNotes +
             "DUP.TXT:1: envelope 4 starts here, not at its header on line 5 (without the return address)\n"
             "DUP.TXT:5: letters can never reach entry 4: entry of the same number on line 1\n");
 }

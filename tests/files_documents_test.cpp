@@ -354,7 +354,7 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
   const FilesRun houses = runFiles({"import", "--first-number", "1", "houses.csv"}, dir.path());
   std::smatch advice;
   ASSERT_TRUE(
-      std::regex_search(houses.errors, advice, std::regex("(--first-number \\d+ numbers every entry .*)")))
+      std::regex_search(houses.errors, advice, std::regex("(--first-number \\d+ numbers the entries where none does)")))
       << houses.errors;
   manualSays(kPage, advice[1].str());
   // Without --first-number, the note that names the range the entries take.
@@ -530,7 +530,11 @@ TEST(CompanionDocuments, FindingsTheDocumentsQuoteAreChecksOwn) {
     arguments.push_back("FILE.TXT");
     const FilesRun run = runFiles(arguments, dir.path());
     EXPECT_EQ(run.status, 1);
-    const auto findings = findingsOf(run, "FILE.TXT");
+    auto findings = findingsOf(run, "FILE.TXT");
+    // A gap in the numbering (entries 1 and 4) is only noted; files_mailing_test judges that note.
+    for (auto& [line, messages] : findings)
+      std::erase_if(messages, [](const std::string& m) { return m.starts_with("no entry "); });
+    std::erase_if(findings, [](const auto& line) { return line.second.empty(); });
     ASSERT_EQ(findings.size(), 1u) << run.output;
     ASSERT_EQ(findings.begin()->first, c.line) << run.output;
     ASSERT_EQ(findings.begin()->second.size(), 1u) << run.output;
@@ -539,12 +543,15 @@ TEST(CompanionDocuments, FindingsTheDocumentsQuoteAreChecksOwn) {
     if (c.inGuide) guideSays(filled("LETTER.TXT:{line}: ", {{"line", std::to_string(c.line)}}) + message);
   }
 
-  // The sample files, as the README checks them, have no finding (its session runs in examples/).
+  // The sample files, as the README checks them, have no finding (its session runs in examples/),
+  // only the notes of the sample list's gaps in its numbering.
   const FilesRun samples =
       runFiles({"check", "examples/DEMOROLL.WS", "examples/DEMOFRM1.WS", "examples/DEMOFRM3.WS"}, kSource);
-  EXPECT_EQ(samples.output, "");
+  for (const std::string& line : linesOf(samples.output)) {
+    EXPECT_TRUE(line.starts_with("examples/DEMOROLL.WS:") && line.find(": no entry ") != std::string::npos) << line;
+  }
   EXPECT_EQ(samples.status, 0);
-  readmeSays("the sample files have no finding: $ kestran-files check DEMOROLL.WS DEMOFRM1.WS DEMOFRM3.WS");
+  readmeSays("The sample files have no finding; the notes are of the sample list's gaps in its numbering");
   guideSays("The sample files have no finding.");
 
   // Both options at once are refused with the words the manual page quotes.

@@ -7,8 +7,10 @@
 #include <unordered_map>
 
 #include "console/fatal.h"
+#include "console/message_text.h"
 #include "console/numbers.h"
 #include "files/check/letter_reach.h"
+#include "files/check/numbering_gaps.h"
 #include "files/list/envelope_starts.h"
 #include "files/list/header_lines.h"
 #include "files/list/program_reading.h"
@@ -94,6 +96,9 @@ constexpr std::string_view kNoSmallRoom = "a #6 envelope has room for 11";
 constexpr std::string_view kNoRoomAtAll = "neither a #6 envelope (11) nor a #10 (13) has room for them";
 constexpr std::string_view kRunsOnto = ", so the address runs onto the next envelope";
 constexpr std::string_view kSameAddress = "the same address as ";
+constexpr std::string_view kSameAddressOtherName =
+    "the same address as entry {ENTRY} on line {LINE}, for another name: kestran-files import --households "
+    "makes one entry, one letter and one envelope for the people at one address";
 // Where the envelopes' address lines start, and how many lines they have for an address.
 constexpr std::size_t kLargeEnvelopeColumn = 36;
 constexpr std::size_t kSmallEnvelopeColumn = 22;
@@ -170,6 +175,7 @@ class ListChecker {
   std::uint64_t firstLetterOverflow_ = 0;
 
   LetterReach letters_;
+  NumberingGaps gaps_;
 
   // The address being read, for what fits on an envelope and for the same address twice.
   void addressLine(std::string_view text);
@@ -187,6 +193,8 @@ class ListChecker {
     }
   };
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Seen, PairHash> addresses_;
+  // The same without the first line, the name: the people of one household.
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Seen, PairHash> placesBelowName_;
 
   std::uint64_t largeNumbers_ = 0;
   std::uint64_t firstLargeLine_ = 0;
@@ -211,7 +219,10 @@ void ListChecker::line(const ReadLine& read) {
     envelopes_.noteOverflow(here_);
     if (line.endsInStar && firstLetterOverflow_ == 0) firstLetterOverflow_ = here_;
   }
-  if (line.value != 0) envelopes_.noteValue(line.value, here_);
+  if (line.value != 0) {
+    envelopes_.noteValue(line.value, here_);
+    gaps_.noteValue(line.value);
+  }
   line.header = looksLikeHeader(text);
   line.blanksAfterStar = !line.header && looksLikeHeaderWithBlanksAfter(text);
   line.exactReturnAddress = text == kReturnAddress;
@@ -341,6 +352,7 @@ void ListChecker::startEntry(const LineKinds& line) {
     return;
   }
   ++askableEntries_;
+  gaps_.noteHeader(line.value, here_);
   if (line.endsInStar) checkLetterReach(line);
   std::vector<Finding> starts;
   envelopes_.check(line.value, here_, starts);
@@ -383,17 +395,32 @@ void ListChecker::endAddress() {
     report(entryLine_, said(entryName(), " has ", std::to_string(addressLines_), kAddressLines,
                             addressLines_ > kLargeEnvelopeLines ? kNoRoomAtAll : kNoSmallRoom, kRunsOnto));
   }
-  std::uint64_t a = 14695981039346656037ull;
-  std::uint64_t b = 0x9E3779B97F4A7C15ull;
-  for (const char c : comparable_) {
-    a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    b = (b + static_cast<unsigned char>(c) + 1) * 0x9E3779B97F4A7C15ull;
-    b ^= b >> 29;
-  }
-  const auto [at, added] = addresses_.try_emplace({a, b}, Seen{entryValue_, entryLine_});
+  const auto fingerprint = [](std::string_view text) {
+    std::uint64_t a = 14695981039346656037ull;
+    std::uint64_t b = 0x9E3779B97F4A7C15ull;
+    for (const char c : text) {
+      a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      b = (b + static_cast<unsigned char>(c) + 1) * 0x9E3779B97F4A7C15ull;
+      b ^= b >> 29;
+    }
+    return std::pair{a, b};
+  };
+  const auto [at, added] = addresses_.try_emplace(fingerprint(comparable_), Seen{entryValue_, entryLine_});
   if (!added) {
     report(entryLine_,
            said(kSameAddress, "entry ", numberText(at->second.value), kOnLine, lineText(at->second.line)));
+    return;
+  }
+  // An address of two lines or more, below a name: a note, since nothing misprints.
+  const std::size_t nameEnd = comparable_.find('\n');
+  if (addressLines_ < 3 || nameEnd == std::string::npos) return;
+  const auto [place, first] = placesBelowName_.try_emplace(
+      fingerprint(std::string_view(comparable_).substr(nameEnd + 1)), Seen{entryValue_, entryLine_});
+  if (!first && !(joined_ && entryLine_ == here_)) {
+    findings.push_back({entryLine_,
+                        filled(kSameAddressOtherName,
+                               {{"ENTRY", numberText(place->second.value)}, {"LINE", lineText(place->second.line)}}),
+                        true});
   }
 }
 
@@ -459,6 +486,7 @@ void ListChecker::end(const FileReading& reading) {
     if (largeNumbers_ > 1) message += said(kTooLargeCount, lineText(largeNumbers_), kTooLargeCountEnd);
     report(firstLargeLine_, std::move(message));
   }
+  gaps_.report(findings);
   if (reading.lines == 0) {
     report(1, std::string(kEmptyList));
   } else if (entries_ == 0 && reading.joinedLines == 0) {

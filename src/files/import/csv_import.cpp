@@ -62,7 +62,7 @@ constexpr std::string_view kSafeNumbers =
     "{FIRST} none does";
 constexpr std::string_view kHouseholdsWritten = "{ROWS}: one household at one address: written as \"{NAME}\"";
 constexpr std::string_view kSharedAddresses =
-    "{COUNT} with more than one person ({ROWS}): --households makes one entry, one letter and one "
+    "{COUNT} more than one person, first in {ROWS}: --households makes one entry, one letter and one "
     "envelope for the people at each";
 constexpr std::string_view kHomeCountry =
     "home country {CODE} (from {ORIGIN}): addresses there are written without the country line, those "
@@ -484,7 +484,16 @@ class Importer {
       const std::string part = cell(column);
       if (!part.empty()) title += (title.empty() ? "" : " ") + part;
     }
-    return {title, cell(layout_.givenColumn), cell(layout_.familyOnlyColumn), cell(layout_.displayColumn)};
+    PersonName person{title, cell(layout_.givenColumn), cell(layout_.familyOnlyColumn), cell(layout_.displayColumn)};
+    // A whole name in one cell ("Ann Able") is taken as given names and a family name, so that a
+    // household of one family is named "Ann and Bo Able".
+    if (person.given.empty() && person.family.empty()) {
+      if (const std::size_t blank = person.whole.rfind(' '); blank != std::string::npos) {
+        person.given = std::string(trimmed(person.whole.substr(0, blank)));
+        person.family = person.whole.substr(blank + 1);
+      }
+    }
+    return person;
   }
 
   static bool namesSomeone(const PersonName& person) {
@@ -761,9 +770,11 @@ class Importer {
       if (const std::uint64_t shared = households_.sharedAddresses(); shared > 0) {
         RowTally firstRows;
         for (const std::size_t row : households_.sharedFirstRows()) firstRows.add(row);
-        std::string rows = "first " + firstRows.rows();
+        std::string rows = firstRows.rows();
         if (shared > firstRows.count()) rows += " and " + std::to_string(shared - firstRows.count()) + " more";
-        note_(kestran::filled(kSharedAddresses, {{"COUNT", counted(shared, "address", "addresses")}, {"ROWS", rows}}));
+        note_(kestran::filled(kSharedAddresses,
+                              {{"COUNT", shared == 1 ? "1 address has" : std::to_string(shared) + " addresses have"},
+                               {"ROWS", rows}}));
       }
       return;
     }
@@ -774,7 +785,7 @@ class Importer {
       const std::string name = householdNameLine(household->people, layout_.language, [](const std::string& line) {
         return characters(line) <= kEnvelopeLineRoom;
       });
-      note_(kestran::filled(kHouseholdsWritten, {{"ROWS", capitalised(rows.rows())}, {"NAME", name}}));
+      note_(kestran::filled(kHouseholdsWritten, {{"ROWS", rows.rows()}, {"NAME", name}}));
       std::vector<std::string> nameLines{name};
       fitLines(nameLines);
       HouseholdEntry entry{household->nameLines, {}, {}};
@@ -785,11 +796,6 @@ class Importer {
       }
       householdEntries_.emplace(household->entry, std::move(entry));
     }
-  }
-
-  static std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
   }
 
   // The first number: 1 when no line can be taken for the start of an entry, else the lowest
