@@ -108,7 +108,8 @@ std::vector<CheckCase> checkCases() {
         {4, "no entry 2 to 4: a batch of envelopes from 1 stops at 2"}}},
       {"a \"5<tab>*\" header after an entry without its \"-\"",
        crlf({"1*", "Ann", "5\t*", "Bob", "-", "Hi"}),
-       {{3, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"}}},
+       {{3, "no \"-\" ends the address of entry 1 on line 1: it runs into this header"},
+        {3, "no entry 2 to 4: a batch of envelopes from 1 stops at 2"}}},
       // A letter for N takes the first header above N - 1.
       {"a header that is not whole before the next whole number",
        crlf({"2.5*", "Half", "-", "Hi", "3*", "Three", "-", "Hi"}),
