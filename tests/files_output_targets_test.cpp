@@ -153,8 +153,8 @@ struct CommandCase {
 
 void writeInputs(const TempDir& dir) {
   dir.write("c.csv", "Name,Street,City\r\nAnn Oakley,12 Elm Row,Springfield\r\nBo Reed,3 Oak Lane,Dover\r\n");
-  dir.write("ROLL.WS", crlf({"1*", "Ann Oakley", "12 Elm Row", "Springfield", "-", "Dear Ann:", "2*", "Bo Reed",
-                             "3 Oak Lane", "Dover", "-", "Dear Bo:"}));
+  dir.write("ROLL.WS", crlf({"1*", "Ann Oakley", "12 Elm Row", "Springfield", "-", "Dear Ann:", "2*",
+                             "Bo Reed", "3 Oak Lane", "Dover", "-", "Dear Bo:"}));
   dir.write("note.txt", "F\xC3\xAAte in the square\n");
   dir.write("printed.txt", "Dear Ann,\r\nthe f\x88te is on Sunday.\r\n");
 }
@@ -203,7 +203,8 @@ TEST(FilesOutputTargets, AFifoAndASocketAreWrittenInPlace) {
   for (const CommandCase& command : commandsWithOutput()) {
     for (const Receiver::Kind kind : {Receiver::Kind::Fifo, Receiver::Kind::Socket}) {
       for (const bool throughLink : {false, true}) {
-        SCOPED_TRACE(std::string(command.what) + (kind == Receiver::Kind::Fifo ? " into a FIFO" : " into a socket") +
+        SCOPED_TRACE(std::string(command.what) +
+                     (kind == Receiver::Kind::Fifo ? " into a FIFO" : " into a socket") +
                      (throughLink ? " through a link" : ""));
         TempDir dir;
         writeInputs(dir);
@@ -212,7 +213,8 @@ TEST(FilesOutputTargets, AFifoAndASocketAreWrittenInPlace) {
         Receiver receiver(kind, dir.path() / "node");
         const mode_t type = lstatOf(dir.path() / "node").st_mode & S_IFMT;
         if (throughLink) fs::create_symlink("node", dir.path() / "link");
-        const FilesRun run = runFiles(withOutput(command.arguments, throughLink ? "link" : "node"), dir.path());
+        const FilesRun run =
+            runFiles(withOutput(command.arguments, throughLink ? "link" : "node"), dir.path());
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.output, "");
         const std::string received = receiver.received();
@@ -231,7 +233,8 @@ TEST(FilesOutputTargets, AFifoAndASocketAreWrittenInPlace) {
 // and the command says so with status 2.
 TEST(FilesOutputTargets, ADeviceIsWrittenInPlaceAndItsFaultTold) {
   TempDir probe;
-  if (!madeDevice(probe.path() / "null", 1, 3)) GTEST_SKIP() << "making a device needs root, and a folder with devices";
+  if (!madeDevice(probe.path() / "null", 1, 3))
+    GTEST_SKIP() << "making a device needs root, and a folder with devices";
   for (const CommandCase& command : commandsWithOutput()) {
     for (const bool throughLink : {false, true}) {
       SCOPED_TRACE(std::string(command.what) + (throughLink ? " through a link" : ""));
@@ -251,7 +254,8 @@ TEST(FilesOutputTargets, ADeviceIsWrittenInPlaceAndItsFaultTold) {
       const std::string full = throughLink ? "to-full" : "full";
       const FilesRun refused = runFiles(withOutput(command.arguments, full), dir.path());
       EXPECT_EQ(refused.status, 2);
-      EXPECT_NE(refused.errors.find("cannot write " + full + ": No space left on device\n"), std::string::npos)
+      EXPECT_NE(refused.errors.find("cannot write " + full + ": No space left on device\n"),
+                std::string::npos)
           << refused.errors;
       for (const auto& [name, minor] : {std::pair{"null", 3u}, std::pair{"full", 7u}}) {
         const struct stat info = lstatOf(dir.path() / name);
@@ -312,9 +316,7 @@ TEST(FilesOutputTargets, LinksAndNames) {
          EXPECT_EQ(lstatOf(dir / "ROLL.TXT").st_mode & 07777, 0640u);
          EXPECT_EQ(namesIn(dir), (std::set<std::string>{"COPY.TXT", "ROLL.TXT", "note.txt"}));
        }},
-      {"a folder is refused",
-       [](const TempDir& dir) { fs::create_directory(dir.path() / "lists"); },
-       "lists",
+      {"a folder is refused", [](const TempDir& dir) { fs::create_directory(dir.path() / "lists"); }, "lists",
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 2);
          EXPECT_EQ(run.errors, "kestran-files: note.txt: cannot write lists: Is a directory\n");
@@ -339,7 +341,8 @@ TEST(FilesOutputTargets, LinksAndNames) {
        "A.TXT",
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 2);
-         EXPECT_EQ(run.errors, "kestran-files: note.txt: cannot write A.TXT: Too many levels of symbolic links\n");
+         EXPECT_EQ(run.errors,
+                   "kestran-files: note.txt: cannot write A.TXT: Too many levels of symbolic links\n");
          EXPECT_EQ(namesIn(dir), (std::set<std::string>{"A.TXT", "B.TXT", "note.txt"}));
        }},
       {"the caller's own link in a shared folder is followed",
@@ -392,9 +395,10 @@ TEST(FilesOutputTargets, OwnersAndPlantedLinksAsRoot) {
        "shared/roll.txt",
        [&](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 2);
-         EXPECT_EQ(run.errors,
-                   "kestran-files: note.txt: cannot write shared/roll.txt: shared/roll.txt is a link that another "
-                   "user made in a shared folder (one with the sticky bit), and it is not followed\n");
+         EXPECT_EQ(
+             run.errors,
+             "kestran-files: note.txt: cannot write shared/roll.txt: shared/roll.txt is a link that another "
+             "user made in a shared folder (one with the sticky bit), and it is not followed\n");
          EXPECT_EQ(bytesOf(dir / "secret"), secret);
          EXPECT_TRUE(fs::is_symlink(dir / "shared/roll.txt"));
          EXPECT_EQ(namesIn(dir / "shared"), std::set<std::string>{"roll.txt"});
@@ -430,7 +434,8 @@ TEST(FilesOutputTargets, ADescriptorIsWrittenAsItStands) {
   const DescriptorCase cases[] = {
       {"/proc/self/fd/5 opened to append", "exec " + text + "/proc/self/fd/5 note.txt 5>>log.txt", 0,
        "old line\nHello\r\n"},
-      {"/dev/fd/5 opened to append", "exec " + text + "/dev/fd/5 note.txt 5>>log.txt", 0, "old line\nHello\r\n"},
+      {"/dev/fd/5 opened to append", "exec " + text + "/dev/fd/5 note.txt 5>>log.txt", 0,
+       "old line\nHello\r\n"},
       {"a link to /proc/self/fd/1, as /dev/stdout is, with standard output appended to",
        "exec " + text + "stdout note.txt >>log.txt", 0, "old line\nHello\r\n"},
       {"a descriptor open only to read", "exec " + text + "/dev/fd/5 note.txt 5<log.txt 2>errors.txt", 2,
@@ -493,7 +498,9 @@ class SlowRun {
   SlowRun(const SlowRun&) = delete;
   SlowRun& operator=(const SlowRun&) = delete;
 
-  void feed(std::string_view bytes) { EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void feed(std::string_view bytes) {
+    EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   // Signals the run, ends its input, and gives its exit status (or 128 + the signal that ended it).
   int end(int signal) {
     ::kill(pid_, signal);
@@ -615,16 +622,28 @@ TEST(FilesOutputTargets, ASignalAsTheOutputIsSyncedLeavesNoEmptyOrHalfFile) {
   };
   const std::string old = "old list\r\n";
   std::vector<SyncCase> cases = {
-      {"a list replaced", {"text", "-o", "LIST.WS", "note.txt"}, false,
-       [](const std::string& path) { return path.find("/.LIST.WS.") != std::string::npos; }, old},
-      {"a list with a second name, before it is written over", {"text", "-o", "LIST.WS", "note.txt"}, true,
-       [](const std::string& path) { return path.find("/.LIST.WS.") != std::string::npos; }, old},
-      {"a list with a second name, as it is written over", {"text", "-o", "LIST.WS", "note.txt"}, true,
-       [](const std::string& path) { return path.ends_with("/LIST.WS"); }, "Hello\r\n"},
+      {"a list replaced",
+       {"text", "-o", "LIST.WS", "note.txt"},
+       false,
+       [](const std::string& path) { return path.find("/.LIST.WS.") != std::string::npos; },
+       old},
+      {"a list with a second name, before it is written over",
+       {"text", "-o", "LIST.WS", "note.txt"},
+       true,
+       [](const std::string& path) { return path.find("/.LIST.WS.") != std::string::npos; },
+       old},
+      {"a list with a second name, as it is written over",
+       {"text", "-o", "LIST.WS", "note.txt"},
+       true,
+       [](const std::string& path) { return path.ends_with("/LIST.WS"); },
+       "Hello\r\n"},
   };
 #ifdef KESTRAN_FILES_PDF
-  cases.push_back({"a PDF numbered from job-#.pdf", {"pdf", "-o", "job-#.pdf", "printed.txt"}, false,
-                   [](const std::string& path) { return path.find("/.job-#.pdf.") != std::string::npos; }, old});
+  cases.push_back({"a PDF numbered from job-#.pdf",
+                   {"pdf", "-o", "job-#.pdf", "printed.txt"},
+                   false,
+                   [](const std::string& path) { return path.find("/.job-#.pdf.") != std::string::npos; },
+                   old});
 #endif
   for (const SyncCase& c : cases) {
     SCOPED_TRACE(c.what);

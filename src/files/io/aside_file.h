@@ -56,8 +56,8 @@ class AsideFile {
   std::string buffer_;
   std::string destination_;  // as the user named it; empty: standard output
   OutputTarget target_;
-  int nodeFd_ = -1;          // a Node target, opened
-  std::string asidePath_;    // the temporary file beside a File target, until it is delivered
+  int nodeFd_ = -1;        // a Node target, opened
+  std::string asidePath_;  // the temporary file beside a File target, until it is delivered
 };
 
 }  // namespace kestran::files

@@ -54,7 +54,8 @@ int ownDescriptor(const std::string& path) {
   if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return -1;
   const std::string folder = realFolderOf(path);
   const std::string process = "/proc/" + std::to_string(::getpid());
-  if (folder != process + "/fd" && folder != process + "/task/" + std::to_string(::gettid()) + "/fd") return -1;
+  if (folder != process + "/fd" && folder != process + "/task/" + std::to_string(::gettid()) + "/fd")
+    return -1;
   return std::atoi(name.c_str());
 }
 
@@ -96,7 +97,8 @@ OutputTarget outputTarget(const std::string& destination) {
     if (S_ISLNK(target.info.st_mode)) {
       if (links == kMostLinks) cannotWrite(destination, ELOOP);
       if (plantedLink(path, target.info)) {
-        throw FilesError{filled(kPlantedLink, {{"FILE", visibleText(destination)}, {"LINK", visibleText(path)}})};
+        throw FilesError{
+            filled(kPlantedLink, {{"FILE", visibleText(destination)}, {"LINK", visibleText(path)}})};
       }
       // Another process's descriptor: its link reads "pipe:[...]" and the like, but the kernel
       // opens what it stands for.
