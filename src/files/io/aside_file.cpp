@@ -309,7 +309,9 @@ void AsideFile::writeOverInPlace() {
   if (fd < 0) cannotWrite(destination_, errno);
   const EndingSignalsHeld held;
   try {
-    const off_t before = target_.info.st_size;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) cannotWrite(destination_, errno);
+    const off_t before = now.st_size;
     if (size > before && ::fallocate(fd, 0, before, size - before) != 0 && errno != EOPNOTSUPP) {
       const int error = errno;
       [[maybe_unused]] const int ignored = ::ftruncate(fd, before);

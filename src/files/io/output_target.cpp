@@ -40,10 +40,14 @@ std::string nameIn(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
-std::string realFolderOf(const std::string& path) {
+std::string realPath(const std::string& path) {
   char resolved[PATH_MAX];
-  if (::realpath(folderOf(path).c_str(), resolved) == nullptr) return {};
+  if (::realpath(path.c_str(), resolved) == nullptr) return {};
   return resolved;
+}
+
+std::string realFolderOf(const std::string& path) {
+  return realPath(folderOf(path));
 }
 
 // The descriptor of this process that `path` names (/proc/self/fd/N, /dev/fd/N, /dev/stdout once
@@ -53,9 +57,9 @@ int ownDescriptor(const std::string& path) {
   const std::string name = nameIn(path);
   if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return -1;
   const std::string folder = realFolderOf(path);
-  const std::string process = "/proc/" + std::to_string(::getpid());
-  if (folder != process + "/fd" && folder != process + "/task/" + std::to_string(::gettid()) + "/fd")
+  if (folder.empty() || (folder != realPath("/proc/self/fd") && folder != realPath("/proc/thread-self/fd"))) {
     return -1;
+  }
   return std::atoi(name.c_str());
 }
 
