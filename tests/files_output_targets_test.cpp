@@ -18,14 +18,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "files_output_kit.h"
 #include "files_run.h"
 #include "support/test_kit.h"
 
@@ -36,17 +35,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
-
-std::string bytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 struct stat lstatOf(const fs::path& path) {
   struct stat info {};
@@ -298,7 +286,7 @@ TEST(FilesOutputTargets, LinksAndNames) {
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 0) << run.errors;
          EXPECT_TRUE(fs::is_symlink(dir / "ROLL.TXT"));
-         EXPECT_EQ(bytesOf(dir / "lists/NEW.TXT"), "Hello\r\n");
+         EXPECT_EQ(fileBytes(dir / "lists/NEW.TXT"), "Hello\r\n");
          EXPECT_EQ(namesIn(dir / "lists"), std::set<std::string>{"NEW.TXT"});
        }},
       {"a file with a second name is written over, so that both names see the new text",
@@ -310,8 +298,8 @@ TEST(FilesOutputTargets, LinksAndNames) {
        "ROLL.TXT",
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 0) << run.errors;
-         EXPECT_EQ(bytesOf(dir / "ROLL.TXT"), "Hello\r\n");
-         EXPECT_EQ(bytesOf(dir / "COPY.TXT"), "Hello\r\n");
+         EXPECT_EQ(fileBytes(dir / "ROLL.TXT"), "Hello\r\n");
+         EXPECT_EQ(fileBytes(dir / "COPY.TXT"), "Hello\r\n");
          EXPECT_EQ(lstatOf(dir / "ROLL.TXT").st_ino, lstatOf(dir / "COPY.TXT").st_ino);
          EXPECT_EQ(lstatOf(dir / "ROLL.TXT").st_mode & 07777, 0640u);
          EXPECT_EQ(namesIn(dir), (std::set<std::string>{"COPY.TXT", "ROLL.TXT", "note.txt"}));
@@ -355,7 +343,7 @@ TEST(FilesOutputTargets, LinksAndNames) {
        "shared/roll.txt",
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 0) << run.errors;
-         EXPECT_EQ(bytesOf(dir / "ROLL.TXT"), "Hello\r\n");
+         EXPECT_EQ(fileBytes(dir / "ROLL.TXT"), "Hello\r\n");
          EXPECT_TRUE(fs::is_symlink(dir / "shared/roll.txt"));
        }},
   };
@@ -377,7 +365,7 @@ TEST(FilesOutputTargets, OwnersAndPlantedLinksAsRoot) {
        "ROLL.TXT",
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 0) << run.errors;
-         EXPECT_EQ(bytesOf(dir / "ROLL.TXT"), "Hello\r\n");
+         EXPECT_EQ(fileBytes(dir / "ROLL.TXT"), "Hello\r\n");
          const struct stat info = lstatOf(dir / "ROLL.TXT");
          EXPECT_EQ(info.st_uid, kNobody);
          EXPECT_EQ(info.st_gid, kNobody);
@@ -399,7 +387,7 @@ TEST(FilesOutputTargets, OwnersAndPlantedLinksAsRoot) {
              run.errors,
              "kestran-files: note.txt: cannot write shared/roll.txt: shared/roll.txt is a link that another "
              "user made in a shared folder (one with the sticky bit), and it is not followed\n");
-         EXPECT_EQ(bytesOf(dir / "secret"), secret);
+         EXPECT_EQ(fileBytes(dir / "secret"), secret);
          EXPECT_TRUE(fs::is_symlink(dir / "shared/roll.txt"));
          EXPECT_EQ(namesIn(dir / "shared"), std::set<std::string>{"roll.txt"});
        }},
@@ -414,7 +402,7 @@ TEST(FilesOutputTargets, OwnersAndPlantedLinksAsRoot) {
        "roll.txt",
        [](const fs::path& dir, const FilesRun& run) {
          EXPECT_EQ(run.status, 0) << run.errors;
-         EXPECT_EQ(bytesOf(dir / "ROLL.TXT"), "Hello\r\n");
+         EXPECT_EQ(fileBytes(dir / "ROLL.TXT"), "Hello\r\n");
        }},
   };
   runNameCases(cases);
@@ -449,11 +437,11 @@ TEST(FilesOutputTargets, ADescriptorIsWrittenAsItStands) {
     dir.write("log.txt", "old line\n");
     fs::create_symlink("/proc/self/fd/1", dir.path() / "stdout");
     EXPECT_EQ(shell(c.command, dir.path()), c.status);
-    EXPECT_EQ(bytesOf(dir.path() / "log.txt"), c.log);
+    EXPECT_EQ(fileBytes(dir.path() / "log.txt"), c.log);
     EXPECT_EQ(fs::read_symlink(dir.path() / "stdout"), "/proc/self/fd/1");
     if (c.status != 0) {
-      EXPECT_NE(bytesOf(dir.path() / "errors.txt").find(": Bad file descriptor\n"), std::string::npos)
-          << bytesOf(dir.path() / "errors.txt");
+      EXPECT_NE(fileBytes(dir.path() / "errors.txt").find(": Bad file descriptor\n"), std::string::npos)
+          << fileBytes(dir.path() / "errors.txt");
     }
   }
 
@@ -551,8 +539,8 @@ TEST(FilesOutputTargets, ASignalWhileTheOutputIsAsideLeavesTheOldFileAndNothingB
       run.feed(command.firstInput);
       // The file kept aside, and errors.txt, are there: the command waits for the rest of its input.
       ASSERT_TRUE(waitFor([&] { return namesIn(dir.path()).size() == before.size() + 2; }));
-      EXPECT_EQ(run.end(signal), 128 + signal) << bytesOf(dir.path() / "errors.txt");
-      EXPECT_EQ(bytesOf(dir.path() / "LIST.WS"), old);
+      EXPECT_EQ(run.end(signal), 128 + signal) << fileBytes(dir.path() / "errors.txt");
+      EXPECT_EQ(fileBytes(dir.path() / "LIST.WS"), old);
       dir.remove("errors.txt");
       EXPECT_EQ(namesIn(dir.path()), before);
     }
@@ -657,10 +645,10 @@ TEST(FilesOutputTargets, ASignalAsTheOutputIsSyncedLeavesNoEmptyOrHalfFile) {
     const int status = runSignalledAtSync(c.arguments, dir.path(), c.synced, SIGTERM, sent);
     if (status == 125) GTEST_SKIP() << "the tests may not trace the programs they run";
     EXPECT_TRUE(sent) << "the output was never synced";
-    EXPECT_EQ(status, 128 + SIGTERM) << bytesOf(dir.path() / "errors.txt");
-    EXPECT_EQ(bytesOf(dir.path() / "LIST.WS"), c.expected);
+    EXPECT_EQ(status, 128 + SIGTERM) << fileBytes(dir.path() / "errors.txt");
+    EXPECT_EQ(fileBytes(dir.path() / "LIST.WS"), c.expected);
     if (c.secondName) {
-      EXPECT_EQ(bytesOf(dir.path() / "OTHER.WS"), c.expected);
+      EXPECT_EQ(fileBytes(dir.path() / "OTHER.WS"), c.expected);
     }
     dir.remove("errors.txt");
     EXPECT_EQ(namesIn(dir.path()), before);
