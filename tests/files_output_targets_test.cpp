@@ -104,7 +104,8 @@ class Receiver {
       pollfd ready{from, POLLIN, 0};
       const int polled = ::poll(&ready, 1, 50);
       if (polled == 0) {
-        if (ended_ && (kind_ == Kind::Socket || keepOpen_ < 0)) break;
+        // A FIFO ends with its last writer; a socket nobody connected to, with the command.
+        if (ended_ && kind_ == Kind::Socket) break;
         continue;
       }
       if (kind_ == Kind::Socket && from == fd_) {
