@@ -69,4 +69,48 @@ MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
   return run;
 }
 
+int launchFiles(const Launch& launch) {
+  const std::filesystem::path out = launch.output.empty() ? launch.directory / "stdout" : launch.output;
+  const std::filesystem::path err = launch.directory / "stderr";
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid != 0) return pid;
+  // Standard output first: a FIFO given as standard input may wait for its writer.
+  const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int errors = launch.errors >= 0 ? launch.errors : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int input = open(launch.input.c_str(), O_RDONLY);
+  if (input < 0 || output < 0 || errors < 0 || chdir(launch.directory.c_str()) != 0) _exit(126);
+  dup2(input, 0);
+  dup2(output, 1);
+  dup2(errors, 2);
+  for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> argv{const_cast<char*>(KESTRAN_FILES_BINARY)};
+  for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(KESTRAN_FILES_BINARY, argv.data());
+  _exit(127);
+}
+
+FilesRun waitForFiles(int pid, const Launch& launch, int timeoutSeconds) {
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FilesRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (launch.output.empty()) run.output = fileBytes(launch.directory / "stdout");
+  if (launch.errors < 0) run.errors = fileBytes(launch.directory / "stderr");
+  return run;
+}
+
+FilesRun runFilesLaunched(const Launch& launch, int timeoutSeconds) {
+  return waitForFiles(launchFiles(launch), launch, timeoutSeconds);
+}
+
 }  // namespace kestran::testing

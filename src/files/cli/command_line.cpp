@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "files/cli/standard_output.h"
+
 namespace kestran::files {
 
 void say(std::string_view message) {
@@ -12,7 +14,7 @@ void say(std::string_view message) {
 }
 
 void write(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  writeOut(bytes);
 }
 
 int usageError(std::string_view message, const char* usage) {
