@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -24,6 +26,21 @@ FilesRun runFiles(const std::vector<std::string>& arguments, const std::filesyst
   const ProgramRun run = runProgram("", options);
   return {run.status, run.output, run.errors};
 }
+
+namespace {
+
+// The peak resident size of process `pid` once it runs kestran-files, from /proc; 0 before.
+long peakOfProgram(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  bool program = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Name:")) program = line.find("kestran-files") != std::string::npos;
+    if (program && line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+}  // namespace
 
 MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory,
@@ -52,8 +69,10 @@ MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
   MeasuredRun run;
   int status = 0;
   rusage usage{};
+  long polled = 0;  // the highest peak the running program showed
   const auto deadline = started + std::chrono::seconds(timeoutSeconds);
   while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    polled = std::max(polled, peakOfProgram(pid));
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
@@ -63,7 +82,9 @@ MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.peakKilobytes = usage.ru_maxrss;
+  // The kernel's figure also counts what the process held before it became the program: the pages of
+  // a large test process it was forked from. What the program itself showed is its own.
+  run.peakKilobytes = polled > 0 ? polled : usage.ru_maxrss;
   run.output = fileBytes(out);
   run.errors = fileBytes(err);
   return run;

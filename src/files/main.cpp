@@ -54,7 +54,10 @@ constexpr const char* kUsage =
     "cut something off, or labels found something in the list"
 #endif
     "; 2 a usage\n"
-    "error, or a file that cannot be read or converted.\n";
+    "error, a file that cannot be read or converted, or an output that cannot be\n"
+    "written (standard output too), when nothing is delivered. Notes never change\n"
+    "the status. A pipe or a FIFO is read once; one that has not ended after 4 GiB\n"
+    "(KESTRAN_FILES_INPUT_LIMIT bytes) is refused.\n";
 
 bool isHelp(std::string_view argument) {
   return argument == kHelpOption || argument == kShortHelpOption;

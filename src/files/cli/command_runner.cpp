@@ -1,6 +1,7 @@
 #include "files/cli/command_runner.h"
 
 #include <cstdio>
+#include <new>
 
 #include "console/message_text.h"
 #include "files/cli/standard_output.h"
@@ -11,6 +12,9 @@ namespace kestran::files {
 namespace {
 
 // Passed on as it is: it names the file already.
+constexpr std::string_view kNoMemory =
+    "{} ran out of memory: the input is too large for it (the manual page's LIMITS says which commands "
+    "hold what they make in memory)";
 constexpr std::string_view kOutputIsInput =
     "{}: -o names the input itself, which would be lost; write to another file";
 
@@ -78,6 +82,9 @@ int runCommand(std::string_view command, const char* usage, const std::vector<st
     return kUsageError;
   } catch (const StandardOutputFault&) {
     return kUsageError;  // told when standard output is closed
+  } catch (const std::bad_alloc&) {
+    say(filledInOrder(kNoMemory, {std::string(command)}));
+    return kUsageError;
   }
   return run.status();
 }
