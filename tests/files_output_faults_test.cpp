@@ -341,6 +341,36 @@ TEST(FilesOutputFaults, AStopWhileImportTellsItsFindingsLeavesTheFileAsItWas) {
   EXPECT_EQ(names, (std::vector<std::string>{"LIST.TXT", "c.csv", "list.txt", "rows.csv", "stdout", "tmp"}));
 }
 
+// A file's name is the user's data too: a control character in it reaches the terminal as \xNN,
+// in a finding, a refusal and a note alike.
+TEST(FilesOutputFaults, AFileNameShowsItsControlCharacters) {
+  Folder folder;
+  const std::string name = "roll\x1b]0;PWNED\x07.txt";
+  const std::string shown = "roll\\x1b]0;PWNED\\x07.txt";
+  folder.dir.write(name, kList);
+  folder.dir.write("note\x1b[2J.txt", "a\x01" "b\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {{"check", name},
+       shown + ":1: envelope 4 starts here, not at its header on line 6 (without the return address)\n" + shown +
+           ":6: letters can never reach entry 4: entry of the same number on line 1\n",
+       ""},
+      {{"export", "missing" + name}, "", "kestran-files: missing" + shown + ": No such file or directory\n"},
+      {{"text", "note\x1b[2J.txt"}, "ab\r\n", "kestran-files: note\\x1b[2J.txt: line 1: a control character (0x01) left out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const FilesRun run = runFilesLaunched(folder.launch(c.arguments), kTimeout);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
 // unws reads its document a block at a time: 128 MiB of print controls take no more memory than a
 // small file.
 TEST(FilesOutputFaults, UnwsReadsItsDocumentAsItComes) {

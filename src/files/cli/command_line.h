@@ -24,6 +24,8 @@ void say(std::string_view message);
 void write(std::string_view bytes);
 // Says the message, then the command's usage, on standard error; returns kUsageError.
 int usageError(std::string_view message, const char* usage);
+// "FILE: message", the name shown as a message shows the user's data (a control character as \xNN).
+std::string aboutFile(std::string_view file, std::string_view message);
 // "FILE:LINE: message" and a line feed.
 std::string findingLine(std::string_view file, const Finding& finding);
 // The pieces of `text` between separators (one piece, the whole text, when there is none).

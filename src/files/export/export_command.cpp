@@ -45,7 +45,7 @@ void exportList(const ParsedArguments& parsed, CommandRun& run) {
   AsideFile& csv = run.output(output);
   csv.write(result.csv);
   run.deliver();
-  for (const std::string& note : result.notes) run.note(path + ": " + note);
+  for (const std::string& note : result.notes) run.note(aboutFile(path, note));
 }
 
 }  // namespace

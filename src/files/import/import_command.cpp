@@ -161,19 +161,19 @@ void importList(const ParsedArguments& parsed, CommandRun& run) {
     const std::unique_ptr<ByteSource> rows = csv.stream();
     const ImportOutcome outcome = importCsv(
         *rows, request.options, [&](std::string_view bytes) { list.write(bytes); },
-        [&](const std::string& note) { run.note(path + ": " + note); });
+        [&](const std::string& note) { run.note(aboutFile(path, note)); });
     // The list, read back by the program's rules while it is still aside: what a user would find
     // only on paper. A stop until it is delivered leaves FILE as it was.
     const std::string name = request.output.empty() ? std::string(kImportResultName) : request.output;
     for (const Finding& finding : checkList([&] { return list.open(); })) {
       run.checkFinding(name, finding, CommandRun::Stream::Errors, request.strict);
     }
-    for (const std::string& advice : outcome.advice) run.note(path + ": " + advice);
+    for (const std::string& advice : outcome.advice) run.note(aboutFile(path, advice));
     run.deliver();
   } catch (const InputFault&) {
     throw;
   } catch (const FilesError& error) {
-    throw FilesError{path + ": " + error.message};
+    throw FilesError{aboutFile(path, error.message)};
   }
 }
 

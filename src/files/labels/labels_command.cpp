@@ -191,18 +191,18 @@ void makeLabels(const LabelRequest& request, CommandRun& run) {
     } catch (const InputFault&) {
       throw;
     } catch (const FilesError& error) {
-      throw FilesError{path + ": " + error.message};
+      throw FilesError{aboutFile(path, error.message)};
     }
   }();
   std::vector<const ListAddress*> labels;
   try {
     labels = chosen(addresses, request);
   } catch (const FilesError& error) {
-    throw FilesError{path + ": " + error.message};
+    throw FilesError{aboutFile(path, error.message)};
   }
   // What was cut is told once the labels are whole.
   std::vector<std::string> cuts;
-  const NoteSink cut = [&](const std::string& message) { cuts.push_back(path + ": " + message); };
+  const NoteSink cut = [&](const std::string& message) { cuts.push_back(aboutFile(path, message)); };
   const ListAddress* before = nullptr;  // a sheet of return addresses is one address again and again
   for (const ListAddress* address : labels) {
     if (address->cutShort && address != before) cut(filledInOrder(kCutShort, {address->name}));
@@ -227,7 +227,7 @@ void makeLabels(const LabelRequest& request, CommandRun& run) {
   }
   if (findings > 0) {
     run.finding(filledInOrder(kCheckFound,
-                              {findings == 1 ? "1 thing" : std::to_string(findings) + " things", path}));
+                              {findings == 1 ? "1 thing" : std::to_string(findings) + " things", visibleText(path)}));
   }
 }
 

@@ -113,10 +113,10 @@ void makePdf(const ParsedArguments& parsed, CommandRun& run) {
   } catch (const InputFault&) {
     throw;
   } catch (const FilesError& error) {
-    throw FilesError{name + ": " + error.message};
+    throw FilesError{aboutFile(name, error.message)};
   }
   run.deliver([](AsideFile& whole, const std::string& path) { deliver(whole, path); });
-  if (done.wideLines) run.finding(name + ": " + *done.wideLines);
+  if (done.wideLines) run.finding(aboutFile(name, *done.wideLines));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void convertText(const ParsedArguments& parsed, CommandRun& run) {
     AsideFile& text = run.output(request.output, CommandRun::InPlace::Allowed);
     const std::unique_ptr<ByteSource> file = input.stream();
     const BytesSink out = [&](std::string_view bytes) { text.write(bytes); };
-    const NoteSink note = [&](const std::string& message) { run.note(path + ": " + message); };
+    const NoteSink note = [&](const std::string& message) { run.note(aboutFile(path, message)); };
     if (request.toUtf8) {
       codePageToUtf8(*file, out, note);
     } else if (request.width) {
@@ -117,7 +117,7 @@ void convertText(const ParsedArguments& parsed, CommandRun& run) {
   } catch (const InputFault&) {
     throw;
   } catch (const FilesError& error) {
-    throw FilesError{path + ": " + error.message};
+    throw FilesError{aboutFile(path, error.message)};
   }
 }
 
