@@ -51,7 +51,7 @@ namespace {
 enum class Reading { ByContents, Letters, Lists };
 
 // Each FILE by itself: one that cannot be read is told, and check goes on with the next.
-void checkFile(const std::string& path, Reading reading, CommandRun& run, bool& unreadable) {
+void checkFile(const std::string& path, Reading reading, CommandRun& run) {
   try {
     InputFile input(path);
     const SourceOpener open = input.opener();
@@ -59,16 +59,14 @@ void checkFile(const std::string& path, Reading reading, CommandRun& run, bool& 
     const std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open);
     for (const Finding& finding : findings) run.checkFinding(path, finding, CommandRun::Stream::Output);
   } catch (const FilesError& error) {
-    run.note(error.message);
-    unreadable = true;
+    run.refusal(error.message);
   }
 }
 
 }  // namespace
 
 int checkCommand(const std::vector<std::string>& arguments) {
-  bool unreadable = false;
-  const int status = runCommand(
+  return runCommand(
       "check", kCheckUsage, arguments, {{"letter", false}, {"list", false}},
       [&](const ParsedArguments& parsed, CommandRun& run) {
         Reading reading = Reading::ByContents;
@@ -81,9 +79,8 @@ int checkCommand(const std::vector<std::string>& arguments) {
         }
         // The words of the days when check read lists only; the usage above names both kinds.
         if (parsed.operands.empty()) throw UsageProblem{"check needs at least one FILE"};
-        for (const std::string& path : parsed.operands) checkFile(path, reading, run, unreadable);
+        for (const std::string& path : parsed.operands) checkFile(path, reading, run);
       });
-  return unreadable ? kUsageError : status;
 }
 
 }  // namespace kestran::files

@@ -59,6 +59,11 @@ void CommandRun::finding(std::string_view message) {
   found_ = true;
 }
 
+void CommandRun::refusal(std::string_view message) {
+  say(message);
+  refused_ = true;
+}
+
 void CommandRun::checkFinding(std::string_view file, const Finding& found, Stream to, bool counts) {
   const std::string line = findingLine(file, found);
   if (to == Stream::Output) {

@@ -40,12 +40,15 @@ class CommandRun {
   void note(std::string_view message);
   // The same for a finding, which makes the status 1.
   void finding(std::string_view message);
+  // The same for a refusal of one of many inputs (check goes on with the next), which makes the
+  // status 2.
+  void refusal(std::string_view message);
   // A finding of check, "FILE:LINE: message", to standard output or standard error; it makes the
   // status 1 unless it is a note or `counts` is false.
   enum class Stream { Output, Errors };
   void checkFinding(std::string_view file, const Finding& found, Stream to, bool counts = true);
 
-  int status() const { return found_ ? kFindings : kClean; }
+  int status() const { return refused_ ? kUsageError : found_ ? kFindings : kClean; }
 
  private:
   std::string command_;
@@ -54,6 +57,7 @@ class CommandRun {
   std::string destination_;
   InPlace inPlace_ = InPlace::Refused;
   bool found_ = false;
+  bool refused_ = false;
 };
 
 // A command's own work: reads its options (a bad one is a UsageProblem), then does its work on the
