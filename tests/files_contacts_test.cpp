@@ -39,7 +39,8 @@ std::vector<ExportCase> exportCases() {
         "{Name Suffix}|{Organization Name}|{Address 1 - Formatted}'",
         "the town line follows the postal order of each address's country; without a country known: "
         "\"Town, Region Postcode\"",
-        "salutation: --salutation 'Dear {Given Name} {Family Name}:'",
+        "salutation: by each row's title and name (\"Dear Ms. Able:\", else \"Dear Ann Able:\"); one form for "
+        "every row: --salutation 'Dear {Given Name} {Family Name}:'",
         "row 5: \"Ł\" has no code page 437 form: written as \"L\"",
         "row 5: \"ł\" has no code page 437 form: written as \"l\"",
         "row 6: the salutation's cells are empty: written as \"Dear Sir or Madam:\"",
@@ -67,7 +68,8 @@ std::vector<ExportCase> exportCases() {
         "{Other City}, {Other State} {Other Postal Code}|{Other Country/Region}'",
         "the town line follows the postal order of each address's country; without a country known: "
         "\"Town, Region Postcode\"",
-        "salutation: --salutation 'Dear {First Name} {Last Name}:'",
+        "salutation: by each row's title and name (\"Dear Ms. Able:\", else \"Dear Ann Able:\"); one form for "
+        "every row: --salutation 'Dear {First Name} {Last Name}:'",
         "1 row without a postal address left out: row 4"},
        {// The business address whole, though the row has a home address too.
         {{"Dr. Dana Drew", "Lakeside Clinic", "Wing B, Suite 210", "300 Shore Drive", "Duluth, MN 55802",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "console/message_text.h"
 #include "files/cli/command_line.h"
 #include "files/io/files_error.h"
 
@@ -32,6 +33,12 @@ constexpr std::string_view kListExport =
     "the columns are those kestran-files export writes: each row is an entry as it stood in its list";
 constexpr std::string_view kLinesOption = "--lines ";
 constexpr std::string_view kSalutationOption = "salutation: --salutation ";
+constexpr std::string_view kTitledSalutations =
+    "salutation: by each row's title and name (\"Dear Ms. Able:\", else \"Dear Ann Able:\"); one form for "
+    "every row: --salutation {}";
+constexpr std::string_view kGermanSalutations =
+    "salutation: in German, by each row's title and name (\"Sehr geehrte Frau Muster,\", \"Sehr geehrter "
+    "Herr Muster,\", else \"Guten Tag Erika Muster,\"); one form for every row: --salutation {}";
 constexpr std::string_view kNumberColumn = "number";
 constexpr std::string_view kLineColumn = "line ";
 constexpr std::string_view kSalutationColumn = "salutation";
@@ -507,8 +514,14 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
       layout.defaultSalutation = plainSalutation(header, layout.choices);
     }
     if (!salutation && !lines && layout.defaultSalutation) {
-      layout.description.push_back(std::string(kSalutationOption) +
-                                   shellQuoted(layout.defaultSalutation->text()));
+      // A title or German columns make each row's salutation by its title, which no template says.
+      if (!layout.titleColumns.empty() || m.german) {
+        layout.description.push_back(filledInOrder(
+            m.german ? kGermanSalutations : kTitledSalutations, {shellQuoted(layout.defaultSalutation->text())}));
+      } else {
+        layout.description.push_back(std::string(kSalutationOption) +
+                                     shellQuoted(layout.defaultSalutation->text()));
+      }
     }
   }
 
