@@ -51,17 +51,18 @@ std::size_t breakPoint(std::string_view line, std::size_t room) {
   return best;
 }
 
-// How much of a line (in UTF-8 bytes, whole characters) is written in at most `room` bytes: nearly
-// every character takes one, a transliterated one may take more.
+// How much of a line (in UTF-8 bytes, whole characters) is written in at most `room` bytes: a
+// character code page 437 lacks may be written in more than one.
 std::size_t writtenWithin(std::string_view line, std::size_t room, ListText& text) {
-  std::size_t wanted = room;
-  for (;;) {
-    std::size_t end = 0;
-    for (std::size_t count = 0; end < line.size() && count < wanted; ++count) end = nextCharacter(line, end);
-    const std::size_t size = text.silently(line.substr(0, end)).size();
-    if (size <= room || wanted <= 1) return end == 0 ? nextCharacter(line, 0) : end;
-    wanted = std::min(wanted - 1, wanted * room / size);
+  std::size_t end = 0;
+  for (std::size_t size = 0; end < line.size();) {
+    const std::size_t next = nextCharacter(line, end);
+    const auto byte = static_cast<unsigned char>(line[end]);
+    size += byte < 0x80 ? 1 : text.silently(line.substr(end, next - end)).size();
+    if (size > room) break;
+    end = next;
   }
+  return end == 0 ? nextCharacter(line, 0) : end;
 }
 
 }  // namespace
