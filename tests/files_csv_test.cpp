@@ -371,6 +371,37 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
   }
 }
 
+// What a file holds reaches the terminal only as text: a control character in a column name or a
+// cell that a note or refusal quotes is shown as \xNN, so that it can neither retitle the window nor
+// clear the screen.
+TEST(FilesImport, MessagesShowTheControlCharactersTheyQuote) {
+  EXPECT_EQ(refusal("Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n", {}),
+            "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
+            "are: Who\\x1b]0;PWNED\\x07, Email; name the address lines with --lines, for example --lines "
+            "'{Who\\x1b]0;PWNED\\x07}|{Email}'");
+  EXPECT_EQ(refusal("Name,Street\r\nAnn,1 Oak\r\n", withLines("{Name}|{Str\x1B[2Jeet}")),
+            "no column is named \"Str\\x1b[2Jeet\"");
+  // DEL is a character of code page 437, kept in the list, and shown in the note that quotes it.
+  const ImportResult kept = importCsv("Name\x1B[31m,Street\r\nAnn,\"1 Oak\n7 Elm\x7F *\"\r\n", {});
+  // A name column that a control character makes unknown is greeted, but not taken as the name.
+  EXPECT_EQ(kept.list, crlf({"1*", "1 Oak", "7 Elm\x7F", "-", "Dear Ann:"}));
+  EXPECT_EQ(kept.notes, (std::vector<std::string>{
+                            "the columns are address columns recognised by their names; the entries take these "
+                            "lines:",
+                            "address: --lines '{Street}'",
+                            "salutation: --salutation 'Dear {Name\\x1b[31m}:'",
+                            "row 2: the line \"7 Elm\\x7f *\" would be taken as an entry's header: written as "
+                            "\"7 Elm\\x7f\"",
+                        }));
+  // The command's standard error holds no escape at all.
+  TempDir dir;
+  dir.write("who.csv", "Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n");
+  const kestran::testing::FilesRun run = kestran::testing::runFiles({"import", "who.csv"}, dir.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("Who\\x1b]0;PWNED\\x07"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
+}
+
 // Cells that would be read otherwise than they were meant: each is made harmless with a note naming
 // its row, and the list written has no finding.
 TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
