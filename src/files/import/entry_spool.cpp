@@ -8,6 +8,19 @@ namespace {
 
 // Each entry waits in the file behind a record head: whether it is to be numbered, and its size.
 constexpr std::size_t kRecordHead = 5;
+constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+
+struct Head {
+  bool numbered;
+  std::uint32_t size;
+};
+
+Head headOf(std::string_view head) {
+  std::uint32_t size = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    size |= static_cast<std::uint32_t>(static_cast<unsigned char>(head[1 + i])) << (8 * i);
+  return {head[0] == '1', size};
+}
 
 }  // namespace
 
@@ -31,20 +44,32 @@ void EntrySpool::keep(std::string_view bytes, bool numbered, std::string key) {
 }
 
 EntrySpool::Record EntrySpool::recordAt(std::uint64_t offset) {
-  const std::string head = file_.read(offset, kRecordHead);
-  std::uint32_t size = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    size |= static_cast<std::uint32_t>(static_cast<unsigned char>(head[1 + i])) << (8 * i);
-  return {head[0] == '1', file_.read(offset + kRecordHead, size), offset + kRecordHead + size};
+  const Head head = headOf(file_.read(offset, kRecordHead));
+  return {head.numbered, file_.read(offset + kRecordHead, head.size)};
 }
 
 void EntrySpool::forEach(const std::function<void(bool numbered, std::string_view bytes)>& give) {
   if (!sorted_) {
-    std::uint64_t offset = 0;
+    // In file order the records are read a large block at a time, not two reads each.
+    std::string block;
+    std::size_t at = 0;
+    std::uint64_t next = 0;  // where the block after this one starts
+    const auto have = [&](std::size_t bytes) {
+      if (block.size() - at >= bytes) return;
+      block.erase(0, at);
+      at = 0;
+      const std::size_t wanted = std::max(bytes - block.size(), kReadBlock);
+      const std::size_t reading = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size_ - next));
+      block += file_.read(next, reading);
+      next += reading;
+    };
     for (std::uint64_t i = 0; i < kept_; ++i) {
-      const Record record = recordAt(offset);
-      give(record.numbered, record.bytes);
-      offset = record.next;
+      have(kRecordHead);
+      const Head head = headOf(std::string_view(block).substr(at, kRecordHead));
+      at += kRecordHead;
+      have(head.size);
+      give(head.numbered, std::string_view(block).substr(at, head.size));
+      at += head.size;
     }
     return;
   }

@@ -30,7 +30,6 @@ class EntrySpool {
   struct Record {
     bool numbered;
     std::string bytes;
-    std::uint64_t next;  // where the next record starts
   };
   Record recordAt(std::uint64_t offset);
   std::uint64_t add(std::string_view bytes);
