@@ -59,10 +59,13 @@ bool EntryNumbering::collides(double first, double count) const {
   return lowestAhead_ <= first + count;
 }
 
-double EntryNumbering::firstOf(std::uint64_t entries, bool keepNumbers, std::vector<std::string>& advice) const {
+void EntryNumbering::admit(std::uint64_t entries) {
   if (entries > static_cast<std::uint64_t>(kHighestEntryNumber)) {
     throw FilesError{filled(kTooManyEntries, {{"ENTRIES", std::to_string(entries)}})};
   }
+}
+
+double EntryNumbering::firstOf(std::uint64_t entries, bool keepNumbers, std::vector<std::string>& advice) const {
   const double count = static_cast<double>(entries);
   const double highest = static_cast<double>(kHighestEntryNumber);
   const double first = static_cast<double>(firstNumber_.value_or(1));

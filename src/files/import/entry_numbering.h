@@ -26,9 +26,11 @@ class EntryNumbering {
   void noteLeadingNumber(std::string_view written, std::string_view line);
   // One more entry to be numbered is written.
   void countNumbered() { ++numberedSoFar_; }
+  // Refuses an entry past the most a list can number, as soon as it comes.
+  static void admit(std::uint64_t entries);
 
-  // The number of the first of `entries` entries. More entries than a list can number, and numbers
-  // carried past kHighestEntryNumber from --first-number, are FilesErrors. The note of a start
+  // The number of the first of `entries` entries. Numbers carried past kHighestEntryNumber from
+  // --first-number are a FilesError. The note of a start
   // above the house numbers goes to the notes; how to mend what a check will find, to `advice`.
   // `keepNumbers`: the entries keep the numbers of a list export.
   double firstOf(std::uint64_t entries, bool keepNumbers, std::vector<std::string>& advice) const;

@@ -1,6 +1,11 @@
 #include "files/import/entry_spool.h"
 
 #include <algorithm>
+#include <new>
+
+#include "console/message_text.h"
+#include "files/import/memory_budget.h"
+#include "files/io/files_error.h"
 
 namespace kestran::files {
 
@@ -9,6 +14,11 @@ namespace {
 // Each entry waits in the file behind a record head: whether it is to be numbered, and its size.
 constexpr std::size_t kRecordHead = 5;
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+constexpr std::size_t kSortedAtOnce = 4096;
+
+constexpr std::string_view kNoMemoryToSort =
+    "{PLACE}: the keys of {COUNT} entries fill the memory this process may use, and --sort keeps each entry's "
+    "key and about 50 bytes more until the last row: allow it more (ulimit -v) or sort the list afterwards";
 
 struct Head {
   bool numbered;
@@ -31,7 +41,7 @@ std::uint64_t EntrySpool::add(std::string_view bytes) {
   return offset;
 }
 
-void EntrySpool::keep(std::string_view bytes, bool numbered, std::string key) {
+void EntrySpool::keep(std::string_view bytes, bool numbered, std::string key, const std::string& place) {
   // A row holds at most kRowByteLimit bytes, so an entry's size fits.
   const auto size = static_cast<std::uint32_t>(bytes.size());
   std::string head(kRecordHead, '\0');
@@ -40,7 +50,21 @@ void EntrySpool::keep(std::string_view bytes, bool numbered, std::string key) {
   const std::uint64_t offset = add(head);
   add(bytes);
   ++kept_;
-  if (sorted_) sortedEntries_.push_back({offset, numbered, std::move(key)});
+  if (!sorted_) return;
+  // The keys stay in memory until the last row. The vector grows to twice its size, which the
+  // memory the process may use must hold beside it.
+  const auto refuse = [&] {
+    return FilesError{filled(kNoMemoryToSort, {{"PLACE", place}, {"COUNT", std::to_string(kept_)}})};
+  };
+  if (sortedEntries_.size() == sortedEntries_.capacity() &&
+      !memoryAllows(2 * std::max<std::size_t>(sortedEntries_.capacity(), kSortedAtOnce) * sizeof(Sorted))) {
+    throw refuse();
+  }
+  try {
+    sortedEntries_.push_back({offset, numbered, std::move(key)});
+  } catch (const std::bad_alloc&) {
+    throw refuse();
+  }
 }
 
 EntrySpool::Record EntrySpool::recordAt(std::uint64_t offset) {

@@ -18,8 +18,9 @@ class EntrySpool {
   explicit EntrySpool(bool sorted) : sorted_(sorted) {}
 
   // Keeps an entry's bytes. `numbered`: its header is written when its number is known; without,
-  // the bytes begin with its own. A file that cannot be written (a full disk) is a FilesError.
-  void keep(std::string_view bytes, bool numbered, std::string key);
+  // the bytes begin with its own. A file that cannot be written (a full disk), and keys to sort
+  // that the memory the process may use cannot hold, are FilesErrors naming the entry's `place`.
+  void keep(std::string_view bytes, bool numbered, std::string key, const std::string& place);
   std::uint64_t count() const { return kept_; }
 
   // Each entry in the list's order: for --sort, those with their own header first, then by key,

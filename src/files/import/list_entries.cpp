@@ -77,6 +77,7 @@ void ListEntries::writeReturnAddress(const std::vector<std::string>& given, cons
 
 void ListEntries::writeEntry(const std::string& header, const std::vector<std::string>& lines,
                              const std::string& salutation, std::string key) {
+  EntryNumbering::admit(spool_.count() + 1);
   std::string bytes;
   if (!header.empty()) bytes = encodedLine(header);
   for (const std::string& line : lines) bytes += textLine(line);
@@ -88,7 +89,7 @@ void ListEntries::writeEntry(const std::string& header, const std::vector<std::s
   } else {
     bytes += textLine(readable);
   }
-  spool_.keep(bytes, header.empty(), std::move(key));
+  spool_.keep(bytes, header.empty(), std::move(key), text_.place());
   if (header.empty()) numbering_.countNumbered();
 }
 
