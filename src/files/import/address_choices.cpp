@@ -26,7 +26,9 @@ std::string kindName(const AddressColumns& a) {
 
 // The town, region and postcode lines in one postal order.
 std::vector<std::string> townLines(const Row& header, const AddressColumns& a, PostalOrder order) {
-  const auto part = [&](const std::optional<std::size_t>& c) { return c ? braced(header, *c) : std::string(); };
+  const auto part = [&](const std::optional<std::size_t>& c) {
+    return c ? braced(header, *c) : std::string();
+  };
   const auto joined = [](std::initializer_list<std::string> pieces, std::string_view between) {
     std::string text;
     for (const std::string& piece : pieces) {
@@ -152,7 +154,8 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
   const PostalOrder order = choice.countryColumn ? postalOrderOf(cellOf(row, *choice.countryColumn), language)
                                                  : defaultOrder(language);
   std::optional<std::string> name;
-  const auto& nameLine = withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
+  const auto& nameLine =
+      withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
   if (nameLine) name = nameLine->fill(row);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
   // The company goes on a business address, and on any address that names no person.

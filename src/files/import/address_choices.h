@@ -36,7 +36,8 @@ struct AddressChoice {
 enum class AddressWanted { Default, Business, Home, Other };
 
 // The choice of an address's columns, with `whole` the one of its whole address in one cell.
-AddressChoice addressChoice(const Row& header, const Meanings& meanings, const AddressColumns& address, bool whole);
+AddressChoice addressChoice(const Row& header, const Meanings& meanings, const AddressColumns& address,
+                            bool whole);
 
 // The postal order of an address without a known country.
 PostalOrder defaultOrder(ColumnLanguage language);

@@ -38,7 +38,8 @@ ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const Byt
   const bool keepNumbers = layout.listExport && !options.firstNumber && !sorted;
   ExportRows exportRows(keepNumbers);
 
-  if (!options.returnAddress.empty()) entries.writeReturnAddress(options.returnAddress, std::string(kReturnOption));
+  if (!options.returnAddress.empty())
+    entries.writeReturnAddress(options.returnAddress, std::string(kReturnOption));
   const auto take = [&](Row& row, std::size_t number) {
     text.startPlace(rowName(number));
     noteFieldCount(row, header.names.size(), text);

@@ -6,8 +6,8 @@
 #include <array>
 #include <deque>
 
-#include "files/io/encodings.h"
 #include "console/message_text.h"
+#include "files/io/encodings.h"
 #include "files/io/files_error.h"
 
 namespace kestran::files {

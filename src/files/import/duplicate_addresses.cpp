@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::string_view kNoMemoryLeft =
     "{ROW}: the addresses of {COUNT} entries fill the memory this process may use, and import keeps about "
-    "32 bytes of each to find the duplicates among them: allow it more (ulimit -v) or import the file in parts";
+    "32 bytes of each to find the duplicates among them: allow it more (ulimit -v) or import the file in "
+    "parts";
 
 // The text with capitals A to Z made small and blank runs made one: how two addresses are compared.
 std::string comparable(const std::vector<std::string>& lines) {

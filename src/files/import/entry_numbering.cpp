@@ -65,7 +65,8 @@ void EntryNumbering::admit(std::uint64_t entries) {
   }
 }
 
-double EntryNumbering::firstOf(std::uint64_t entries, bool keepNumbers, std::vector<std::string>& advice) const {
+double EntryNumbering::firstOf(std::uint64_t entries, bool keepNumbers,
+                               std::vector<std::string>& advice) const {
   const double count = static_cast<double>(entries);
   const double highest = static_cast<double>(kHighestEntryNumber);
   const double first = static_cast<double>(firstNumber_.value_or(1));

@@ -17,7 +17,8 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 constexpr std::size_t kSortedAtOnce = 4096;
 
 constexpr std::string_view kNoMemoryToSort =
-    "{PLACE}: the keys of {COUNT} entries fill the memory this process may use, and --sort keeps each entry's "
+    "{PLACE}: the keys of {COUNT} entries fill the memory this process may use, and --sort keeps each "
+    "entry's "
     "key and about 50 bytes more until the last row: allow it more (ulimit -v) or sort the list afterwards";
 
 struct Head {

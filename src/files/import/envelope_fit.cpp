@@ -132,7 +132,8 @@ void fitLinesToEnvelope(std::vector<std::string>& lines, ListText& text, bool me
     }
     if (broken) text.note(kBrokenForEnvelope, line);
     // Measured as written: a character code page 437 lacks may take more than one.
-    if (text.silently(rest).size() > kEnvelopeLineRoom) text.note(mend ? kTooLongToBreak : kKeptAsItStood, rest);
+    if (text.silently(rest).size() > kEnvelopeLineRoom)
+      text.note(mend ? kTooLongToBreak : kKeptAsItStood, rest);
     fitted.emplace_back(rest);
   }
   lines = std::move(fitted);

@@ -45,8 +45,8 @@ void ExportRows::import(const Row& row, std::size_t rowNumber, RowStages& stages
   const std::string written = header(number, stages.text);
   fitLinesToEnvelope(lines, stages.text, false);
   isRepeated(lines, rowNumber, stages, false);
-  std::string salutation =
-      stages.layout.salutation ? salutationOf(stages.layout, row, stages.text) : cellOf(row, columns.salutation);
+  std::string salutation = stages.layout.salutation ? salutationOf(stages.layout, row, stages.text)
+                                                    : cellOf(row, columns.salutation);
   std::string key;
   if (stages.options.order == EntryOrder::Name) key = lowered(lines.empty() ? std::string() : lines.front());
   stages.entries.writeEntry(written, lines, oneLine(std::move(salutation)), std::move(key));

@@ -15,7 +15,8 @@ constexpr std::size_t kHeaderSearchRows = 20;  // rows looked at for the header 
 constexpr std::string_view kNoHeaderRow = "the CSV holds no header row naming its columns";
 constexpr std::string_view kSeparatedAsSepLineSays =
     "the fields are separated by {SEPARATOR}, as the first line \"sep=\" says";
-constexpr std::string_view kSeparatedAsInHeaderRow = "the fields are separated by {SEPARATOR}, as in the header row";
+constexpr std::string_view kSeparatedAsInHeaderRow =
+    "the fields are separated by {SEPARATOR}, as in the header row";
 constexpr std::string_view kHeaderRowFound =
     "the header row is row {ROW}, on line {LINE}: the lines before it are passed over";
 
@@ -25,9 +26,9 @@ void sayHowFieldsAreSeparated(const CsvRows& rows, const NoteSink& note) {
   const std::string name = separator == ';'    ? "semicolons"
                            : separator == '\t' ? "tabs"
                                                : "\"" + visibleText(std::string(1, separator)) + "\"";
-  note(filled(rows.separatorOrigin() == SeparatorOrigin::SepLine ? kSeparatedAsSepLineSays
-                                                                  : kSeparatedAsInHeaderRow,
-              {{"SEPARATOR", name}}));
+  note(filled(
+      rows.separatorOrigin() == SeparatorOrigin::SepLine ? kSeparatedAsSepLineSays : kSeparatedAsInHeaderRow,
+      {{"SEPARATOR", name}}));
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ HeaderRow findHeaderRow(CsvRows& rows, const std::optional<std::string>& lines) 
 void noteHeaderRow(const CsvRows& rows, const HeaderRow& header, const NoteSink& note) {
   sayHowFieldsAreSeparated(rows, note);
   if (header.afterOtherRows) {
-    note(filled(kHeaderRowFound, {{"ROW", std::to_string(header.row)}, {"LINE", std::to_string(header.line)}}));
+    note(filled(kHeaderRowFound,
+                {{"ROW", std::to_string(header.row)}, {"LINE", std::to_string(header.line)}}));
   }
 }
 

@@ -17,7 +17,7 @@ namespace kestran::files {
 struct HeaderRow {
   Row names;
   std::size_t row = 1;
-  std::uint64_t line = 1;      // as an editor counts lines
+  std::uint64_t line = 1;       // as an editor counts lines
   bool afterOtherRows = false;  // the rows of a preamble before it
   // The rows read after it while looking for it, with their numbers: the first entries.
   std::vector<std::pair<Row, std::size_t>> rowsAfter;

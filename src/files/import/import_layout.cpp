@@ -15,7 +15,8 @@ constexpr std::string_view kNoAddressColumns =
     "{}; name the address lines with --lines, for example --lines {}";
 // What the columns are, as the description's sentences begin.
 constexpr std::string_view kWebMail = "the columns are those of a web mail contact export";
-constexpr std::string_view kWebMailGerman = "the columns are those of a web mail contact export, with German names";
+constexpr std::string_view kWebMailGerman =
+    "the columns are those of a web mail contact export, with German names";
 constexpr std::string_view kDesktopMail = "the columns are those of a desktop mail client's contact export";
 constexpr std::string_view kDesktopMailGerman =
     "the columns are those of a desktop mail client's contact export, with German names";
@@ -25,7 +26,8 @@ constexpr std::string_view kFirmAndContact =
 constexpr std::string_view kByName = "the columns are address columns recognised by their names";
 constexpr std::string_view kByNameGerman =
     "the columns are address columns recognised by their names, with German names";
-constexpr std::string_view kFirstOfThese = "{}; each entry takes the first of these addresses that its row has:";
+constexpr std::string_view kFirstOfThese =
+    "{}; each entry takes the first of these addresses that its row has:";
 constexpr std::string_view kTheseLines = "{}; the entries take these lines:";
 constexpr std::string_view kChoiceLines = "{}: --lines {}";
 constexpr std::string_view kCountryOrder =
@@ -64,7 +66,8 @@ std::string linesOption(const AddressChoice& choice) {
     for (const AddressTemplate& line : choice.companyLines) lines.push_back(&line);
   }
   if (choice.companyAbove && name) lines.push_back(name);
-  for (const AddressTemplate& line : choice.placeLines[static_cast<std::size_t>(defaultOrder(choice.language))])
+  for (const AddressTemplate& line :
+       choice.placeLines[static_cast<std::size_t>(defaultOrder(choice.language))])
     lines.push_back(&line);
   return shellQuoted(templatesText(lines));
 }
@@ -113,7 +116,9 @@ std::string refusal(const Row& header, const Meanings& m) {
 
 std::optional<ListExportColumns> listExportColumns(const Row& header) {
   if (header.size() < 2) return std::nullopt;
-  const auto is = [&](std::size_t column, std::string_view name) { return lowered(trimmed(header[column])) == name; };
+  const auto is = [&](std::size_t column, std::string_view name) {
+    return lowered(trimmed(header[column])) == name;
+  };
   if (!is(0, kNumberColumn) || !is(header.size() - 1, kSalutationColumn)) return std::nullopt;
   ListExportColumns columns;
   columns.salutation = header.size() - 1;
@@ -187,7 +192,8 @@ void chooseAddresses(const Row& header, const Meanings& m, AddressWanted wanted,
   layout.description.push_back(
       filledInOrder(layout.choices.size() > 1 ? kFirstOfThese : kTheseLines, {std::string(shapeOf(m))}));
   for (const AddressChoice& choice : layout.choices) {
-    layout.description.push_back(filledInOrder(kChoiceLines, {choice.name, visibleText(linesOption(choice))}));
+    layout.description.push_back(
+        filledInOrder(kChoiceLines, {choice.name, visibleText(linesOption(choice))}));
   }
   if (std::any_of(layout.choices.begin(), layout.choices.end(),
                   [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {

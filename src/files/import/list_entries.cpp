@@ -20,7 +20,8 @@ constexpr std::string_view kReturnWordSalutation =
     "{}: the salutation \"RET\" would be taken for the start of the RET entry: written as \"{}\"";
 constexpr std::string_view kReturnMovedFirst =
     "{}: the RET entry put first in the list, where envelopes with the return address reach every entry";
-constexpr std::string_view kSecondReturnLeftOut = "{}: a second RET entry left out: the program reads only the first";
+constexpr std::string_view kSecondReturnLeftOut =
+    "{}: a second RET entry left out: the program reads only the first";
 constexpr std::string_view kHeaderLike =
     "{}: the line \"{}\" would be taken as an entry's header: written as \"{}\"";
 
@@ -50,10 +51,11 @@ std::string oneLine(std::string text) {
 
 void ListEntries::leaveOutTerminators(std::vector<std::string>& lines) {
   // As written: a character code page 437 lacks may be written as nothing.
-  if (std::erase_if(lines, [&](const std::string& line) { return text_.silently(line) == kTerminatorLine; }) > 0)
-    text_.note(kTerminatorLeftOut);
-  if (std::erase_if(lines, [&](const std::string& line) { return readsAsReturnAddress(text_.silently(line)); }) >
+  if (std::erase_if(lines, [&](const std::string& line) { return text_.silently(line) == kTerminatorLine; }) >
       0)
+    text_.note(kTerminatorLeftOut);
+  if (std::erase_if(lines,
+                    [&](const std::string& line) { return readsAsReturnAddress(text_.silently(line)); }) > 0)
     text_.note(kReturnWordLeftOut);
 }
 

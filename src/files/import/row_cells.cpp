@@ -12,7 +12,8 @@ constexpr std::string_view kFewerFields =
 constexpr std::string_view kMoreFields =
     "{} has {} where the header row has {}: the fields past the last column are left out";
 constexpr std::string_view kNulLeftOut = "{}: a NUL byte in a cell: left out";
-constexpr std::string_view kCtrlZLeftOut = "{}: a Ctrl-Z in a cell, where the program would end the list: left out";
+constexpr std::string_view kCtrlZLeftOut =
+    "{}: a Ctrl-Z in a cell, where the program would end the list: left out";
 constexpr std::string_view kControlLeftOut = "{}: a control character ({}) in a cell: left out";
 
 }  // namespace
