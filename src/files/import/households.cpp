@@ -65,25 +65,24 @@ std::string householdNameLine(const std::vector<PersonName>& people, ColumnLangu
   return found == forms.end() ? forms.back() : *found;
 }
 
-bool Households::add(const Key& key, std::size_t row, const PersonName& person, std::uint64_t entry,
-                     std::size_t nameLines) {
+bool Households::add(std::optional<std::size_t> firstRow, std::size_t row, const PersonName& person,
+                     std::uint64_t entry, std::size_t nameLines) {
   constexpr std::size_t kRowsNamed = 10;
   if (!merge_) {
-    const auto [at, added] = at_.try_emplace(key, row);
-    if (!added) {
-      if (bool& counted = counted_[key]; !counted) {
-        counted = true;
-        ++sharedCount_;
-        if (sharedFirstRows_.size() < kRowsNamed) sharedFirstRows_.push_back(at->second);
-      }
+    if (firstRow && !counted_[*firstRow]) {
+      counted_[*firstRow] = true;
+      ++sharedCount_;
+      if (sharedFirstRows_.size() < kRowsNamed) sharedFirstRows_.push_back(*firstRow);
     }
     return false;
   }
-  const auto [at, added] = at_.try_emplace(key, households_.size());
-  if (added) {
+  if (!firstRow) {
+    at_.emplace(row, households_.size());
     households_.push_back(Household{entry, nameLines, {row}, {person}});
     return false;
   }
+  const auto at = at_.find(*firstRow);
+  if (at == at_.end()) return false;  // its first row made no entry of a person
   Household& household = households_[at->second];
   household.rows.push_back(row);
   household.people.push_back(person);

@@ -34,8 +34,6 @@ std::string householdNameLine(const std::vector<PersonName>& people, ColumnLangu
 // counted, for the note that names the option.
 class Households {
  public:
-  using Key = std::pair<std::uint64_t, std::uint64_t>;  // a fingerprint of the address as compared
-
   explicit Households(bool merge) : merge_(merge) {}
 
   struct Household {
@@ -45,10 +43,11 @@ class Households {
     std::vector<PersonName> people;
   };
 
-  // A row whose address, without the name, has this key. Returns true when the row joins an entry
-  // made before (only with merging): it makes no entry of its own. Otherwise the row makes `entry`,
-  // its name taking `nameLines` lines.
-  bool add(const Key& key, std::size_t row, const PersonName& person, std::uint64_t entry, std::size_t nameLines);
+  // A row whose address, without the name, `firstRow` had first (none: it is the first). Returns
+  // true when the row joins an entry made before (only with merging): it makes no entry of its own.
+  // Otherwise the row makes `entry`, its name taking `nameLines` lines.
+  bool add(std::optional<std::size_t> firstRow, std::size_t row, const PersonName& person, std::uint64_t entry,
+           std::size_t nameLines);
 
   // With merging: the households of more than one person, in the order of their first rows.
   std::vector<const Household*> shared() const;
@@ -57,13 +56,10 @@ class Households {
   const std::vector<std::size_t>& sharedFirstRows() const { return sharedFirstRows_; }
 
  private:
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const { return static_cast<std::size_t>(k.first ^ (k.second * 31)); }
-  };
   bool merge_;
-  std::vector<Household> households_;  // with merging
-  std::unordered_map<Key, std::size_t, KeyHash> at_;  // to a household, or (without merging) to a first row
-  std::unordered_map<Key, bool, KeyHash> counted_;    // without merging: the address is counted
+  std::vector<Household> households_;                   // with merging, one for each address
+  std::unordered_map<std::size_t, std::size_t> at_;     // a first row to its household
+  std::unordered_map<std::size_t, bool> counted_;       // without merging: the first rows counted
   std::uint64_t sharedCount_ = 0;
   std::vector<std::size_t> sharedFirstRows_;
 };
