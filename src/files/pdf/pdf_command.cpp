@@ -14,7 +14,9 @@
 namespace kestran::files {
 
 const char* const kPdfUsage =
-    "usage: kestran-files pdf [--paper NAME] [--lines N] [-o FILE] [FILE]\n"
+    "usage: kestran-files pdf [--paper NAME] [--lines N] [--window NAME] [--shift X,Y]\n"
+    "                         [-o FILE] [FILE]\n"
+    "       kestran-files pdf --calibration [--paper NAME] [--shift X,Y] [-o FILE]\n"
     "\n"
     "Makes a PDF of printed output: FILE (such as printer.txt) or standard input,\n"
     "in code page 437 with CR LF line ends, as KESTRAN prints. A page for each\n"
@@ -32,6 +34,20 @@ const char* const kPdfUsage =
     "                   c6      162 x 114 mm envelope, 26 lines\n"
     "                   c5      229 x 162 mm envelope, 38 lines\n"
     "  --lines N      N lines to a page instead, at most the paper's lines\n"
+    "  --window NAME  moves each page so that a letter's address, printed with the\n"
+    "                 guide's answers (line 13 from column 6), lies in a window:\n"
+    "                   din5008-a  A4, DIN 5008 form A: 20 to 105 mm from the left,\n"
+    "                              44.7 to 72 mm from the top, up to 6 lines of 33\n"
+    "                   din5008-b  A4, DIN 5008 form B: 62.7 to 90 mm from the top\n"
+    "                   us10       US letter folded in thirds in a #10 window\n"
+    "                              envelope, 1/8 in clear: up to 5 lines of 41\n"
+    "                 the window's paper is the default; an address taller or\n"
+    "                 wider than the window is named by its page and first line\n"
+    "  --shift X,Y    moves every page X mm right and Y mm down (negative: left,\n"
+    "                 up), for a printer's offset; added to --window's move\n"
+    "  --calibration  a page of the paper with rulers in mm and inches along its\n"
+    "                 edges and the outlines of its address zones: printed, it\n"
+    "                 tells the --shift your printer needs\n"
     "  -o, --output FILE\n"
     "                 the PDF to FILE instead of standard output; a \"#\" in its\n"
     "                 name becomes the lowest number from 1 that names no file\n"
@@ -42,7 +58,14 @@ const char* const kPdfUsage =
     "  KESTRAN_PRINTER='|kestran-files pdf --paper a4 | lp -d QUEUE'\n"
     "  KESTRAN_PRINTER='|kestran-files pdf --paper a4 -o job-#.pdf'\n"
     "\n"
-    "Exit status: 0 written; 1 written, with lines wider than the paper cut off;\n"
+    "With --window or --shift, a line that passes the printer's margin of 5 mm is\n"
+    "named with the text --width to wrap the letter to. Input of whole pages of\n"
+    "another sheet (66 lines of letter, 84 of legal, 70 of a4) that are not whole\n"
+    "pages of the paper asked for is told, naming the paper it fits.\n"
+    "\n"
+    "Exit status: 0 written; 1 written, with lines wider than the paper cut off,\n"
+    "an address outside its window, a line past the printer's margin or pages of\n"
+    "another paper;\n"
     "2 a usage error, or input that is empty or not printed text, when nothing is\n"
     "written.\n";
 
@@ -51,6 +74,12 @@ namespace {
 constexpr std::string_view kUnknownPaper = "unknown paper \"{}\": the papers are {}";
 constexpr std::string_view kBadLines = "--lines takes a whole number of lines from 1, not \"{}\"";
 constexpr std::string_view kTooManyLines = "{} paper holds {} lines at six to the inch, not {}";
+constexpr std::string_view kUnknownWindow = "unknown window \"{}\": the windows are {}";
+constexpr std::string_view kBadShift =
+    "--shift takes X,Y in millimetres, right and down, each from -100 to 100, not \"{}\"";
+constexpr std::string_view kWindowPaper =
+    "the {} window is for {} paper, not {}";
+constexpr std::string_view kCalibrationAlone = "--calibration makes a page of its own: it reads no FILE";
 constexpr std::string_view kOneFile = "pdf takes at most one FILE";
 constexpr std::string_view kStandardInput = "standard input";
 constexpr const char* kStandardInputPath = "/dev/stdin";
@@ -59,24 +88,56 @@ constexpr const char* kStandardInputPath = "/dev/stdin";
 
 int pdfCommand(const std::vector<std::string>& arguments) {
   Paper paper = *paperNamed("letter");
+  bool paperGiven = false;
+  PageLayout layout;
+  bool calibration = false;
   std::string lines;
   std::string output;
   std::string input;
   int linesPerPage = 0;
   try {
     const ParsedArguments parsed =
-        parseArguments("pdf", arguments, {{"paper", true}, {"lines", true}, {"output", true, 'o'}});
+        parseArguments("pdf", arguments,
+                       {{"paper", true},
+                        {"lines", true},
+                        {"window", true},
+                        {"shift", true},
+                        {"calibration", false},
+                        {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
       if (option.name == "paper") {
         const std::optional<Paper> named = paperNamed(option.value);
         if (!named) throw UsageProblem{filledInOrder(kUnknownPaper, {option.value, paperNames()})};
         paper = *named;
+        paperGiven = true;
+      } else if (option.name == "window") {
+        layout.window = windowNamed(option.value);
+        if (!layout.window) throw UsageProblem{filledInOrder(kUnknownWindow, {option.value, windowNames()})};
+      } else if (option.name == "shift") {
+        const auto shift = shiftGiven(option.value);
+        if (!shift) throw UsageProblem{filledInOrder(kBadShift, {option.value})};
+        layout.shiftX = shift->first;
+        layout.shiftY = shift->second;
+        layout.moved = true;
+      } else if (option.name == "calibration") {
+        calibration = true;
       } else if (option.name == "lines") {
         lines = option.value;
       } else {
         output = option.value;
       }
     }
+    if (layout.window) {
+      if (!paperGiven) paper = *paperNamed(layout.window->paper);
+      if (paper.name != layout.window->paper) {
+        throw UsageProblem{filledInOrder(kWindowPaper, {std::string(layout.window->name),
+                                                        std::string(layout.window->paper), std::string(paper.name)})};
+      }
+      layout.shiftX += layout.window->shiftX;
+      layout.shiftY += layout.window->shiftY;
+      layout.moved = true;
+    }
+    if (calibration && !parsed.operands.empty()) throw UsageProblem{std::string(kCalibrationAlone)};
     if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneFile)};
     if (!parsed.operands.empty() && parsed.operands.front() != "-") input = parsed.operands.front();
     linesPerPage = linesOf(paper);
@@ -91,11 +152,25 @@ int pdfCommand(const std::vector<std::string>& arguments) {
             filledInOrder(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
       }
       linesPerPage = given;
+      layout.linesGiven = true;
     }
+    layout.paper = paper;
+    layout.linesPerPage = linesPerPage;
   } catch (const UsageProblem& problem) {
     return usageError(problem.message, kPdfUsage);
   }
   const std::string name = input.empty() ? std::string(kStandardInput) : input;
+  if (calibration) {
+    try {
+      AsideFile made(output);
+      calibrationPdf(paper, layout.shiftX, layout.shiftY, [&](std::string_view bytes) { made.write(bytes); });
+      deliver(made, output);
+    } catch (const FilesError& error) {
+      say(error.message);
+      return kUsageError;
+    }
+    return kClean;
+  }
   try {
     const std::unique_ptr<ByteSource> printed = openHostPath(input.empty() ? kStandardInputPath : input);
     // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
@@ -103,15 +178,13 @@ int pdfCommand(const std::vector<std::string>& arguments) {
     const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
     PrintedPages done;
     try {
-      done = printedPagesToPdf(*printed, paper, linesPerPage, out, input.empty() ? std::string() : input);
+      done = printedPagesToPdf(*printed, layout, out, input.empty() ? std::string() : input);
     } catch (const FilesError& error) {
       throw FilesError{name + ": " + error.message};
     }
     deliver(made, output);
-    if (done.wideLines) {
-      say(name + ": " + *done.wideLines);
-      return kFindings;
-    }
+    for (const std::string& finding : done.findings) say(name + ": " + finding);
+    if (!done.findings.empty()) return kFindings;
   } catch (const FilesError& error) {
     say(error.message);
     return kUsageError;
