@@ -81,8 +81,9 @@ const Command kCommands[] = {
     {"check", checkCommand, kCheckUsage},    {"import", importCommand, kImportUsage},
     {"export", exportCommand, kExportUsage}, {"text", textCommand, kTextUsage},
     {"unws", unwsCommand, kUnwsUsage},
+    {"labels", labelsCommand, kLabelsUsage},
 #ifdef KESTRAN_FILES_PDF
-    {"pdf", pdfCommand, kPdfUsage},          {"labels", labelsCommand, kLabelsUsage},
+    {"pdf", pdfCommand, kPdfUsage},
 #endif
 };
 

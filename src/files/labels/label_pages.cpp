@@ -4,21 +4,17 @@
 #include <cmath>
 
 #include "console/message_text.h"
+#include "files/labels/label_fit.h"
 #include "files/pdf/pdf_document.h"
+#include "files/pdf/printed_pages.h"
 
 namespace kestran::files {
 
 namespace {
 
-constexpr double kInnerAcross = 7.2;  // a tenth of an inch from the label's left and right edges
-constexpr double kInnerDown = 4.5;
 constexpr double kLineHeight = 1.15;  // of the font's size
-constexpr std::string_view kDoesNotFit =
-    "{}: its address of {} lines, the longest {} characters, does not fit a label of {} at {} pt: it is "
-    "printed cut";
-constexpr std::string_view kTooManyLines =
-    "{}: its address of {} lines does not fit a label of {} lines: it is printed cut";
-constexpr std::string_view kLineEnd = "\r\n";
+// A size made to fit exactly may come out a hair too large in floating point.
+constexpr double kHair = 1e-6;
 
 std::string points(double size) {
   const double tenths = std::round(size * 10) / 10;
@@ -28,72 +24,85 @@ std::string points(double size) {
   return text;
 }
 
+// Where a label's text may stand: inside the clearance, and for a round label inside the square the
+// circle less its clearance holds.
+Rectangle textArea(const LabelSheet& sheet, const Rectangle& label) {
+  const double clear = std::max(kLabelClearance, sheet.margin);
+  if (sheet.round) {
+    const double side = (sheet.width - 2 * clear) / std::sqrt(2.0);
+    return {label.x + (label.width - side) / 2, label.y + (label.height - side) / 2, side, side};
+  }
+  return {label.x + clear, label.y + clear, label.width - 2 * clear, label.height - 2 * clear};
+}
+
+// The largest size up to 12 pt at which an address fits its area whole.
+double sizeThatFits(const ListAddress& address, const Rectangle& area, double advance) {
+  double size = kLargestLabelSize;
+  if (address.lines.empty()) return size;
+  size = std::min(size, area.height / (static_cast<double>(address.lines.size()) * kLineHeight));
+  std::size_t longest = 0;
+  for (const std::string& line : address.lines) longest = std::max(longest, printedLength(line));
+  if (longest > 0) size = std::min(size, area.width / (static_cast<double>(longest) * advance));
+  return size;
+}
+
 }  // namespace
 
 int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const LabelSheet& sheet, int start,
-                     const BytesSink& out, const NoteSink& note, const std::string& title) {
+                     double shiftX, double shiftY, const BytesSink& out, const NoteSink& note,
+                     const std::string& title) {
   PdfDocument document(out, title);
-  const int perSheet = sheet.across * sheet.down;
-  const double innerWidth = sheet.width - 2 * kInnerAcross;
-  const double innerHeight = sheet.height - 2 * kInnerDown;
+  const int perSheet = sheet.count();
+  const Rectangle area = textArea(sheet, labelArea(sheet, 0));
+  std::size_t next = 0;
   int place = start;
-  for (const ListAddress* address : addresses) {
-    if (place % perSheet == 0 || document.pages() == 0)
-      document.startPage(sheet.sheetWidth, sheet.sheetHeight);
-    const Rectangle area = labelArea(sheet, place % perSheet);
-    ++place;
-    const auto lineCount = static_cast<double>(address->lines.size());
-    std::size_t longest = 0;
-    for (const std::string& line : address->lines) {
-      longest = std::max(
-          longest, line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1);
-    }
-    if (address->lines.empty()) continue;
+  while (next < addresses.size()) {
+    // The addresses of this sheet, and the one size they are all set at.
+    const std::size_t onSheet = std::min(addresses.size() - next, static_cast<std::size_t>(perSheet - place));
     double size = kLargestLabelSize;
-    size = std::min(size, innerHeight / (lineCount * kLineHeight));
-    if (longest > 0) size = std::min(size, innerWidth / (static_cast<double>(longest) * document.advance()));
-    if (size < kSmallestLabelSize) {
-      size = kSmallestLabelSize;
-      note(filledInOrder(kDoesNotFit, {address->name, std::to_string(address->lines.size()),
-                                       std::to_string(longest), std::string(sheet.label), points(size)}));
-    }
-    // What does not fit is left out, not drawn past the label's edge.
+    for (std::size_t i = next; i < next + onSheet; ++i)
+      size = std::min(size, sizeThatFits(*addresses[i], area, document.advance()));
+    size = std::max(size, kSmallestLabelSize);
     const double lineStep = size * kLineHeight;
-    // A size made to fit exactly may come out a hair too large in floating point.
-    constexpr double kHair = 1e-6;
-    const auto lines =
-        std::min(address->lines.size(), static_cast<std::size_t>(innerHeight / lineStep + kHair));
-    const auto columns = static_cast<std::size_t>(innerWidth / (size * document.advance()) + kHair);
-    // The block of lines stands in the middle of the label's height.
-    const double blockTop = area.y + (sheet.height - static_cast<double>(lines) * lineStep) / 2;
-    const double baseline = (lineStep + (document.ascent() - document.descent()) * size) / 2;
-    for (std::size_t i = 0; i < lines; ++i) {
-      const std::string_view text = std::string_view(address->lines[i]).substr(0, columns);
-      document.showColumns(text, area.x + kInnerAcross,
-                           blockTop + static_cast<double>(i) * lineStep + baseline, size,
-                           size * document.advance());
+    const auto lines = static_cast<std::size_t>(area.height / lineStep + kHair);
+    const auto columns = static_cast<std::size_t>(area.width / (size * document.advance()) + kHair);
+    const std::string at = "at " + points(size) + " pt";
+    document.startPage(sheet.sheetWidth, sheet.sheetHeight);
+    for (std::size_t i = next; i < next + onSheet; ++i, ++place) {
+      const FittedLabel fitted = fitLabel(*addresses[i], lines, columns, at);
+      for (const std::string& said : fitted.notes) note(said);
+      const Rectangle text = textArea(sheet, labelArea(sheet, place));
+      // The block of lines stands in the middle of the label's height.
+      const double blockTop = text.y + (text.height - static_cast<double>(fitted.lines.size()) * lineStep) / 2;
+      const double baseline = (lineStep + (document.ascent() - document.descent()) * size) / 2;
+      for (std::size_t l = 0; l < fitted.lines.size(); ++l) {
+        document.showColumns(fitted.lines[l], text.x + shiftX,
+                             blockTop + static_cast<double>(l) * lineStep + baseline + shiftY, size,
+                             size * document.advance());
+      }
     }
+    next += onSheet;
+    place = 0;
   }
   document.finish();
   return document.pages();
 }
 
-void labelsToText(const std::vector<const ListAddress*>& addresses, int linesPerLabel, const BytesSink& out,
-                  const NoteSink& note) {
-  const auto perLabel = static_cast<std::size_t>(linesPerLabel);
-  std::string label;
-  for (const ListAddress* address : addresses) {
-    if (address->lines.size() > perLabel) {
-      note(filledInOrder(kTooManyLines, {address->name, std::to_string(address->lines.size()),
-                                         std::to_string(linesPerLabel)}));
-    }
-    label.clear();
-    for (std::size_t i = 0; i < perLabel; ++i) {
-      if (i < address->lines.size()) label += address->lines[i];
-      label += kLineEnd;
-    }
-    out(label);
+void labelCalibrationPdf(const LabelSheet& sheet, double shiftX, double shiftY, const BytesSink& out) {
+  PdfDocument document(out, "calibration");
+  document.startPage(sheet.sheetWidth, sheet.sheetHeight);
+  drawRulers(document, sheet.sheetWidth, sheet.sheetHeight, shiftX, shiftY);
+  for (int place = 0; place < sheet.count(); ++place) {
+    Rectangle label = labelArea(sheet, place);
+    label.x += shiftX;
+    label.y += shiftY;
+    document.outline(label, 0.5);
+    Rectangle text = textArea(sheet, labelArea(sheet, place));
+    text.x += shiftX;
+    text.y += shiftY;
+    document.outline(text, 0.2);
   }
+  document.finish();
 }
 
 }  // namespace kestran::files

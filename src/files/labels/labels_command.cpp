@@ -18,23 +18,37 @@
 namespace kestran::files {
 
 const char* const kLabelsUsage =
-    "usage: kestran-files labels [--sheet NAME] [--start ROW,COLUMN]\n"
+    "usage: kestran-files labels [--sheet NAME] [--start ROW,COLUMN] [--shift X,Y]\n"
     "                            [--entries FIRST-LAST] [--return] [-o FILE] LIST\n"
     "       kestran-files labels --text [--label-lines N] [--entries FIRST-LAST]\n"
     "                            [--return] [-o FILE] LIST\n"
-    "       kestran-files labels --sheet list\n"
+    "       kestran-files labels --calibration [--sheet NAME] [--shift X,Y] [-o FILE]\n"
+    "       kestran-files labels --sheet list [FILTER]\n"
     "\n"
     "Makes a PDF of address labels, one label for each entry of the mailing list,\n"
     "in the order of the list, its address read as KESTRAN's envelope lookup reads\n"
-    "it. The text is set in the label at the largest size up to 12 pt that fits;\n"
-    "an address that does not fit at 7 pt is named on standard error and printed\n"
-    "cut, never onto the next label. What check finds in the list is repeated on\n"
-    "standard error.\n"
+    "it. Every label of a sheet is set at one size: the largest up to 12 pt at\n"
+    "which every address of the sheet fits, and never below 8 pt; the text keeps\n"
+    "3 mm from the label's edge, or the maker's margin where that is larger. A line\n"
+    "still too long is wrapped at a blank; a label short of lines leaves out lines\n"
+    "from the second on, never the name or the last three (street, town, country);\n"
+    "only then is a line cut. Each line left out or cut is named on standard error\n"
+    "by entry and line. What check finds in the list is repeated there too.\n"
     "\n"
-    "  --sheet NAME         the sheet of labels, by its name or product code\n"
-    "                       (default 2.625x1in-30); list: each sheet, then stop\n"
+    "  --sheet NAME         the sheet of labels, by its name, by maker and part\n"
+    "                       (\"Avery 5160\") or by part alone (5160, j8160), in any\n"
+    "                       case; the default is 2.625x1in-30. The built-in sheets\n"
+    "                       are joined by every rectangular and round sheet of the\n"
+    "                       catalogue of glabels-data, where it is installed\n"
+    "                       (KESTRAN_LABEL_TEMPLATES names another folder of it).\n"
+    "                       list: each sheet, or those whose maker, paper or size\n"
+    "                       holds FILTER (avery, a4, 70 x 37), then stop\n"
     "  --start ROW,COLUMN   the first label to use on a partly used first sheet\n"
     "                       (default 1,1); labels go across, then down\n"
+    "  --shift X,Y          moves everything X mm right and Y mm down (negative:\n"
+    "                       left, up), for a printer's offset\n"
+    "  --calibration        a sheet with rulers in mm and inches along its edges\n"
+    "                       and each label's outline, to measure the --shift with\n"
     "  --entries FIRST-LAST only the entries numbered FIRST to LAST\n"
     "  --return             the RET entry's address on every label of a sheet,\n"
     "                       for return-address labels\n"
@@ -55,6 +69,14 @@ namespace {
 
 constexpr std::string_view kUnknownSheet =
     "unknown sheet \"{}\": kestran-files labels --sheet list names them";
+constexpr std::string_view kPartOfMany =
+    "\"{}\" is a part number of several makers ({}): name the maker too, as in \"{}\"";
+constexpr std::string_view kBadShift =
+    "--shift takes X,Y in millimetres, right and down, each from -100 to 100, not \"{}\"";
+constexpr std::string_view kCalibrationAlone = "--calibration makes a sheet of its own: it reads no LIST";
+constexpr std::string_view kNoPdf =
+    "this kestran-files was built without cairo, and makes no PDF: labels --text prints labels for "
+    "continuous stock";
 constexpr std::string_view kBadStart = "--start takes ROW,COLUMN of a label on the sheet, not \"{}\"";
 constexpr std::string_view kStartOff = "--start {}: a sheet of {} has {} rows of {} labels";
 constexpr std::string_view kBadEntries = "--entries takes FIRST-LAST, two entry numbers, not \"{}\"";
@@ -99,7 +121,26 @@ struct LabelRequest {
   std::string output;
   std::string list;
   bool listSheets = false;
+  std::string listFilter;
+  bool calibration = false;
+  double shiftX = 0, shiftY = 0;
 };
+
+// A shift as --shift takes it, in points.
+std::optional<std::pair<double, double>> shiftOf(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto read = [](std::string_view part) -> std::optional<double> {
+    double value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc{} || end != part.data() + part.size() || !(value >= -100 && value <= 100))
+      return std::nullopt;
+    return value * kPointsPerMillimetre;
+  };
+  const std::optional<double> x = read(text.substr(0, comma)), y = read(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
+}
 
 LabelRequest parseRequest(const std::vector<std::string>& arguments) {
   LabelRequest request;
@@ -110,6 +151,8 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
                                                  {"return", false},
                                                  {"text", false},
                                                  {"label-lines", true},
+                                                 {"shift", true},
+                                                 {"calibration", false},
                                                  {"output", true, 'o'}});
   for (const ParsedOption& option : parsed.options) {
     if (option.name == "sheet") {
@@ -119,7 +162,15 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
         continue;
       }
       const std::optional<LabelSheet> sheet = labelSheetNamed(option.value);
-      if (!sheet) throw UsageProblem{filledInOrder(kUnknownSheet, {option.value})};
+      if (!sheet) {
+        const std::vector<std::string> makers = makersOfPart(option.value);
+        if (makers.size() > 1) {
+          std::string all;
+          for (const std::string& maker : makers) all += (all.empty() ? "" : ", ") + maker;
+          throw UsageProblem{filledInOrder(kPartOfMany, {option.value, all, makers.front()})};
+        }
+        throw UsageProblem{filledInOrder(kUnknownSheet, {option.value})};
+      }
       request.sheet = *sheet;
     } else if (option.name == "start") {
       request.startOption = option.value;
@@ -132,6 +183,13 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
       request.entriesOption = option.value;
     } else if (option.name == "return") {
       request.returnAddress = true;
+    } else if (option.name == "shift") {
+      const auto shift = shiftOf(option.value);
+      if (!shift) throw UsageProblem{filledInOrder(kBadShift, {option.value})};
+      request.shiftX = shift->first;
+      request.shiftY = shift->second;
+    } else if (option.name == "calibration") {
+      request.calibration = true;
     } else if (option.name == "text") {
       request.text = true;
     } else if (option.name == "label-lines") {
@@ -142,7 +200,11 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
       request.output = option.value;
     }
   }
-  if (request.listSheets) return request;
+  if (request.listSheets) {
+    if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneList)};
+    if (!parsed.operands.empty()) request.listFilter = parsed.operands.front();
+    return request;
+  }
   if (request.text && !request.sheetOption.empty())
     throw UsageProblem{filledInOrder(kNotOnText, {"--sheet"})};
   if (request.text && !request.startOption.empty())
@@ -162,6 +224,11 @@ LabelRequest parseRequest(const std::vector<std::string>& arguments) {
     }
     request.start = (row - 1) * request.sheet.across + (column - 1);
   }
+  if (request.calibration) {
+    if (request.text) throw UsageProblem{filledInOrder(kNotOnText, {"--calibration"})};
+    if (!parsed.operands.empty()) throw UsageProblem{std::string(kCalibrationAlone)};
+    return request;
+  }
   if (parsed.operands.size() != 1) throw UsageProblem{std::string(kOneList)};
   request.list = parsed.operands.front();
   return request;
@@ -173,7 +240,7 @@ std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const Lab
   if (request.returnAddress) {
     if (!addresses.returnAddress) throw FilesError{std::string(kNoReturn)};
     // A sheet of them, from the first place used; on continuous stock, one.
-    const int count = request.text ? 1 : request.sheet.across * request.sheet.down - request.start;
+    const int count = request.text ? 1 : request.sheet.count() - request.start;
     labels.assign(static_cast<std::size_t>(count), &*addresses.returnAddress);
     return labels;
   }
@@ -202,9 +269,28 @@ int labelsCommand(const std::vector<std::string>& arguments) {
     return usageError(problem.message, kLabelsUsage);
   }
   if (request.listSheets) {
-    write(labelSheetList());
+    write(labelSheetList(request.listFilter));
     return kClean;
   }
+#ifndef KESTRAN_FILES_PDF
+  if (!request.text) {
+    say(std::string(kNoPdf));
+    return kUsageError;
+  }
+#else
+  if (request.calibration) {
+    try {
+      AsideFile made(request.output);
+      labelCalibrationPdf(request.sheet, request.shiftX, request.shiftY,
+                          [&](std::string_view bytes) { made.write(bytes); });
+      deliver(made, request.output);
+    } catch (const FilesError& error) {
+      say(error.message);
+      return kUsageError;
+    }
+    return kClean;
+  }
+#endif
   const std::string& path = request.list;
   bool toldSomething = false;
   try {
@@ -235,7 +321,9 @@ int labelsCommand(const std::vector<std::string>& arguments) {
     if (request.text) {
       labelsToText(labels, request.labelLines, out, note);
     } else {
-      labelSheetsToPdf(labels, request.sheet, request.start, out, note, path);
+#ifdef KESTRAN_FILES_PDF
+      labelSheetsToPdf(labels, request.sheet, request.start, request.shiftX, request.shiftY, out, note, path);
+#endif
     }
     deliver(made, request.output);
     for (const std::string& message : notes) say(message);

@@ -141,10 +141,10 @@ AddressRoom addressRoom(const Paper& envelope, int tabSpaces, int lineSpaces) {
   AddressRoom room{tabSpaces, lineSpaces / 2, 0, 0};
   const Rectangle zone = envelope.readingZone.value_or(Rectangle{0, 0, envelope.width, envelope.height});
   // A character fits when its right edge is inside the zone; a line, when its foot is.
-  const int zoneColumns = wholeSteps(zone.right(), kColumnPoints);
+  const int zoneColumns = wholeSteps(zone.right() - kEnvelopeShift, kColumnPoints);
   const int lastColumn = std::min(zoneColumns, kLastAddressColumn);
   room.characters = std::max(0, lastColumn - tabSpaces + 1);
-  const int zoneLines = wholeSteps(zone.bottom(), kLinePoints);
+  const int zoneLines = wholeSteps(zone.bottom() - kEnvelopeShift, kLinePoints);
   const int lastLine = std::min(zoneLines, lineSpaces - 1);
   room.lines = std::max(0, lastLine - room.firstLine + 1);
   return room;

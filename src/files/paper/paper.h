@@ -73,9 +73,13 @@ std::span<const Window> windows();
 std::optional<Window> windowNamed(std::string_view name);
 std::string windowNames();
 
-// The room an envelope's address has: how many characters a line from the answers' column may
-// hold before the end of the reading zone or column 79, and how many lines fit from the first line
-// down to the zone's foot or the envelope's last printed line.
+// The move the documents give pdf for envelopes, right and down: it keeps the return address, at
+// line 1 and column 1, clear of the printer's margin.
+inline constexpr double kEnvelopeShift = 5 * kPointsPerMillimetre;
+
+// The room an envelope's address has, printed and moved as the documents say: how many characters
+// a line from the answers' column may hold before the end of the reading zone or column 79, and how
+// many lines fit from the first line down to the zone's foot or the envelope's last printed line.
 struct AddressRoom {
   int column;
   int firstLine;

@@ -40,7 +40,7 @@ const char* const kPdfUsage =
     "                              44.7 to 72 mm from the top, up to 6 lines of 33\n"
     "                   din5008-b  A4, DIN 5008 form B: 62.7 to 90 mm from the top\n"
     "                   us10       US letter folded in thirds in a #10 window\n"
-    "                              envelope, 1/8 in clear: up to 5 lines of 41\n"
+    "                              envelope, 1/8 in clear: up to 5 lines of 42\n"
     "                 the window's paper is the default; an address taller or\n"
     "                 wider than the window is named by its page and first line\n"
     "  --shift X,Y    moves every page X mm right and Y mm down (negative: left,\n"
