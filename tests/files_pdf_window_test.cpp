@@ -326,10 +326,15 @@ TEST(PdfWindow, ALongLineIsCutAtACharactersEdgeInLittleMemory) {
   EXPECT_LE(pdf.words[0].xMax, 162 * kMillimetre);
 
   dir.write("long.txt", std::string(16 * 1024 * 1024, 'x') + "\r\n");
+  dir.write("short.txt", std::string(100, 'x') + "\r\n");
+  // Measured beside a short line's run: a child's peak counts the pages it shares with this test.
+  const testing::MeasuredRun small =
+      testing::runFilesMeasured({"pdf", "-o", "short.pdf", "short.txt"}, dir.path(), {}, 120);
   const testing::MeasuredRun run =
       testing::runFilesMeasured({"pdf", "-o", "long.pdf", "long.txt"}, dir.path(), {}, 120);
   EXPECT_EQ(run.status, 1);
-  EXPECT_LT(run.peakKilobytes, 200 * 1024) << "a 16 MiB line took " << run.peakKilobytes << " KB";
+  EXPECT_LT(run.peakKilobytes - small.peakKilobytes, 16 * 1024)
+      << "short " << small.peakKilobytes << " KB, 16 MiB " << run.peakKilobytes << " KB";
   EXPECT_EQ(readPdf(dir.path() / "long.pdf").words.at(0).text, std::string(85, 'x'));
 }
 

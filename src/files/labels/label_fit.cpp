@@ -32,7 +32,7 @@ FittedLabel fitLabel(const ListAddress& address, std::size_t lines, std::size_t 
   std::vector<std::pair<std::size_t, std::string>> kept;
   for (std::size_t i = 0; i < address.lines.size(); ++i) kept.emplace_back(i + 1, address.lines[i]);
   if (kept.size() > lines) {
-    // Left out from the second line on, keeping the first and the last three while it can.
+    // Left out just before the last three lines, keeping them and the first lines while it can.
     const std::size_t keepEnd = std::min(kKeptAtEnd, lines > 0 ? lines - 1 : 0);
     const std::size_t keepStart = lines - keepEnd;
     std::vector<std::pair<std::size_t, std::string>> chosen(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keepStart));

@@ -1,8 +1,8 @@
 #pragma once
 // An address made to fit a label of so many lines of so many characters, losing as little as it
 // can: a line too long is wrapped at a blank while the label has lines to spare; a label with too
-// few lines leaves out lines from the second on, never the name on the first nor the last three
-// (street, town and postcode, country); only then is a line cut, at the label's edge. Whatever is
+// few lines leaves out the lines just before the last three (street, town and postcode, country),
+// never those nor the name on the first; only then is a line cut, at the label's edge. Whatever is
 // left out or cut is named by entry and line. Used by labels on sheets and on continuous stock.
 #include <cstddef>
 #include <string>

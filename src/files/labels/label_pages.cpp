@@ -35,14 +35,26 @@ Rectangle textArea(const LabelSheet& sheet, const Rectangle& label) {
   return {label.x + clear, label.y + clear, label.width - 2 * clear, label.height - 2 * clear};
 }
 
+// The height of `lines` lines, as parts of the font's size: from the first line's top to the last
+// one's foot, as far as the font's characters reach.
+double blockHeight(std::size_t lines, const PdfDocument& document) {
+  return static_cast<double>(lines - 1) * kLineHeight + document.ascent() + document.descent();
+}
+
+// The lines of a block that fit a height at a size.
+std::size_t linesThatFit(double height, double size, const PdfDocument& document) {
+  const double room = height / size - (document.ascent() + document.descent());
+  return room < -kHair ? 0 : static_cast<std::size_t>(room / kLineHeight + kHair) + 1;
+}
+
 // The largest size up to 12 pt at which an address fits its area whole.
-double sizeThatFits(const ListAddress& address, const Rectangle& area, double advance) {
+double sizeThatFits(const ListAddress& address, const Rectangle& area, const PdfDocument& document) {
   double size = kLargestLabelSize;
   if (address.lines.empty()) return size;
-  size = std::min(size, area.height / (static_cast<double>(address.lines.size()) * kLineHeight));
+  size = std::min(size, area.height / blockHeight(address.lines.size(), document));
   std::size_t longest = 0;
   for (const std::string& line : address.lines) longest = std::max(longest, printedLength(line));
-  if (longest > 0) size = std::min(size, area.width / (static_cast<double>(longest) * advance));
+  if (longest > 0) size = std::min(size, area.width / (static_cast<double>(longest) * document.advance()));
   return size;
 }
 
@@ -61,10 +73,10 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
     const std::size_t onSheet = std::min(addresses.size() - next, static_cast<std::size_t>(perSheet - place));
     double size = kLargestLabelSize;
     for (std::size_t i = next; i < next + onSheet; ++i)
-      size = std::min(size, sizeThatFits(*addresses[i], area, document.advance()));
+      size = std::min(size, sizeThatFits(*addresses[i], area, document));
     size = std::max(size, kSmallestLabelSize);
     const double lineStep = size * kLineHeight;
-    const auto lines = static_cast<std::size_t>(area.height / lineStep + kHair);
+    const std::size_t lines = linesThatFit(area.height, size, document);
     const auto columns = static_cast<std::size_t>(area.width / (size * document.advance()) + kHair);
     const std::string at = "at " + points(size) + " pt";
     document.startPage(sheet.sheetWidth, sheet.sheetHeight);
@@ -72,9 +84,10 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
       const FittedLabel fitted = fitLabel(*addresses[i], lines, columns, at);
       for (const std::string& said : fitted.notes) note(said);
       const Rectangle text = textArea(sheet, labelArea(sheet, place));
+      if (fitted.lines.empty()) continue;
       // The block of lines stands in the middle of the label's height.
-      const double blockTop = text.y + (text.height - static_cast<double>(fitted.lines.size()) * lineStep) / 2;
-      const double baseline = (lineStep + (document.ascent() - document.descent()) * size) / 2;
+      const double blockTop = text.y + (text.height - blockHeight(fitted.lines.size(), document) * size) / 2;
+      const double baseline = document.ascent() * size;
       for (std::size_t l = 0; l < fitted.lines.size(); ++l) {
         document.showColumns(fitted.lines[l], text.x + shiftX,
                              blockTop + static_cast<double>(l) * lineStep + baseline + shiftY, size,
