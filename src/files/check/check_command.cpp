@@ -3,6 +3,8 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "files/check/letter_check.h"
@@ -11,11 +13,14 @@
 #include "files/io/byte_sources.h"
 #include "files/cli/command_line.h"
 #include "files/io/files_error.h"
+#include "files/labels/list_addresses.h"
+#include "files/paper/envelope_check.h"
+#include "console/message_text.h"
 
 namespace kestran::files {
 
 const char* const kCheckUsage =
-    "usage: kestran-files check [--letter | --list] FILE...\n"
+    "usage: kestran-files check [--letter | --list] [--envelope SIZE] FILE...\n"
     "\n"
     "Reads each file by the rules KESTRAN itself follows and prints one line per\n"
     "finding, FILE:LINE: message, with LINE as an editor counts lines: where a\n"
@@ -43,6 +48,14 @@ const char* const kCheckUsage =
     "\n"
     "  --letter   read every FILE as a letter\n"
     "  --list     read every FILE as a mailing list\n"
+    "  --envelope SIZE\n"
+    "             fit each list's addresses to the envelope in use instead of #10\n"
+    "             and #6 ones, printed\n"
+    "             with the guide's answers and pdf --shift 5,5: env10, env6, dl,\n"
+    "             c6, c5, or TAB,LINES (the tab and line spaces answered after\n"
+    "             NONSTD); each address line that does not fit between its column\n"
+    "             and the end of the post's reading zone or column 80, and each\n"
+    "             address taller than the zone, is found\n"
     "Without either, a file is a list when a line of it is a header, \"-\" or RET\n"
     "(or it is empty), and a letter otherwise.\n"
     "\n"
@@ -57,10 +70,13 @@ enum class Reading { ByContents, Letters, Lists };
 
 constexpr char kLetterOption = 'l';
 constexpr char kListOption = 'L';
+constexpr char kEnvelopeOption = 'e';
+constexpr std::string_view kBadEnvelope = "--envelope takes {}, not \"{}\"";
 
 const option kOptions[] = {
     {"letter", no_argument, nullptr, kLetterOption},
     {"list", no_argument, nullptr, kListOption},
+    {"envelope", required_argument, nullptr, kEnvelopeOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -69,6 +85,7 @@ const option kOptions[] = {
 std::string refusal(std::string_view argument, int shortOption) {
   const std::string_view written = argument.substr(0, argument.find('='));
   if (shortOption == 0) return "check has no option " + std::string(written);
+  if (shortOption == kEnvelopeOption) return filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), ""});
   if (argument.starts_with("--")) return std::string(written) + " takes no value";
   return "check has no option -" + std::string(1, static_cast<char>(shortOption));
 }
@@ -84,6 +101,7 @@ int checkCommand(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
 
   Reading reading = Reading::ByContents;
+  std::optional<EnvelopeRoom> envelope;
   bool both = false;
   opterr = 0;
   optind = 0;  // starts the scan afresh
@@ -95,6 +113,11 @@ int checkCommand(const std::vector<std::string>& arguments) {
       const Reading chosen = option == kLetterOption ? Reading::Letters : Reading::Lists;
       both = both || (reading != Reading::ByContents && reading != chosen);
       reading = chosen;
+      continue;
+    }
+    if (option == kEnvelopeOption) {
+      envelope = envelopeRoom(optarg);
+      if (!envelope) return usageError(filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), optarg}), kCheckUsage);
       continue;
     }
     // Within a cluster of short options ("-xy") the scan has not moved on to the next argument yet.
@@ -124,7 +147,13 @@ int checkCommand(const std::vector<std::string>& arguments) {
         return kept ? kept->open() : openHostPath(path);
       };
       const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
-      const std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open);
+      std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open, !envelope);
+      if (!letter && envelope) {
+        std::vector<Finding> fitted = envelopeFindings(readListAddresses(open), *envelope);
+        findings.insert(findings.end(), fitted.begin(), fitted.end());
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+      }
       for (const Finding& finding : findings) {
         write(findingLine(path, finding));
         if (!finding.note && status == kClean) status = kFindings;
