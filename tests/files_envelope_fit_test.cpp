@@ -95,10 +95,11 @@ TEST(EnvelopeFit, CheckPassesWhatTheEnvelopeHoldsAndNamesWhatItDoesNot) {
     const testing::FilesRun checked = runFiles({"check", "--envelope", size, "ROLL.TXT"}, dir.path());
     EXPECT_EQ(checked.status, 1);
     const std::string prefix = "ROLL.TXT:" + std::to_string(tooLong) + ": this address line has " +
-                               std::to_string(room.characters + 1) + " characters: on a " + size + " envelope";
+                               std::to_string(room.characters + 1) + " characters: on " + (size[0] == 'e' ? "an " : "a ") + size + " envelope";
     EXPECT_NE(checked.output.find(prefix), std::string::npos) << checked.output;
     EXPECT_NE(checked.output.find("ROLL.TXT:" + std::to_string(tallHeader) + ": entry 3 has " +
-                                  std::to_string(room.lines + 1) + " address lines: on a " + size + " envelope"),
+                                  std::to_string(room.lines + 1) + " address lines: on " + (size[0] == 'e' ? "an " : "a ") +
+                                  size + " envelope"),
               std::string::npos)
         << checked.output;
     EXPECT_EQ(checked.output.find("ROLL.TXT:2:"), std::string::npos) << "entry 1 fits: " << checked.output;
@@ -140,6 +141,40 @@ TEST(EnvelopeFit, CheckPassesWhatTheEnvelopeHoldsAndNamesWhatItDoesNot) {
       if (word.text == std::to_string(room.lines)) below = below || word.yMax > room.bottom;
     }
     EXPECT_TRUE(below) << "entry 3's last line";
+  }
+}
+
+// import --envelope breaks each address line to the envelope's room, and check --envelope, which
+// KESTRAN's own envelopes bear out above, passes the list it writes.
+TEST(EnvelopeFit, ImportBreaksLinesToTheEnvelopeInUse) {
+  const std::map<std::string, Room> rooms = documentedRooms();
+  TempDir dir;
+  dir.write("contacts.csv",
+            "Name,Company,Street,City,Postcode,Country\n"
+            "Erika Lindqvist,Lindqvist Toll und Partner Handelsgesellschaft mbH und Co KG Niederlassung Berlin Ost,Hauptstrasse 12,"
+            "Berlin,10117,Germany\n");
+  for (const char* size : {"env10", "env6", "dl", "c6", "c5"}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(rooms.contains(size));
+    const std::size_t room = static_cast<std::size_t>(rooms.at(size).characters);
+    const testing::FilesRun imported =
+        runFiles({"import", "--envelope", size, "-o", "ROLL.TXT", "contacts.csv"}, dir.path());
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    const std::string article = size[0] == 'e' ? "an " : "a ";
+    EXPECT_NE(imported.errors.find("is longer than the " + std::to_string(room) + " characters of " + article + size +
+                                   " envelope's line: broken at a blank"),
+              std::string::npos)
+        << imported.errors;
+    const std::string list = fileBytes(dir.path() / "ROLL.TXT");
+    std::size_t longest = 0;
+    for (std::size_t at = 0, end; (end = list.find("\r\n", at)) != std::string::npos; at = end + 2)
+      longest = std::max(longest, end - at);
+    EXPECT_LE(longest, room);
+    EXPECT_GT(longest, room / 2) << "broken no shorter than it needs";
+    // No line is too long for it; the broken line may make the address too tall for a #6.
+    const testing::FilesRun checked = runFiles({"check", "--envelope", size, "ROLL.TXT"}, dir.path());
+    EXPECT_EQ(checked.output.find("this address line"), std::string::npos) << checked.output;
+    EXPECT_EQ(checked.status, std::string(size) == "env6" ? 1 : 0) << checked.output;
   }
 }
 

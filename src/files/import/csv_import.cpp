@@ -1,11 +1,14 @@
 #include "files/import/csv_import.h"
 
+#include "console/message_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <unordered_map>
 
+#include "console/message_text.h"
 #include "console/numbers.h"
 #include "console/text_file.h"
 #include "files/import/entry_spool.h"
@@ -72,17 +75,18 @@ constexpr std::string_view kSecondReturnLeftOut =
     ": a second RET entry left out: the program reads only the first";
 constexpr std::string_view kDuplicateKept = ": the same address as row ";
 constexpr std::string_view kDuplicateKeptEnd = ": both kept, as the list had them";
+// The gaps: the characters of the envelope's line, and the envelope ("a #10", "an env6").
 constexpr std::string_view kLongLineAsItStood =
-    "\" is longer than the 44 characters of a #10 envelope's line: kept as the list had it; on paper it "
+    "\" is longer than the {} characters of {} envelope's line: kept as the list had it; on paper it "
     "goes on in column 1";
 constexpr std::string_view kWithoutMiddle =
-    ": the name is longer than the 44 characters of a #10 envelope's line: written without the middle "
+    ": the name is longer than the {} characters of {} envelope's line: written without the middle "
     "name";
 constexpr std::string_view kBrokenLine = ": the line \"";
 constexpr std::string_view kBrokenLineEnd =
-    "\" is longer than the 44 characters of a #10 envelope's line: broken at a blank";
+    "\" is longer than the {} characters of {} envelope's line: broken at a blank";
 constexpr std::string_view kLongLineKept =
-    "\" is longer than the 44 characters of a #10 envelope's line and cannot be broken at a blank: on "
+    "\" is longer than the {} characters of {} envelope's line and cannot be broken at a blank: on "
     "paper it goes on in column 1";
 constexpr std::string_view kTallAddress = ": the address takes ";
 constexpr std::string_view kTallAddressEnd = " lines, more than ";
@@ -366,11 +370,11 @@ class Importer {
       return;
     }
     std::vector<std::string> lines = splitLines(*addressLinesOf(*chosen, row, false));
-    if (chosen->nameWithoutMiddle && !lines.empty() && characters(lines.front()) > kEnvelopeLineRoom &&
+    if (chosen->nameWithoutMiddle && !lines.empty() && characters(lines.front()) > options_.lineRoom &&
         !chosen->companyAbove) {
       std::vector<std::string> shorter = splitLines(*addressLinesOf(*chosen, row, true));
       if (!shorter.empty() && shorter.front() != lines.front()) {
-        note_(where_ + std::string(kWithoutMiddle));
+        note_(where_ + room(kWithoutMiddle));
         lines = std::move(shorter);
       }
     }
@@ -416,7 +420,12 @@ class Importer {
     return family + '\x01' + given;
   }
 
-  // Breaks a line too long for a #10 envelope at a blank; notes what cannot be mended.
+  // A note's words on the envelope's line, its room and its envelope filled in.
+  std::string room(std::string_view words) const {
+    return filledInOrder(words, {std::to_string(options_.lineRoom), options_.envelope});
+  }
+
+  // Breaks a line too long for the envelope at a blank; notes what cannot be mended.
   // A list that kestran-files export wrote keeps its lines as they stood (`mend` false): only the
   // notes are given.
   void fitLines(std::vector<std::string>& lines, bool mend = true) {
@@ -424,18 +433,18 @@ class Importer {
     for (std::string& line : lines) {
       std::string_view rest = line;
       bool broken = false;
-      while (mend && characters(rest) > kEnvelopeLineRoom) {
-        const std::size_t at = breakPoint(rest, kEnvelopeLineRoom);
+      while (mend && characters(rest) > options_.lineRoom) {
+        const std::size_t at = breakPoint(rest, options_.lineRoom);
         if (at == std::string_view::npos) break;
         fitted.emplace_back(trimmed(rest.substr(0, at)));
         rest = trimmed(rest.substr(at));
         broken = true;
       }
-      if (broken) note_(where_ + std::string(kBrokenLine) + line + std::string(kBrokenLineEnd));
+      if (broken) note_(where_ + std::string(kBrokenLine) + line + room(kBrokenLineEnd));
       // Measured as written: a character code page 437 lacks may take more than one.
-      if (silently(rest).size() > kEnvelopeLineRoom) {
+      if (silently(rest).size() > options_.lineRoom) {
         note_(where_ + std::string(kBrokenLine) + std::string(rest) +
-              std::string(mend ? kLongLineKept : kLongLineAsItStood));
+              room(mend ? kLongLineKept : kLongLineAsItStood));
       }
       fitted.emplace_back(rest);
     }

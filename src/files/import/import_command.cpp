@@ -1,7 +1,9 @@
 #include "files/import/import_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "files/check/list_check.h"
 #include "files/import/csv_import.h"
@@ -10,6 +12,9 @@
 #include "files/cli/command_line.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
+#include "files/labels/list_addresses.h"
+#include "files/paper/envelope_check.h"
+#include "console/message_text.h"
 
 namespace kestran::files {
 
@@ -20,6 +25,7 @@ constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
 constexpr std::string_view kAddressForm = "--address needs business, home or other";
 constexpr std::string_view kSortForm = "--sort needs postcode or name";
+constexpr std::string_view kBadEnvelope = "--envelope takes {}, not \"{}\"";
 constexpr std::string_view kSeparatorForm =
     "--separator needs one character (a comma, a semicolon, or tab), not a quote or a line end";
 
@@ -63,6 +69,10 @@ const char* const kImportUsage =
     "                      most of)\n"
     "  --encoding NAME     the file's character set for iconv, such as\n"
     "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
+    "  --envelope SIZE     break address lines to the envelope in use instead of\n"
+    "                      #10: env10, env6, dl, c6, c5 (printed with the guide's\n"
+    "                      answers and pdf --shift 5,5), or TAB,LINES after\n"
+    "                      NONSTD; the check that follows fits them to it too\n"
     "  --strict            exit with 1 when check finds anything in the list\n"
     "  -o, --output FILE   write the list to FILE, which is replaced only when the\n"
     "                      list was made whole: a refusal leaves FILE as it was\n"
@@ -89,6 +99,7 @@ const char* const kImportUsage =
 
 int importCommand(const std::vector<std::string>& arguments) {
   ImportOptions options;
+  std::optional<EnvelopeRoom> envelope;
   bool strict = false;
   std::string path;
   std::string output;  // empty: standard output
@@ -103,6 +114,7 @@ int importCommand(const std::vector<std::string>& arguments) {
                                                    {"address", true},
                                                    {"sort", true},
                                                    {"strict", false},
+                                                   {"envelope", true},
                                                    {"output", true, 'o'}});
     for (const ParsedOption& option : parsed.options) {
       const std::string& value = option.value;
@@ -147,6 +159,11 @@ int importCommand(const std::vector<std::string>& arguments) {
         } else {
           throw UsageProblem{std::string(kSortForm)};
         }
+      } else if (option.name == "envelope") {
+        envelope = envelopeRoom(value);
+        if (!envelope) throw UsageProblem{filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), value})};
+        options.lineRoom = static_cast<std::size_t>(envelope->room.characters);
+        options.envelope = withArticle(envelope->name);
       } else if (option.name == "strict") {
         strict = true;
       } else if (option.name == "output") {
@@ -175,7 +192,14 @@ int importCommand(const std::vector<std::string>& arguments) {
         [&](const std::string& note) { say(path + ": " + note); });
     list.deliver();
     // The list just written, read back by the program's rules: what a user would find only on paper.
-    findings = checkList([&] { return list.open(); });
+    findings = checkList([&] { return list.open(); }, !envelope);
+    if (envelope) {
+      std::vector<Finding> fitted =
+          envelopeFindings(readListAddresses([&] { return list.open(); }), *envelope);
+      findings.insert(findings.end(), fitted.begin(), fitted.end());
+      std::stable_sort(findings.begin(), findings.end(),
+                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
     for (const Finding& finding : findings) {
       std::fputs(findingLine(output.empty() ? kImportResultName : output, finding).c_str(), stderr);
     }

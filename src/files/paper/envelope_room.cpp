@@ -21,6 +21,11 @@ std::optional<int> whole(std::string_view text) {
 
 }  // namespace
 
+std::string withArticle(const std::string& name) {
+  const bool vowel = !name.empty() && std::string_view("aeiouAEIOU").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + name;
+}
+
 std::optional<EnvelopeRoom> envelopeRoom(std::string_view size) {
   if (const std::optional<Paper> paper = paperNamed(size); paper && paper->answers) {
     return EnvelopeRoom{std::string(paper->name), *addressRoom(*paper), true};

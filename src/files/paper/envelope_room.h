@@ -19,6 +19,9 @@ struct EnvelopeRoom {
 // for anything else.
 std::optional<EnvelopeRoom> envelopeRoom(std::string_view size);
 
+// The envelope's name as a sentence names one: "an env6", "a c5".
+std::string withArticle(const std::string& name);
+
 // What --envelope takes, for a usage message.
 inline constexpr std::string_view kEnvelopeSizes = "env10, env6, dl, c6, c5, or TAB,LINES";
 
