@@ -1,21 +1,16 @@
 #include "files/check/check_command.h"
 
-#include <getopt.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
+#include "console/message_text.h"
 #include "files/check/letter_check.h"
 #include "files/check/list_check.h"
-#include "files/io/aside_file.h"
+#include "files/cli/command_runner.h"
 #include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
 #include "files/io/files_error.h"
 #include "files/labels/list_addresses.h"
 #include "files/paper/envelope_check.h"
-#include "console/message_text.h"
 
 namespace kestran::files {
 
@@ -50,12 +45,11 @@ const char* const kCheckUsage =
     "  --list     read every FILE as a mailing list\n"
     "  --envelope SIZE\n"
     "             fit each list's addresses to the envelope in use instead of #10\n"
-    "             and #6 ones, printed\n"
-    "             with the guide's answers and pdf --shift 5,5: env10, env6, dl,\n"
-    "             c6, c5, or TAB,LINES (the tab and line spaces answered after\n"
-    "             NONSTD); each address line that does not fit between its column\n"
-    "             and the end of the post's reading zone or column 80, and each\n"
-    "             address taller than the zone, is found\n"
+    "             and #6 ones, printed with the guide's answers and pdf --shift\n"
+    "             5,5: env10, env6, dl, c6, c5, or TAB,LINES (the tab and line\n"
+    "             spaces answered after NONSTD); each address line that does not\n"
+    "             fit between its column and the end of the post's reading zone\n"
+    "             or column 80, and each address taller than the zone, is found\n"
     "Without either, a file is a list when a line of it is a header, \"-\" or RET\n"
     "(or it is empty), and a letter otherwise.\n"
     "\n"
@@ -68,102 +62,54 @@ namespace {
 
 enum class Reading { ByContents, Letters, Lists };
 
-constexpr char kLetterOption = 'l';
-constexpr char kListOption = 'L';
-constexpr char kEnvelopeOption = 'e';
 constexpr std::string_view kBadEnvelope = "--envelope takes {}, not \"{}\"";
 
-const option kOptions[] = {
-    {"letter", no_argument, nullptr, kLetterOption},
-    {"list", no_argument, nullptr, kListOption},
-    {"envelope", required_argument, nullptr, kEnvelopeOption},
-    {nullptr, 0, nullptr, 0},
-};
-
-// Why getopt_long refused an argument, said as import says it. It names a long option it does not
-// know by 0, and one of its own given a value, or a short option, by the option's letter.
-std::string refusal(std::string_view argument, int shortOption) {
-  const std::string_view written = argument.substr(0, argument.find('='));
-  if (shortOption == 0) return "check has no option " + std::string(written);
-  if (shortOption == kEnvelopeOption) return filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), ""});
-  if (argument.starts_with("--")) return std::string(written) + " takes no value";
-  return "check has no option -" + std::string(1, static_cast<char>(shortOption));
+// Each FILE by itself: one that cannot be read is told, and check goes on with the next.
+void checkFile(const std::string& path, Reading reading, const std::optional<EnvelopeRoom>& envelope,
+               CommandRun& run) {
+  try {
+    InputFile input(path);
+    const SourceOpener open = input.opener();
+    const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
+    std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open, !envelope);
+    if (!letter && envelope) {
+      const std::vector<Finding> fitted = envelopeFindings(readListAddresses(open), *envelope);
+      findings.insert(findings.end(), fitted.begin(), fitted.end());
+      std::stable_sort(findings.begin(), findings.end(),
+                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
+    for (const Finding& finding : findings) run.checkFinding(path, finding, CommandRun::Stream::Output);
+  } catch (const FilesError& error) {
+    run.refusal(error.message);
+  }
 }
 
 }  // namespace
 
 int checkCommand(const std::vector<std::string>& arguments) {
-  // getopt_long takes a C argument vector; it permutes the pointers, never the strings.
-  std::string name = "check";
-  std::vector<char*> argv{name.data()};
-  std::vector<std::string> copies(arguments);
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  Reading reading = Reading::ByContents;
-  std::optional<EnvelopeRoom> envelope;
-  bool both = false;
-  opterr = 0;
-  optind = 0;  // starts the scan afresh
-  for (;;) {
-    const int before = optind;
-    const int option = getopt_long(static_cast<int>(argv.size() - 1), argv.data(), "", kOptions, nullptr);
-    if (option == -1) break;
-    if (option == kLetterOption || option == kListOption) {
-      const Reading chosen = option == kLetterOption ? Reading::Letters : Reading::Lists;
-      both = both || (reading != Reading::ByContents && reading != chosen);
-      reading = chosen;
-      continue;
-    }
-    if (option == kEnvelopeOption) {
-      envelope = envelopeRoom(optarg);
-      if (!envelope) return usageError(filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), optarg}), kCheckUsage);
-      continue;
-    }
-    // Within a cluster of short options ("-xy") the scan has not moved on to the next argument yet.
-    const std::string_view argument = optind > before ? argv[optind - 1] : "-";
-    return usageError(refusal(argument, optopt), kCheckUsage);
-  }
-  if (both) return usageError("check takes --letter or --list, not both", kCheckUsage);
-  // The words of the days when check read lists only; the usage above names both kinds.
-  if (optind == static_cast<int>(argv.size() - 1))
-    return usageError("check needs at least one FILE", kCheckUsage);
-
-  int status = kClean;
-  for (int i = optind; argv[i] != nullptr; ++i) {
-    const std::string path = argv[i];
-    try {
-      // A pipe, a FIFO or /dev/stdin can be read once only: its bytes are kept aside, and every
-      // reading of the file reads them there.
-      struct stat info {};
-      std::unique_ptr<AsideFile> kept;
-      if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        const std::unique_ptr<ByteSource> source = openHostPath(path);
-        kept = std::make_unique<AsideFile>();
-        char block[1 << 16];
-        while (const std::size_t got = source->read(block, sizeof block)) kept->write({block, got});
-      }
-      const SourceOpener open = [&]() -> std::unique_ptr<ByteSource> {
-        return kept ? kept->open() : openHostPath(path);
-      };
-      const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
-      std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open, !envelope);
-      if (!letter && envelope) {
-        std::vector<Finding> fitted = envelopeFindings(readListAddresses(open), *envelope);
-        findings.insert(findings.end(), fitted.begin(), fitted.end());
-        std::stable_sort(findings.begin(), findings.end(),
-                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
-      }
-      for (const Finding& finding : findings) {
-        write(findingLine(path, finding));
-        if (!finding.note && status == kClean) status = kFindings;
-      }
-    } catch (const FilesError& error) {
-      say(error.message);
-      status = kUsageError;
-    }
-  }
-  return status;
+  return runCommand(
+      "check", kCheckUsage, arguments, {{"letter", false}, {"list", false}, {"envelope", true}},
+      [&](const ParsedArguments& parsed, CommandRun& run) {
+        Reading reading = Reading::ByContents;
+        std::optional<EnvelopeRoom> envelope;
+        for (const ParsedOption& option : parsed.options) {
+          if (option.name == "envelope") {
+            envelope = envelopeRoom(option.value);
+            if (!envelope) {
+              throw UsageProblem{filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), option.value})};
+            }
+            continue;
+          }
+          const Reading chosen = option.name == "letter" ? Reading::Letters : Reading::Lists;
+          if (reading != Reading::ByContents && reading != chosen) {
+            throw UsageProblem{"check takes --letter or --list, not both"};
+          }
+          reading = chosen;
+        }
+        // The words of the days when check read lists only; the usage above names both kinds.
+        if (parsed.operands.empty()) throw UsageProblem{"check needs at least one FILE"};
+        for (const std::string& path : parsed.operands) checkFile(path, reading, envelope, run);
+      });
 }
 
 }  // namespace kestran::files

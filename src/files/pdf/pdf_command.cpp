@@ -6,9 +6,7 @@
 #include "files/paper/paper.h"
 #include "files/pdf/pdf_output.h"
 #include "files/pdf/printed_pages.h"
-#include "files/io/aside_file.h"
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "files/cli/command_runner.h"
 #include "files/io/files_error.h"
 
 namespace kestran::files {
@@ -77,8 +75,7 @@ constexpr std::string_view kTooManyLines = "{} paper holds {} lines at six to th
 constexpr std::string_view kUnknownWindow = "unknown window \"{}\": the windows are {}";
 constexpr std::string_view kBadShift =
     "--shift takes X,Y in millimetres, right and down, each from -100 to 100, not \"{}\"";
-constexpr std::string_view kWindowPaper =
-    "the {} window is for {} paper, not {}";
+constexpr std::string_view kWindowPaper = "the {} window is for {} paper, not {}";
 constexpr std::string_view kCalibrationAlone = "--calibration makes a page of its own: it reads no FILE";
 constexpr std::string_view kOneFile = "pdf takes at most one FILE";
 constexpr std::string_view kStandardInput = "standard input";
@@ -86,110 +83,120 @@ constexpr const char* kStandardInputPath = "/dev/stdin";
 
 }  // namespace
 
-int pdfCommand(const std::vector<std::string>& arguments) {
-  Paper paper = *paperNamed("letter");
-  bool paperGiven = false;
-  PageLayout layout;
+namespace {
+
+struct PdfRequest {
+  PageLayout layout = [] {
+    PageLayout letter;
+    letter.paper = *paperNamed("letter");
+    return letter;
+  }();
   bool calibration = false;
-  std::string lines;
   std::string output;
-  std::string input;
-  int linesPerPage = 0;
-  try {
-    const ParsedArguments parsed =
-        parseArguments("pdf", arguments,
-                       {{"paper", true},
-                        {"lines", true},
-                        {"window", true},
-                        {"shift", true},
-                        {"calibration", false},
-                        {"output", true, 'o'}});
-    for (const ParsedOption& option : parsed.options) {
-      if (option.name == "paper") {
-        const std::optional<Paper> named = paperNamed(option.value);
-        if (!named) throw UsageProblem{filledInOrder(kUnknownPaper, {option.value, paperNames()})};
-        paper = *named;
-        paperGiven = true;
-      } else if (option.name == "window") {
-        layout.window = windowNamed(option.value);
-        if (!layout.window) throw UsageProblem{filledInOrder(kUnknownWindow, {option.value, windowNames()})};
-      } else if (option.name == "shift") {
-        const auto shift = shiftGiven(option.value);
-        if (!shift) throw UsageProblem{filledInOrder(kBadShift, {option.value})};
-        layout.shiftX = shift->first;
-        layout.shiftY = shift->second;
-        layout.moved = true;
-      } else if (option.name == "calibration") {
-        calibration = true;
-      } else if (option.name == "lines") {
-        lines = option.value;
-      } else {
-        output = option.value;
-      }
-    }
-    if (layout.window) {
-      if (!paperGiven) paper = *paperNamed(layout.window->paper);
-      if (paper.name != layout.window->paper) {
-        throw UsageProblem{filledInOrder(kWindowPaper, {std::string(layout.window->name),
-                                                        std::string(layout.window->paper), std::string(paper.name)})};
-      }
-      layout.shiftX += layout.window->shiftX;
-      layout.shiftY += layout.window->shiftY;
+  std::string input;  // empty: standard input
+};
+
+int linesOn(const Paper& paper, const std::string& lines) {
+  const int linesPerPage = linesOf(paper);
+  if (lines.empty()) return linesPerPage;
+  int given = 0;
+  const auto [end, error] = std::from_chars(lines.data(), lines.data() + lines.size(), given);
+  if (error != std::errc{} || end != lines.data() + lines.size() || given < 1) {
+    throw UsageProblem{filledInOrder(kBadLines, {lines})};
+  }
+  if (given > linesPerPage) {
+    throw UsageProblem{
+        filledInOrder(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
+  }
+  return given;
+}
+
+PdfRequest requestOf(const ParsedArguments& parsed) {
+  PdfRequest request;
+  PageLayout& layout = request.layout;
+  std::string lines;
+  bool paperGiven = false;
+  for (const ParsedOption& option : parsed.options) {
+    if (option.name == "paper") {
+      const std::optional<Paper> named = paperNamed(option.value);
+      if (!named) throw UsageProblem{filledInOrder(kUnknownPaper, {option.value, paperNames()})};
+      layout.paper = *named;
+      paperGiven = true;
+    } else if (option.name == "lines") {
+      lines = option.value;
+    } else if (option.name == "window") {
+      layout.window = windowNamed(option.value);
+      if (!layout.window) throw UsageProblem{filledInOrder(kUnknownWindow, {option.value, windowNames()})};
+    } else if (option.name == "shift") {
+      const auto shift = shiftGiven(option.value);
+      if (!shift) throw UsageProblem{filledInOrder(kBadShift, {option.value})};
+      layout.shiftX = shift->first;
+      layout.shiftY = shift->second;
       layout.moved = true;
+    } else if (option.name == "calibration") {
+      request.calibration = true;
+    } else {
+      request.output = option.value;
     }
-    if (calibration && !parsed.operands.empty()) throw UsageProblem{std::string(kCalibrationAlone)};
-    if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneFile)};
-    if (!parsed.operands.empty() && parsed.operands.front() != "-") input = parsed.operands.front();
-    linesPerPage = linesOf(paper);
-    if (!lines.empty()) {
-      int given = 0;
-      const auto [end, error] = std::from_chars(lines.data(), lines.data() + lines.size(), given);
-      if (error != std::errc{} || end != lines.data() + lines.size() || given < 1) {
-        throw UsageProblem{filledInOrder(kBadLines, {lines})};
-      }
-      if (given > linesPerPage) {
-        throw UsageProblem{
-            filledInOrder(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
-      }
-      linesPerPage = given;
-      layout.linesGiven = true;
-    }
-    layout.paper = paper;
-    layout.linesPerPage = linesPerPage;
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kPdfUsage);
   }
-  const std::string name = input.empty() ? std::string(kStandardInput) : input;
-  if (calibration) {
-    try {
-      AsideFile made(output);
-      calibrationPdf(paper, layout.shiftX, layout.shiftY, [&](std::string_view bytes) { made.write(bytes); });
-      deliver(made, output);
-    } catch (const FilesError& error) {
-      say(error.message);
-      return kUsageError;
+  if (layout.window) {
+    // The window's own paper, unless another is named, which it does not fit.
+    if (!paperGiven) layout.paper = *paperNamed(layout.window->paper);
+    if (layout.paper.name != layout.window->paper) {
+      throw UsageProblem{filledInOrder(kWindowPaper, {std::string(layout.window->name),
+                                                      std::string(layout.window->paper),
+                                                      std::string(layout.paper.name)})};
     }
-    return kClean;
+    layout.shiftX += layout.window->shiftX;
+    layout.shiftY += layout.window->shiftY;
+    layout.moved = true;
   }
+  if (request.calibration && !parsed.operands.empty()) throw UsageProblem{std::string(kCalibrationAlone)};
+  if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneFile)};
+  if (!parsed.operands.empty() && parsed.operands.front() != "-") request.input = parsed.operands.front();
+  layout.linesPerPage = linesOn(layout.paper, lines);
+  layout.linesGiven = !lines.empty();
+  return request;
+}
+
+void makePdf(const ParsedArguments& parsed, CommandRun& run) {
+  const PdfRequest request = requestOf(parsed);
+  if (request.calibration) {
+    AsideFile& made = run.output(request.output);
+    calibrationPdf(request.layout.paper, request.layout.shiftX, request.layout.shiftY,
+                   [&](std::string_view bytes) { made.write(bytes); });
+    run.deliver([](AsideFile& whole, const std::string& path) { deliver(whole, path); });
+    return;
+  }
+  const std::string name = request.input.empty() ? std::string(kStandardInput) : request.input;
+  InputFile& input = run.input(request.input.empty() ? kStandardInputPath : request.input);
+  // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
+  AsideFile& made = run.output(request.output);
+  const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
+  PrintedPages done;
   try {
-    const std::unique_ptr<ByteSource> printed = openHostPath(input.empty() ? kStandardInputPath : input);
-    // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
-    AsideFile made(output);
-    const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
-    PrintedPages done;
-    try {
-      done = printedPagesToPdf(*printed, layout, out, input.empty() ? std::string() : input);
-    } catch (const FilesError& error) {
-      throw FilesError{name + ": " + error.message};
-    }
-    deliver(made, output);
-    for (const std::string& finding : done.findings) say(name + ": " + finding);
-    if (!done.findings.empty()) return kFindings;
+    const std::unique_ptr<ByteSource> printed = input.stream();
+    done = printedPagesToPdf(*printed, request.layout, out, request.input);
+  } catch (const InputFault&) {
+    throw;
   } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
+    throw FilesError{aboutFile(name, error.message)};
   }
-  return kClean;
+  run.deliver([](AsideFile& whole, const std::string& path) { deliver(whole, path); });
+  for (const std::string& finding : done.findings) run.finding(aboutFile(name, finding));
+}
+
+}  // namespace
+
+int pdfCommand(const std::vector<std::string>& arguments) {
+  return runCommand("pdf", kPdfUsage, arguments,
+                    {{"paper", true},
+                     {"lines", true},
+                     {"window", true},
+                     {"shift", true},
+                     {"calibration", false},
+                     {"output", true, 'o'}},
+                    makePdf);
 }
 
 }  // namespace kestran::files
