@@ -6,7 +6,7 @@
 #include "console/message_text.h"
 #include "files/labels/label_fit.h"
 #include "files/pdf/pdf_document.h"
-#include "files/pdf/printed_pages.h"
+#include "files/pdf/calibration.h"
 
 namespace kestran::files {
 
@@ -25,14 +25,31 @@ std::string points(double size) {
 }
 
 // Where a label's text may stand: inside the clearance, and for a round label inside the square the
-// circle less its clearance holds.
+// circle less its clearance holds; and on a sheet whose labels reach its edges, not in the outer
+// 5 mm a printer cannot print.
 Rectangle textArea(const LabelSheet& sheet, const Rectangle& label) {
   const double clear = std::max(kLabelClearance, sheet.margin);
+  Rectangle area{label.x + clear, label.y + clear, label.width - 2 * clear, label.height - 2 * clear};
   if (sheet.round) {
     const double side = (sheet.width - 2 * clear) / std::sqrt(2.0);
-    return {label.x + (label.width - side) / 2, label.y + (label.height - side) / 2, side, side};
+    area = {label.x + (label.width - side) / 2, label.y + (label.height - side) / 2, side, side};
   }
-  return {label.x + clear, label.y + clear, label.width - 2 * clear, label.height - 2 * clear};
+  const double left = std::max(area.x, kPrinterMargin);
+  const double top = std::max(area.y, kPrinterMargin);
+  const double right = std::min(area.right(), sheet.sheetWidth - kPrinterMargin);
+  const double bottom = std::min(area.bottom(), sheet.sheetHeight - kPrinterMargin);
+  return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
+// The room every label of the sheet has: the narrowest and the lowest of their text areas.
+Rectangle commonArea(const LabelSheet& sheet) {
+  Rectangle common = textArea(sheet, labelArea(sheet, 0));
+  for (int place = 1; place < sheet.count(); ++place) {
+    const Rectangle area = textArea(sheet, labelArea(sheet, place));
+    common.width = std::min(common.width, area.width);
+    common.height = std::min(common.height, area.height);
+  }
+  return common;
 }
 
 // The height of `lines` lines, as parts of the font's size: from the first line's top to the last
@@ -65,7 +82,7 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
                      const std::string& title) {
   PdfDocument document(out, title);
   const int perSheet = sheet.count();
-  const Rectangle area = textArea(sheet, labelArea(sheet, 0));
+  const Rectangle area = commonArea(sheet);
   std::size_t next = 0;
   int place = start;
   while (next < addresses.size()) {
@@ -77,7 +94,9 @@ int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const Lab
     size = std::max(size, kSmallestLabelSize);
     const double lineStep = size * kLineHeight;
     const std::size_t lines = linesThatFit(area.height, size, document);
-    const auto columns = static_cast<std::size_t>(area.width / (size * document.advance()) + kHair);
+    // At least one: no width at all would read as a line of any length.
+    const auto columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>(area.width / (size * document.advance()) + kHair));
     const std::string at = "at " + points(size) + " pt";
     document.startPage(sheet.sheetWidth, sheet.sheetHeight);
     for (std::size_t i = next; i < next + onSheet; ++i, ++place) {

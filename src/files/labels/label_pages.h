@@ -13,7 +13,7 @@ namespace kestran::files {
 // then down, every page moved by the shift given (in points). All the labels of a sheet are set at
 // one size: the largest up to 12 pt at which every address of the sheet fits, and not below 8 pt,
 // the least the post reads; the text keeps 3 mm from its label's edge, or the maker's margin where
-// that is larger. What still does not fit is wrapped, left out or cut as fitLabel does, with a note
+// that is larger, and 5 mm from the sheet's edge, which a printer cannot print. What still does not fit is wrapped, left out or cut as fitLabel does, with a note
 // for each to `note`. Returns the sheets made.
 int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const LabelSheet& sheet, int start,
                      double shiftX, double shiftY, const BytesSink& out, const NoteSink& note,

@@ -68,8 +68,6 @@ constexpr std::string_view kUnknownSheet =
     "unknown sheet \"{}\": kestran-files labels --sheet list names them";
 constexpr std::string_view kPartOfMany =
     "\"{}\" is a part number of several makers ({}): name the maker too, as in \"{}\"";
-constexpr std::string_view kBadShift =
-    "--shift takes X,Y in millimetres, right and down, each from -100 to 100, not \"{}\"";
 constexpr std::string_view kCalibrationAlone = "--calibration makes a sheet of its own: it reads no LIST";
 constexpr std::string_view kNoPdf =
     "this kestran-files was built without cairo, and makes no PDF: labels --text prints labels for "
@@ -123,23 +121,6 @@ struct LabelRequest {
   double shiftX = 0, shiftY = 0;
 };
 
-// A shift as --shift takes it, in points.
-std::optional<std::pair<double, double>> shiftOf(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const auto read = [](std::string_view part) -> std::optional<double> {
-    double value = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc{} || end != part.data() + part.size() || !(value >= -100 && value <= 100))
-      return std::nullopt;
-    return value * kPointsPerMillimetre;
-  };
-  const std::optional<double> x = read(text.substr(0, comma)), y = read(text.substr(comma + 1));
-  if (!x || !y) return std::nullopt;
-  return std::pair{*x, *y};
-}
-
-
 LabelRequest requestOf(const ParsedArguments& parsed) {
   LabelRequest request;
   for (const ParsedOption& option : parsed.options) {
@@ -172,8 +153,8 @@ LabelRequest requestOf(const ParsedArguments& parsed) {
     } else if (option.name == "return") {
       request.returnAddress = true;
     } else if (option.name == "shift") {
-      const auto shift = shiftOf(option.value);
-      if (!shift) throw UsageProblem{filledInOrder(kBadShift, {option.value})};
+      const auto shift = shiftGiven(option.value);
+      if (!shift) throw UsageProblem{filledInOrder(kShiftForm, {option.value})};
       request.shiftX = shift->first;
       request.shiftY = shift->second;
     } else if (option.name == "calibration") {

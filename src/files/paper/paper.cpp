@@ -1,6 +1,7 @@
 #include "files/paper/paper.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kestran::files {
@@ -153,6 +154,24 @@ AddressRoom addressRoom(const Paper& envelope, int tabSpaces, int lineSpaces) {
 std::optional<AddressRoom> addressRoom(const Paper& envelope) {
   if (!envelope.answers) return std::nullopt;
   return addressRoom(envelope, envelope.answers->tabSpaces, envelope.answers->lineSpaces);
+}
+
+std::optional<std::pair<double, double>> shiftGiven(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto read = [](std::string_view part) -> std::optional<double> {
+    double value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    // A printer's offset is a few millimetres; a page's width of it would move nothing onto the page.
+    if (part.empty() || error != std::errc{} || end != part.data() + part.size() || !std::isfinite(value) ||
+        std::abs(value) > 100)
+      return std::nullopt;
+    return value * kPointsPerMillimetre;
+  };
+  const std::optional<double> x = read(text.substr(0, comma));
+  const std::optional<double> y = read(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
 }
 
 }  // namespace kestran::files

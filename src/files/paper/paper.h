@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kestran::files {
 
@@ -76,6 +77,12 @@ std::string windowNames();
 // The move the documents give pdf for envelopes, right and down: it keeps the return address, at
 // line 1 and column 1, clear of the printer's margin.
 inline constexpr double kEnvelopeShift = 5 * kPointsPerMillimetre;
+
+// A printer's offset as --shift takes it: "X,Y" in millimetres, right and down, each from -100 to
+// 100; in points, or nothing when it is not that.
+std::optional<std::pair<double, double>> shiftGiven(std::string_view text);
+inline constexpr std::string_view kShiftForm =
+    "--shift takes X,Y in millimetres, right and down, each from -100 to 100, not \"{}\"";
 
 // The room an envelope's address has, printed and moved as the documents say: how many characters
 // a line from the answers' column may hold before the end of the reading zone or column 79, and how

@@ -5,6 +5,7 @@
 #include "console/message_text.h"
 #include "files/paper/paper.h"
 #include "files/pdf/pdf_output.h"
+#include "files/pdf/calibration.h"
 #include "files/pdf/printed_pages.h"
 #include "files/cli/command_runner.h"
 #include "files/io/files_error.h"
@@ -73,8 +74,6 @@ constexpr std::string_view kUnknownPaper = "unknown paper \"{}\": the papers are
 constexpr std::string_view kBadLines = "--lines takes a whole number of lines from 1, not \"{}\"";
 constexpr std::string_view kTooManyLines = "{} paper holds {} lines at six to the inch, not {}";
 constexpr std::string_view kUnknownWindow = "unknown window \"{}\": the windows are {}";
-constexpr std::string_view kBadShift =
-    "--shift takes X,Y in millimetres, right and down, each from -100 to 100, not \"{}\"";
 constexpr std::string_view kWindowPaper = "the {} window is for {} paper, not {}";
 constexpr std::string_view kCalibrationAlone = "--calibration makes a page of its own: it reads no FILE";
 constexpr std::string_view kOneFile = "pdf takes at most one FILE";
@@ -129,7 +128,7 @@ PdfRequest requestOf(const ParsedArguments& parsed) {
       if (!layout.window) throw UsageProblem{filledInOrder(kUnknownWindow, {option.value, windowNames()})};
     } else if (option.name == "shift") {
       const auto shift = shiftGiven(option.value);
-      if (!shift) throw UsageProblem{filledInOrder(kBadShift, {option.value})};
+      if (!shift) throw UsageProblem{filledInOrder(kShiftForm, {option.value})};
       layout.shiftX = shift->first;
       layout.shiftY = shift->second;
       layout.moved = true;

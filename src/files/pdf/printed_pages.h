@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/dos_files.h"
@@ -41,19 +39,5 @@ struct PrintedPages {
 // may then have been given part of a PDF.
 PrintedPages printedPagesToPdf(ByteSource& printed, const PageLayout& layout, const BytesSink& out,
                                const std::string& title);
-
-// A page to measure a printer's offset with: rulers in millimetres along the top and left edges and
-// in inches along the foot and the right edge, each from the paper's edge, and the outlines of the
-// paper's address zones (the post's reading zone of an envelope, the windows of a letter sheet),
-// all moved by the shift given.
-void calibrationPdf(const Paper& paper, double shiftX, double shiftY, const BytesSink& out);
-
-class PdfDocument;
-// The rulers of a calibration page, on a page `width` by `height` points.
-void drawRulers(PdfDocument& document, double width, double height, double shiftX, double shiftY);
-
-// A printer's offset as --shift takes it: "X,Y" in millimetres, right and down, negative allowed;
-// in points, or nothing when it is not that.
-std::optional<std::pair<double, double>> shiftGiven(std::string_view text);
 
 }  // namespace kestran::files
