@@ -148,6 +148,67 @@ TEST(LabelSheets, ListFilterAndPartsOfSeveralMakers) {
       << shared.errors;
 }
 
+// A catalogue of our own, named by KESTRAN_LABEL_TEMPLATES: lengths in every unit the catalogue
+// writes, an empty offset, an alias of an alias, a round label on a paper of its own size, and a CD
+// label, which is not a sheet of address labels and is left out.
+TEST(LabelSheets, ACatalogueOfOurOwnIsReadAsTheMakersWriteIt) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "templates");
+  dir.write("templates/paper-sizes.xml",
+            "<?xml version=\"1.0\"?>\n<Glabels-paper-sizes>\n"
+            "  <Paper-size id=\"A4\" _name=\"A4\" width=\"210mm\" height=\"297mm\"/>\n"
+            "</Glabels-paper-sizes>\n");
+  dir.write("templates/kestrel-templates.xml",
+            "<?xml version=\"1.0\"?>\n<Glabels-templates>\n"
+            "  <Template brand=\"Kestrel\" part=\"K-1\" size=\"A4\" _description=\"Address\">\n"
+            "    <Label-rectangle id=\"0\" width=\"7cm\" height=\"1.5in\" round=\"0\">\n"
+            "      <Markup-margin size=\"5mm\"/>\n"
+            "      <Layout nx=\"2\" ny=\"3\" x0=\"\" y0=\"10mm\" dx=\"80mm\" dy=\"9pc\"/>\n"
+            "    </Label-rectangle>\n"
+            "  </Template>\n"
+            "  <Template brand=\"Kestrel\" part=\"K-2\" equiv=\"K-1\"/>\n"
+            "  <Template brand=\"Kestrel\" part=\"K-3\" equiv=\"K-2\"/>\n"
+            "  <Template brand=\"Kestrel\" part=\"R-1\" size=\"Other\" width=\"200pt\" height=\"300\">\n"
+            "    <Label-round id=\"0\" radius=\"0.5in\">\n"
+            "      <Layout nx=\"1\" ny=\"2\" x0=\"10pt\" y0=\"10pt\" dx=\"0\" dy=\"100pt\"/>\n"
+            "    </Label-round>\n"
+            "  </Template>\n"
+            "  <Template brand=\"Kestrel\" part=\"CD-1\" size=\"A4\">\n"
+            "    <Label-cd id=\"0\" radius=\"58.5mm\" hole=\"20mm\"><Layout nx=\"1\" ny=\"2\" x0=\"0\" y0=\"0\" "
+            "dx=\"0\" dy=\"130mm\"/></Label-cd>\n"
+            "  </Template>\n"
+            "</Glabels-templates>\n");
+  const std::vector<std::pair<std::string, std::string>> catalogue = {
+      {"KESTRAN_LABEL_TEMPLATES", (dir.path() / "templates").string()}};
+  const testing::MeasuredRun listed =
+      testing::runFilesMeasured({"labels", "--sheet", "list", "kestrel"}, dir.path(), catalogue, 60);
+  if (testing::fileBytes(dir.path() / "stdout").empty()) GTEST_SKIP() << "this kestran-files reads no catalogue";
+  EXPECT_EQ(testing::fileBytes(dir.path() / "stdout"),
+            "Kestrel         K-1    2 across x 3  down, 70 x 38.1 mm, on a4; also K-2, K-3\n"
+            "Kestrel         R-1    1 across x 2  down, 25.4 x 25.4 mm round, on 71 x 106 mm\n");
+  if (!testing::canReadPdf() || !testing::hasPdfFont()) GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
+  TempDir labels;
+  labels.write("LIST.TXT", list(6, 3));
+  const testing::MeasuredRun made = testing::runFilesMeasured({"labels", "--sheet", "KESTREL k-3", "-o", "out.pdf",
+                                                               "LIST.TXT"},
+                                                              labels.path(), catalogue, 60);
+  ASSERT_EQ(made.status, 0) << testing::fileBytes(labels.path() / "stderr");
+  const PdfRead pdf = readPdf(labels.path() / "out.pdf");
+  int found = 0;
+  for (const PdfWord& word : pdf.words) {
+    if (word.text.size() < 2 || word.text[0] != 'M') continue;
+    const int k = std::stoi(word.text.substr(1)) - 1;
+    ++found;
+    // The maker's 5 mm margin, larger than 3 mm, inside label k of 7 cm by 1.5 in, 80 mm and 9 pc apart.
+    const double x = (k % 2) * 80 * kMillimetre, y = 10 * kMillimetre + (k / 2) * 108;
+    EXPECT_GE(word.xMin, x + 5 * kMillimetre - 0.01) << word.text;
+    EXPECT_LE(word.xMax, x + 70 * kMillimetre - 5 * kMillimetre + 0.01) << word.text;
+    EXPECT_GE(word.yMin, y + 5 * kMillimetre - 0.01) << word.text;
+    EXPECT_LE(word.yMax, y + 1.5 * kInch - 5 * kMillimetre + 0.01) << word.text;
+  }
+  EXPECT_EQ(found, 6);
+}
+
 // The calibration sheet of a label sheet: the rulers' numbers from the sheet's edges, moved whole
 // by a shift.
 TEST(LabelSheets, CalibrationSheetMovesByTheShift) {
