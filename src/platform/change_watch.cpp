@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -106,6 +107,9 @@ void ChangeWatch::watch(const std::string& name, const FileStamp& stamp) {
 }
 
 void ChangeWatch::takeReports() {
+  // Asking how much is queued costs less than a read that finds nothing, the usual answer.
+  int queued = 0;
+  if (::ioctl(notifications_, FIONREAD, &queued) == 0 && queued == 0) return;
   alignas(struct inotify_event) char reports[4096];
   for (;;) {
     const ssize_t got = ::read(notifications_, reports, sizeof reports);
