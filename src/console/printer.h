@@ -35,6 +35,7 @@ class Printer {
   // For tests: every line through the plain path, one port call for each, which the whole lines
   // are compared with.
   void sendLinesOneByOne(bool oneByOne) { oneByOne_ = oneByOne; }
+  bool sendsLinesOneByOne() const { return oneByOne_; }
 
   // Ends the print job before the program waits for an answer: a job that was not delivered is the
   // printer's fatal stop.
@@ -76,6 +77,14 @@ class Printer {
 // included, with the lines handed over in runs.
 template <class More>
 void printEmptyLinesWhile(Printer& printer, float& counter, bool countFirst, More more) {
+  if (printer.sendsLinesOneByOne()) {
+    while (more(counter)) {
+      if (countFirst) ++counter;
+      printer.printLine("");
+      if (!countFirst) ++counter;
+    }
+    return;
+  }
   while (more(counter)) {
     const float from = counter;
     float to = from;
