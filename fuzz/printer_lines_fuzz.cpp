@@ -70,7 +70,8 @@ struct Result {
   std::size_t polls = 0;
 };
 
-Result print(const std::vector<Call>& calls, bool oneByOne, std::size_t failAt, std::size_t stopAt, bool signal) {
+Result print(const std::vector<Call>& calls, bool oneByOne, std::size_t failAt, std::size_t stopAt,
+             bool signal) {
   gNow = std::chrono::steady_clock::time_point{} + std::chrono::hours{1};
   gPolls = 0;
   gStopAt = stopAt;
@@ -138,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Call call;
     call.kind = input.ConsumeIntegralInRange(0, 5);
     call.column = input.ConsumeIntegralInRange(-10, 200) + (input.ConsumeBool() ? 0.5 : 0);
-    call.counter = static_cast<float>(input.ConsumeIntegralInRange(-5, 100)) + (input.ConsumeBool() ? 0.5f : 0);
+    call.counter =
+        static_cast<float>(input.ConsumeIntegralInRange(-5, 100)) + (input.ConsumeBool() ? 0.5f : 0);
     call.limit = static_cast<float>(input.ConsumeIntegralInRange(-5, 200)) + (input.ConsumeBool() ? 0.5f : 0);
     call.text = input.ConsumeRandomLengthString(120);
     calls.push_back(std::move(call));

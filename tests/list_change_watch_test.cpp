@@ -93,7 +93,8 @@ const Change kChanges[] = {
        std::fclose(out);
        fs::rename(next, file);
      }},
-    {"renamed away", [](const fs::path& file, const std::string&) { fs::rename(file, file.string() + ".OLD"); }},
+    {"renamed away",
+     [](const fs::path& file, const std::string&) { fs::rename(file, file.string() + ".OLD"); }},
     {"removed", [](const fs::path& file, const std::string&) { fs::remove(file); }},
     {"given a second name",
      [](const fs::path& file, const std::string&) { fs::create_hard_link(file, file.string() + ".LNK"); }},
@@ -110,7 +111,7 @@ struct BatchRun {
 // one file at the third "O.K. TO PRINT NEXT LETTER?". Without a memory, every file is read from its
 // top for every letter.
 BatchRun pausedBatch(const Change& change, bool listChanged, const char* listOnDisk, bool remembered,
-                HostDirectory::Notifications notifications) {
+                     HostDirectory::Notifications notifications) {
   LetterBench b;
   b.mode = {true, true};
   b.options.pauseMode = "PAUSE";

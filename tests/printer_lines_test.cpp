@@ -192,7 +192,8 @@ TEST(PrinterLines, WholeLinesPrintAndStopAsOneLineAtATime) {
       ASSERT_EQ(printWith(false, Stop::None, 0, batch), whole);
       ASSERT_GT(whole.polls, 10u) << "every line was looked at for an interruption";
       // Stops at lines and checks all through the batch, the first and last among them.
-      const std::size_t lines = static_cast<std::size_t>(std::count(whole.bytes.begin(), whole.bytes.end(), '\n'));
+      const std::size_t lines =
+          static_cast<std::size_t>(std::count(whole.bytes.begin(), whole.bytes.end(), '\n'));
       for (const Stop stop : {Stop::Fault, Stop::Break, Stop::Signal}) {
         const std::size_t last = stop == Stop::Fault ? lines : whole.polls;
         for (std::size_t at = 1; at <= last; at += 1 + at / 8) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace kestran {
 
@@ -77,7 +76,10 @@ std::unique_ptr<ChangeWatch> ChangeWatch::ofCurrentDirectory(int directory) {
 }
 
 ChangeWatch::ChangeWatch(int notifications, int directory, int directoryWatch, std::uint64_t device)
-    : notifications_(notifications), directory_(directory), directoryWatch_(directoryWatch), device_(device) {}
+    : notifications_(notifications),
+      directory_(directory),
+      directoryWatch_(directoryWatch),
+      device_(device) {}
 
 ChangeWatch::~ChangeWatch() {
   ::close(notifications_);
@@ -95,7 +97,8 @@ std::optional<FileStamp> ChangeWatch::unchanged(const std::string& name) {
 void ChangeWatch::watch(const std::string& name, const FileStamp& stamp) {
   if (stamp.device != device_) return;  // something mounted over the name
   const bool itself = name == kDirectoryItself;
-  const int watch = itself ? directoryWatch_ : ::inotify_add_watch(notifications_, name.c_str(), kFileChanges);
+  const int watch =
+      itself ? directoryWatch_ : ::inotify_add_watch(notifications_, name.c_str(), kFileChanges);
   if (watch < 0) return;
   // Asked again once the watch holds: any change from now on is reported, and the stamp of this
   // look is kept only when it is the one the file has now, and the name is no symbolic link.
