@@ -127,7 +127,8 @@ BatchRun pausedBatch(const Change& change, bool listChanged, const char* listOnD
   std::this_thread::sleep_for(std::chrono::milliseconds{20});
 
   const InDirectory here(b.kit.dir.path());
-  HostDirectory files(".", HostDirectory::Listing::Kept, notifications);
+  // Watched from the third look on, so that the batch goes from stamps to notifications.
+  HostDirectory files(".", HostDirectory::Listing::Kept, notifications, 3);
   Kit kit{b.kit.screen, b.kit.prompt, b.kit.printer, files};
   LookupMemory memory;
   int nextLetter = 0;

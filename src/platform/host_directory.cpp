@@ -108,8 +108,12 @@ std::string shownDirectory(const std::string& path) {
 
 }  // namespace
 
-HostDirectory::HostDirectory(std::string path, Listing listing, Notifications notifications)
-    : path_(std::move(path)), listing_(listing), notifications_(notifications) {}
+HostDirectory::HostDirectory(std::string path, Listing listing, Notifications notifications,
+                             std::size_t looksBeforeWatching)
+    : path_(std::move(path)),
+      listing_(listing),
+      notifications_(notifications),
+      looksBeforeWatching_(looksBeforeWatching) {}
 
 HostDirectory::~HostDirectory() {
   if (kept_ >= 0) ::close(kept_);
@@ -250,9 +254,10 @@ std::optional<FileStamp> HostDirectory::look(const DosFileName& name) {
 }
 
 std::optional<FileStamp> HostDirectory::stampNow(const std::string& hostName, bool directory) {
-  // The names looked at again and again are watched from the first look on, in the current
-  // directory alone (any other path may come to name another directory, which no watch would tell).
-  if (kept_ >= 0 && notifications_ == Notifications::WhereTrusted && !watchTried_) {
+  // The names looked at again and again are watched in the current directory alone (any other path
+  // may come to name another directory, which no watch would tell).
+  if (kept_ >= 0 && notifications_ == Notifications::WhereTrusted && !watchTried_ &&
+      ++looks_ >= looksBeforeWatching_) {
     watch_ = ChangeWatch::ofCurrentDirectory(kept_);
     watchTried_ = true;
   }

@@ -25,9 +25,13 @@ class HostDirectory : public FileSystem {
   // Whether the files of the current directory that are looked at again and again are watched for
   // changes (see ChangeWatch) where the file system reports them, instead of looked at every time.
   enum class Notifications { WhereTrusted, Never };
+  // A watch pays for itself only in a long run: letting it go at the program's end can take the
+  // kernel some 15 ms, the time of some 20,000 looks. So the files are watched from this look on.
+  static constexpr std::size_t kLooksBeforeWatching = 20'000;
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept,
-                         Notifications notifications = Notifications::WhereTrusted);
+                         Notifications notifications = Notifications::WhereTrusted,
+                         std::size_t looksBeforeWatching = kLooksBeforeWatching);
   ~HostDirectory() override;
   HostDirectory(const HostDirectory&) = delete;
   HostDirectory& operator=(const HostDirectory&) = delete;
@@ -64,6 +68,8 @@ class HostDirectory : public FileSystem {
   Listing listing_;
   Notifications notifications_;
   std::unique_ptr<ChangeWatch> watch_;
+  std::size_t looksBeforeWatching_;
+  std::size_t looks_ = 0;
   bool watchTried_ = false;
   int kept_ = -1;  // the current directory, opened once
   std::size_t listings_ = 0;
