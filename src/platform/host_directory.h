@@ -26,8 +26,8 @@ class HostDirectory : public FileSystem {
   // changes (see ChangeWatch) where the file system reports them, instead of looked at every time.
   enum class Notifications { WhereTrusted, Never };
   // A watch pays for itself only in a long run: letting it go at the program's end can take the
-  // kernel some 15 ms, the time of some 20,000 looks. So the files are watched from this look on.
-  static constexpr std::size_t kLooksBeforeWatching = 20'000;
+  // kernel some 15 ms, the time of some 20,000 looks; a run of fewer than this many goes without.
+  static constexpr std::size_t kLooksBeforeWatching = 50'000;
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept,
                          Notifications notifications = Notifications::WhereTrusted,
