@@ -14,17 +14,17 @@ constexpr std::string_view kSharedAddresses =
     "{COUNT} more than one person, first in {ROWS}: --households makes one entry, one letter and one "
     "envelope for the people at each";
 
-// The pieces a line takes on a #10 envelope, broken at blanks as fitLinesToEnvelope breaks it.
-std::size_t piecesOnEnvelope(const std::string& line) {
+// The pieces a line takes on the envelope, broken at blanks as fitLinesToEnvelope breaks it.
+std::size_t piecesOnEnvelope(const std::string& line, const ImportOptions& options) {
   std::vector<std::string> lines{line};
   const NoteSink quiet = [](const std::string&) {};
   ListText text(quiet);
-  fitLinesToEnvelope(lines, text);
+  fitLinesToEnvelope(lines, text, options);
   return lines.size();
 }
 
 constexpr std::string_view kWithoutMiddle =
-    "{}: the name is longer than the 44 characters of a #10 envelope's line: written without the middle name";
+    "{}: the name is longer than the {} characters of {} envelope's line: written without the middle name";
 
 std::vector<std::string> splitLines(const std::vector<std::string>& cells) {
   std::vector<std::string> lines;
@@ -51,13 +51,14 @@ const AddressChoice* chosenAddress(const ImportLayout& layout, const Row& row, A
 }
 
 // The lines of the address, without the middle name when the name is too long for an envelope.
-std::vector<std::string> addressLines(const AddressChoice& chosen, const Row& row, const ListText& text) {
+std::vector<std::string> addressLines(const AddressChoice& chosen, const Row& row, const ListText& text,
+                                      const ImportOptions& options) {
   std::vector<std::string> lines = splitLines(*addressLinesOf(chosen, row, false));
-  if (chosen.nameWithoutMiddle && !lines.empty() && characters(lines.front()) > kEnvelopeLineRoom &&
+  if (chosen.nameWithoutMiddle && !lines.empty() && characters(lines.front()) > options.lineRoom &&
       !chosen.companyAbove) {
     std::vector<std::string> shorter = splitLines(*addressLinesOf(chosen, row, true));
     if (!shorter.empty() && shorter.front() != lines.front()) {
-      text.note(kWithoutMiddle);
+      text.note(kWithoutMiddle, std::to_string(options.lineRoom), options.envelope);
       lines = std::move(shorter);
     }
   }
@@ -88,7 +89,7 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
     stages.noPostalAddress.add(rowNumber);
     return;
   }
-  std::vector<std::string> lines = addressLines(*chosen, row, stages.text);
+  std::vector<std::string> lines = addressLines(*chosen, row, stages.text, stages.options);
   if (stages.options.home && chosen->countryColumn)
     placeCountryLine(lines, cellOf(row, *chosen->countryColumn), *stages.options.home);
   const PersonName person = personOf(stages.layout, row);
@@ -96,9 +97,9 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
   const bool nameFirst = !chosen->companyAbove && !lines.empty() &&
                          (!person.given.empty() || !person.family.empty() || !person.whole.empty()) &&
                          (chosen->nameLine || chosen->displayName);
-  const std::size_t nameLines = nameFirst ? piecesOnEnvelope(lines.front()) : 0;
+  const std::size_t nameLines = nameFirst ? piecesOnEnvelope(lines.front(), stages.options) : 0;
   breakLinesTooLongToRead(lines, stages.text);
-  fitLinesToEnvelope(lines, stages.text);
+  fitLinesToEnvelope(lines, stages.text, stages.options);
   stages.entries.leaveOutTerminators(lines);
   if (lines.empty()) {
     stages.noPostalAddress.add(rowNumber);
@@ -138,13 +139,13 @@ void writeHouseholds(RowStages& stages) {
     RowTally rows;
     for (const std::size_t row : household->rows) rows.add(row);
     stages.text.startPlace(rows.rows());
-    const std::string name = householdNameLine(household->people, stages.layout.language, [](const std::string& line) {
-      return characters(line) <= kEnvelopeLineRoom;
-    });
+    const std::size_t room = stages.options.lineRoom;
+    const std::string name = householdNameLine(household->people, stages.layout.language,
+                                               [&](const std::string& line) { return characters(line) <= room; });
     stages.text.note(kHouseholdWritten, name);
     stages.text.startPlace(rowName(household->rows.front()));
     std::vector<std::string> nameLine{name};
-    fitLinesToEnvelope(nameLine, stages.text);
+    fitLinesToEnvelope(nameLine, stages.text, stages.options);
     // A salutation of the user's is the first row's; the program's greets the household.
     std::optional<std::string> salutation;
     if (!stages.layout.salutation) salutation = householdSalutation(household->people, stages.layout.language);

@@ -46,6 +46,9 @@ struct ImportOptions {
   // The home country (--home-country, else the locale's): addresses there go without the country
   // line, those abroad end with it in capitals. None: every country line as the row has it.
   std::optional<HomeCountry> home;
+  // --envelope: the characters an address line may have, and the envelope, for the notes.
+  std::size_t lineRoom = kEnvelopeLineRoom;
+  std::string envelope = "a #10";
 };
 
 struct ImportOutcome {
