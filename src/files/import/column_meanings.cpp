@@ -91,7 +91,8 @@ constexpr std::array kNameParts{
     // A Japanese desktop address book: 名 (given), 姓 (family), ミドル ネーム, 会社, 役職.
     NamePart{"\u540d", Given, ColumnLanguage::Japanese, ExportFamily::Japanese},
     NamePart{"\u59d3", Family, ColumnLanguage::Japanese, ExportFamily::Japanese},
-    NamePart{"\u30df\u30c9\u30eb \u30cd\u30fc\u30e0", Middle, ColumnLanguage::Japanese, ExportFamily::Japanese},
+    NamePart{"\u30df\u30c9\u30eb \u30cd\u30fc\u30e0", Middle, ColumnLanguage::Japanese,
+             ExportFamily::Japanese},
     NamePart{"\u4f1a\u793e", Company, ColumnLanguage::Japanese, ExportFamily::Japanese},
     NamePart{"\u5f79\u8077", JobTitle, ColumnLanguage::Japanese, ExportFamily::Japanese},
 };
@@ -251,8 +252,10 @@ std::optional<ColumnMeaning> meaningOfColumn(std::string_view columnName) {
     const std::string_view part = std::string_view(name).substr(section->second);
     const AddressPart meant = part == "address" ? Whole : part == "description" ? Type : Company;
     if (part != "address" && part != "description" && part != "company") return std::nullopt;
-    if (meant == Company) return ColumnMeaning{Company, Plain, 0, 1, ColumnLanguage::English, ExportFamily::OldWebMail};
-    return ColumnMeaning{meant, Numbered, section->first, 1, ColumnLanguage::English, ExportFamily::OldWebMail};
+    if (meant == Company)
+      return ColumnMeaning{Company, Plain, 0, 1, ColumnLanguage::English, ExportFamily::OldWebMail};
+    return ColumnMeaning{
+        meant, Numbered, section->first, 1, ColumnLanguage::English, ExportFamily::OldWebMail};
   }
   if (const auto numbered = webMailNumber(name)) {
     auto meaning =

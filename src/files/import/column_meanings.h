@@ -20,7 +20,7 @@ enum class AddressPart {
   Suffix,
   Display,  // the whole name in one cell, taken when the parts are empty
   Company,
-  JobTitle,  // never on the envelope's name line
+  JobTitle,       // never on the envelope's name line
   Street,         // one street line; `line` orders them
   StreetOrWhole,  // "Home Address": a street line beside a town column, else the whole address
   PoBox,

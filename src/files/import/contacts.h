@@ -28,7 +28,7 @@ struct Contact {
   std::string prefix, given, middle, family, suffix;
   std::string fullName;  // the name as one text (vCard's FN, LDIF's cn)
   std::string company, department;
-  std::string jobTitle;  // never the name: a title such as "Manager"
+  std::string jobTitle;                   // never the name: a title such as "Manager"
   std::vector<ContactAddress> addresses;  // the preferred ones first
   std::uint64_t line = 0;                 // where the contact starts in its file
 };

@@ -12,13 +12,24 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kNoAttribute =
-    "{FILE}, line {LINE}: \"{TEXT}\" is no LDIF attribute (a name, then \":\" and its value)";
+    "{PLACE}: \"{TEXT}\" is no LDIF attribute (a name, then \":\" and its value)";
 constexpr std::string_view kBadBase64 =
-    "{FILE}, line {LINE}, attribute {ATTRIBUTE}: the value after \"::\" is not base64";
-constexpr std::string_view kPlace = "{FILE}, line {LINE}, attribute {ATTRIBUTE}";
+    "{PLACE}, attribute {ATTRIBUTE}: the value after \"::\" is not base64";
+constexpr std::string_view kPlace = "{PLACE}, attribute {ATTRIBUTE}";
 
 enum class Field {
-  Given, Family, Full, Company, Department, JobTitle, PoBox, Street, Street2, Locality, Region, Postcode,
+  Given,
+  Family,
+  Full,
+  Company,
+  Department,
+  JobTitle,
+  PoBox,
+  Street,
+  Street2,
+  Locality,
+  Region,
+  Postcode,
   Country,
 };
 
@@ -145,28 +156,24 @@ class EntryReader {
       if (logical.starts_with('#')) continue;
       const std::size_t colon = logical.find(':');
       if (colon == std::string::npos || colon == 0) {
-        throw FilesError{filled(kNoAttribute, {{"FILE", file_},
-                                               {"LINE", std::to_string(first.number)},
-                                               {"TEXT", visibleText(logical.substr(0, 60))}})};
+        throw FilesError{filled(
+            kNoAttribute, {{"PLACE", where(first.number)}, {"TEXT", visibleText(logical.substr(0, 60))}})};
       }
       // "givenName;lang-de:": the options after the name do not change what it holds.
       std::string name = asciiLowered(logical.substr(0, std::min(colon, logical.find(';'))));
       std::string_view rest = std::string_view(logical).substr(colon + 1);
       std::string value;
-      const std::string where =
-          filled(kPlace, {{"FILE", file_}, {"LINE", std::to_string(first.number)}, {"ATTRIBUTE", name}});
+      const std::string place = filled(kPlace, {{"PLACE", where(first.number)}, {"ATTRIBUTE", name}});
       if (rest.starts_with(':')) {
         const std::optional<std::string> bytes = base64Decoded(rest.substr(1));
         if (!bytes) {
-          throw FilesError{filled(kBadBase64, {{"FILE", file_},
-                                               {"LINE", std::to_string(first.number)},
-                                               {"ATTRIBUTE", name}})};
+          throw FilesError{filled(kBadBase64, {{"PLACE", where(first.number)}, {"ATTRIBUTE", name}})};
         }
-        value = toUtf8(*bytes, "", where);
+        value = toUtf8(*bytes, "", place);
       } else if (rest.starts_with('<')) {
         continue;  // a value kept at a URL: a photo, never a part of an address
       } else {
-        value = toUtf8(rest, "", where);
+        value = toUtf8(rest, "", place);
       }
       value = trimmedText(value);
       if (name == "version" && !entry) continue;
@@ -187,6 +194,8 @@ class EntryReader {
   }
 
  private:
+  std::string where(std::uint64_t line) const { return linePlace(file_, line); }
+
   static void take(Contact& contact, std::array<ContactAddress, 2>& addresses, const std::string& name,
                    const std::string& value) {
     for (const Attribute& attribute : kAttributes) {
@@ -201,19 +210,45 @@ class EntryReader {
         }
       };
       switch (attribute.field) {
-        case Given: set(contact.given); break;
-        case Family: set(contact.family); break;
-        case Full: set(contact.fullName); break;
-        case Company: set(contact.company); break;
-        case Department: set(contact.department); break;
-        case JobTitle: set(contact.jobTitle); break;
-        case PoBox: set(address.poBox); break;
-        case Street: set(address.street); break;
-        case Street2: set(address.extended); break;
-        case Locality: set(address.locality); break;
-        case Region: set(address.region); break;
-        case Postcode: set(address.postcode); break;
-        case Country: set(address.country); break;
+        case Given:
+          set(contact.given);
+          break;
+        case Family:
+          set(contact.family);
+          break;
+        case Full:
+          set(contact.fullName);
+          break;
+        case Company:
+          set(contact.company);
+          break;
+        case Department:
+          set(contact.department);
+          break;
+        case JobTitle:
+          set(contact.jobTitle);
+          break;
+        case PoBox:
+          set(address.poBox);
+          break;
+        case Street:
+          set(address.street);
+          break;
+        case Street2:
+          set(address.extended);
+          break;
+        case Locality:
+          set(address.locality);
+          break;
+        case Region:
+          set(address.region);
+          break;
+        case Postcode:
+          set(address.postcode);
+          break;
+        case Country:
+          set(address.country);
+          break;
       }
       return;
     }

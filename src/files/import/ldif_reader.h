@@ -15,7 +15,8 @@ namespace kestran::files {
 bool looksLikeLdif(std::string_view start);
 
 // Every entry of the file that is a person or a firm. A line that is no attribute, a broken base64
-// value and text that is not UTF-8 are FilesErrors naming the file, the line and the attribute.
+// value and text that is not UTF-8 are FilesErrors naming the file (when `file` is not empty), the line and
+// the attribute.
 std::vector<Contact> readLdif(std::string_view bytes, const std::string& file);
 
 }  // namespace kestran::files

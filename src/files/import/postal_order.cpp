@@ -61,9 +61,11 @@ std::optional<std::string> filledLine(const std::vector<Piece>& pieces, const Pl
   }
   if (!any) return std::nullopt;
   // Text before the first part there or after the last goes when nothing on its side is there.
-  while (!kept.empty() && kept.front().field == 0 && kept.front().text.find_first_not_of(" ,-") == std::string::npos)
+  while (!kept.empty() && kept.front().field == 0 &&
+         kept.front().text.find_first_not_of(" ,-") == std::string::npos)
     kept.erase(kept.begin());
-  while (!kept.empty() && kept.back().field == 0 && kept.back().text.find_first_not_of(" ,-") == std::string::npos)
+  while (!kept.empty() && kept.back().field == 0 &&
+         kept.back().text.find_first_not_of(" ,-") == std::string::npos)
     kept.pop_back();
   std::string line;
   for (const Piece& piece : kept) line += piece.text;
@@ -72,7 +74,8 @@ std::optional<std::string> filledLine(const std::vector<Piece>& pieces, const Pl
 
 }  // namespace
 
-std::vector<std::string> placeLines(std::string_view code, const PlaceParts& parts) {
+std::vector<std::string> placeLines(std::string_view code, const PlaceParts& given) {
+  PlaceParts parts = given;
   const std::string_view format = postalFormat(code).lines;
   std::vector<std::vector<Piece>> formatLines(1);
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -105,6 +108,11 @@ std::vector<std::string> placeLines(std::string_view code, const PlaceParts& par
   for (const char field : {'C', 'S', 'Z', 'D'}) {
     if (placed.find(field) == std::string::npos) *partOf(field, unplaced) = *partOf(field, parts);
   }
+  // A format that writes the town within the street lines (Japan's, "%A, %S") takes it last among them.
+  if (streetsPlaced && !unplaced.town.empty()) {
+    parts.streets.push_back(unplaced.town);
+    unplaced.town.clear();
+  }
   for (std::vector<Piece>& pieces : formatLines) {
     // The name and the company go above, as the columns give them; the sorting code is no column.
     std::erase_if(pieces, [](const Piece& p) { return p.field == 'N' || p.field == 'O' || p.field == 'X'; });
@@ -119,7 +127,8 @@ std::vector<std::string> placeLines(std::string_view code, const PlaceParts& par
       if (parts.streets.empty()) {
         if (after) lines.push_back(*after);
       } else {
-        lines.push_back(parts.streets.back() + (after ? (rest.front().field == 0 ? rest.front().text : "") + *after : ""));
+        lines.push_back(parts.streets.back() +
+                        (after ? (rest.front().field == 0 ? rest.front().text : "") + *after : ""));
       }
     }
     if (streets) continue;
@@ -139,10 +148,12 @@ std::vector<std::string> placeLines(std::string_view code, const PlaceParts& par
 PostalOrder postalOrderOf(std::string_view country, ColumnLanguage language) {
   const std::string_view format = postalFormat(countryOfAddress(country, language)).lines;
   const std::size_t town = format.find("%C"), postcode = format.find("%Z");
-  if (town == std::string_view::npos || postcode == std::string_view::npos) return PostalOrder::TownThenPostcode;
+  if (town == std::string_view::npos || postcode == std::string_view::npos)
+    return PostalOrder::TownThenPostcode;
   if (postcode < town) return PostalOrder::PostcodeTown;
-  return format.substr(town, postcode - town).find("%n") == std::string_view::npos ? PostalOrder::TownRegionPostcode
-                                                                                    : PostalOrder::TownThenPostcode;
+  return format.substr(town, postcode - town).find("%n") == std::string_view::npos
+             ? PostalOrder::TownRegionPostcode
+             : PostalOrder::TownThenPostcode;
 }
 
 std::string countryOfAddress(std::string_view cell, ColumnLanguage language) {

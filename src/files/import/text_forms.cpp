@@ -14,6 +14,11 @@ constexpr std::string_view kNotUtf8 =
     "{PLACE}: the value is not UTF-8 text (a byte {BYTE} after \"{BEFORE}\"), and the property names no "
     "CHARSET: name the file's character set with --encoding, for example --encoding windows-1252";
 
+constexpr std::string_view kNotUtf16 = "the file is not {SET} text, as its first bytes say: {WHY}";
+constexpr std::string_view kFileNotUtf16 =
+    "{FILE}: the file is not {SET} text, as its first bytes say: {WHY}";
+constexpr std::string_view kLine = "line {LINE}";
+constexpr std::string_view kFileLine = "{FILE}, line {LINE}";
 constexpr std::string_view kUnknownSet = "{PLACE}: {WHY}";
 
 std::string converted(std::string_view bytes, const std::string& encoding) {
@@ -37,7 +42,8 @@ std::string utf8Text(std::string_view bytes, const std::string& file) {
     if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
     return text;
   } catch (const EncodingFault& fault) {
-    throw FilesError{filled(kNotInCharacterSet, {{"PLACE", file}, {"SET", std::string(*form)}, {"WHY", fault.message}})};
+    throw FilesError{filled(file.empty() ? kNotUtf16 : kFileNotUtf16,
+                            {{"FILE", file}, {"SET", std::string(*form)}, {"WHY", fault.message}})};
   }
 }
 
@@ -65,10 +71,15 @@ std::string toUtf8(std::string_view value, const std::string& encoding, const st
   try {
     return converted(value, encoding);
   } catch (const EncodingFault& fault) {
-    throw FilesError{filled(kNotInCharacterSet, {{"PLACE", place}, {"SET", encoding}, {"WHY", fault.message}})};
+    throw FilesError{
+        filled(kNotInCharacterSet, {{"PLACE", place}, {"SET", encoding}, {"WHY", fault.message}})};
   } catch (const FilesError& unknown) {
     throw FilesError{filled(kUnknownSet, {{"PLACE", place}, {"WHY", unknown.message}})};
   }
+}
+
+std::string linePlace(const std::string& file, std::uint64_t line) {
+  return filled(file.empty() ? kLine : kFileLine, {{"FILE", file}, {"LINE", std::to_string(line)}});
 }
 
 std::string asciiLowered(std::string_view text) {

@@ -24,6 +24,9 @@ std::vector<TextLine> textLines(std::string_view text);
 // A value that is not in it is a FilesError with `place` ("book.vcf, line 3, property ADR").
 std::string toUtf8(std::string_view value, const std::string& encoding, const std::string& place);
 
+// "line 3", or "book.vcf, line 3" where a file is named: how a note names a place in a file.
+std::string linePlace(const std::string& file, std::uint64_t line);
+
 // The text with capitals A to Z made small.
 std::string asciiLowered(std::string_view text);
 

@@ -11,20 +11,20 @@ namespace kestran::files {
 
 namespace {
 
-constexpr std::string_view kNoEnd = "{FILE}, line {LINE}: the card that starts here has no END:VCARD";
+constexpr std::string_view kNoEnd = "{PLACE}: the card that starts here has no END:VCARD";
 constexpr std::string_view kNoProperty =
-    "{FILE}, line {LINE}: \"{TEXT}\" is no vCard property (a name, then \":\" and its value)";
+    "{PLACE}: \"{TEXT}\" is no vCard property (a name, then \":\" and its value)";
 constexpr std::string_view kBadQuotedPrintable =
-    "{FILE}, line {LINE}, property {PROPERTY}: \"{TEXT}\" is no quoted-printable escape (\"=\" and two hex "
+    "{PLACE}, property {PROPERTY}: \"{TEXT}\" is no quoted-printable escape (\"=\" and two hex "
     "digits)";
-constexpr std::string_view kPlace = "{FILE}, line {LINE}, property {PROPERTY}";
+constexpr std::string_view kPlace = "{PLACE}, property {PROPERTY}";
 constexpr std::string_view kOutsideCard =
-    "{FILE}, line {LINE}: the property {PROPERTY} stands outside a card (between BEGIN:VCARD and "
+    "{PLACE}: the property {PROPERTY} stands outside a card (between BEGIN:VCARD and "
     "END:VCARD)";
 
 struct Property {
-  std::string group;  // "item1" of "item1.ADR", small
-  std::string name;   // in capitals
+  std::string group;                                            // "item1" of "item1.ADR", small
+  std::string name;                                             // in capitals
   std::vector<std::pair<std::string, std::string>> parameters;  // name in capitals, value as written
   std::string value;  // as written, escapes and quoted-printable still in it
   std::uint64_t line = 0;
@@ -61,7 +61,8 @@ std::vector<TextLine> unfolded(const std::vector<TextLine>& lines, std::vector<s
         text += lines[i++].text;
         continue;
       }
-      if (i < lines.size() && !lines[i].text.empty() && (lines[i].text[0] == ' ' || lines[i].text[0] == '\t')) {
+      if (i < lines.size() && !lines[i].text.empty() &&
+          (lines[i].text[0] == ' ' || lines[i].text[0] == '\t')) {
         text += lines[i++].text.substr(1);
         continue;
       }
@@ -158,9 +159,8 @@ class CardReader {
     for (const TextLine& line : lines) {
       std::optional<Property> property = propertyOf(line.text, line.number);
       if (!property) {
-        throw FilesError{filled(kNoProperty, {{"FILE", file_},
-                                              {"LINE", std::to_string(line.number)},
-                                              {"TEXT", visibleText(line.text.substr(0, 60))}})};
+        throw FilesError{filled(
+            kNoProperty, {{"PLACE", where(line.number)}, {"TEXT", visibleText(line.text.substr(0, 60))}})};
       }
       const std::string value = upperAscii(property->value);
       if (property->name == "BEGIN" && value.starts_with("VCARD")) {
@@ -176,19 +176,20 @@ class CardReader {
         continue;
       }
       if (depth == 0) {
-        throw FilesError{filled(kOutsideCard, {{"FILE", file_},
-                                               {"LINE", std::to_string(line.number)},
-                                               {"PROPERTY", visibleText(property->name)}})};
+        throw FilesError{
+            filled(kOutsideCard, {{"PLACE", where(line.number)}, {"PROPERTY", visibleText(property->name)}})};
       }
       if (depth == 1) card.push_back(std::move(*property));
     }
-    if (depth > 0) throw FilesError{filled(kNoEnd, {{"FILE", file_}, {"LINE", std::to_string(*begun)}})};
+    if (depth > 0) throw FilesError{filled(kNoEnd, {{"PLACE", where(*begun)}})};
     return contacts;
   }
 
  private:
+  std::string where(std::uint64_t line) const { return linePlace(file_, line); }
+
   std::string place(const Property& property) const {
-    return filled(kPlace, {{"FILE", file_}, {"LINE", std::to_string(property.line)}, {"PROPERTY", property.name}});
+    return filled(kPlace, {{"PLACE", where(property.line)}, {"PROPERTY", property.name}});
   }
 
   // The value's bytes: quoted-printable decoded, then converted from its character set.
@@ -207,10 +208,9 @@ class CardReader {
         const int high = i + 1 < value.size() ? hexDigit(value[i + 1]) : -1;
         const int low = i + 2 < value.size() ? hexDigit(value[i + 2]) : -1;
         if (high < 0 || low < 0) {
-          throw FilesError{filled(kBadQuotedPrintable, {{"FILE", file_},
-                                                         {"LINE", std::to_string(property.line)},
-                                                         {"PROPERTY", property.name},
-                                                         {"TEXT", visibleText(value.substr(i, 3))}})};
+          throw FilesError{filled(kBadQuotedPrintable, {{"PLACE", where(property.line)},
+                                                        {"PROPERTY", property.name},
+                                                        {"TEXT", visibleText(value.substr(i, 3))}})};
         }
         bytes += static_cast<char>(high * 16 + low);
         i += 2;
@@ -401,7 +401,8 @@ bool looksLikeVcard(std::string_view start) {
   return from != std::string::npos && upperAscii(std::string_view(text).substr(from, 11)) == "BEGIN:VCARD";
 }
 
-std::vector<Contact> readVcards(std::string_view bytes, const std::string& file, const std::string& encoding) {
+std::vector<Contact> readVcards(std::string_view bytes, const std::string& file,
+                                const std::string& encoding) {
   const std::string text = utf8Text(bytes, file);
   return CardReader(file, encoding).read(text);
 }

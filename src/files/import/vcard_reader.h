@@ -13,10 +13,10 @@ namespace kestran::files {
 // byte-order mark), whatever it is named.
 bool looksLikeVcard(std::string_view start);
 
-// Every card of the file. `file` names it in messages; `encoding` is the character set of values
-// whose property names none (empty: UTF-8). A card without its END, a line that is no property, a
-// broken quoted-printable value and text not in its character set are FilesErrors naming the file,
-// the line and the property.
+// Every card of the file. `file` names it in messages (empty: they name the line alone); `encoding` is the
+// character set of values whose property names none (empty: UTF-8). A card without its END, a line that is no
+// property, a broken quoted-printable value and text not in its character set are FilesErrors naming the
+// file, the line and the property.
 std::vector<Contact> readVcards(std::string_view bytes, const std::string& file, const std::string& encoding);
 
 }  // namespace kestran::files
