@@ -243,7 +243,7 @@ TEST(FilesAddressBookFormats, BadInputIsRefusedNamingTheFileAndNothingIsWritten)
   };
   const std::vector<Refusal> refusals = {
       {"a card without its end", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n",
-       "kestran-files: book: book, line 1: the card that starts here has no END:VCARD\n"},
+       "kestran-files: book: line 1: the card that starts here has no END:VCARD\n"},
       {"a CSV whose columns import does not know, with a data row that names one",
        "XFirst Name,XBusiness Street,XCity\r\nAnn,Street,City\r\n",
        "kestran-files: book: no column holds a part of a postal address (a street, PO box, postcode or "

@@ -69,7 +69,7 @@ std::vector<std::string> placeLinesOfRow(const PlaceColumns& columns, const Row&
   if (whole && kept.empty()) {
     lines = cellLines(*whole);
     const bool countryIn = !country.empty() && lowered(*whole).find(lowered(country)) != std::string::npos;
-    if (!country.empty() && !countryIn) lines.push_back(country);
+    if (!country.empty() && !countryIn && columns.writeCountry) lines.push_back(country);
     return lines;
   }
   for (const std::string& street : kept) {
@@ -81,7 +81,7 @@ std::vector<std::string> placeLinesOfRow(const PlaceColumns& columns, const Row&
   }
   if (const std::string box = cell(row, columns.poBox); !box.empty()) parts.streets.push_back(box);
   lines = placeLines(countryOfAddress(country, columns.language), parts);
-  if (!country.empty()) lines.push_back(country);
+  if (!country.empty() && columns.writeCountry) lines.push_back(country);
   return lines;
 }
 

@@ -17,6 +17,7 @@ struct PlaceColumns {
   std::vector<std::size_t> streets;  // in the order they are written: street, second line, ...
   std::optional<std::size_t> poBox, town, region, postcode, postcodeAndTown, country;
   ColumnLanguage language = ColumnLanguage::English;
+  bool writeCountry = true;  // the country's cell as the last line
 };
 
 // The lines of the row's address; the country line last, as the cell writes it.

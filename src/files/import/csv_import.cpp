@@ -6,10 +6,15 @@
 #include <limits>
 #include <unordered_map>
 
+#include "console/message_text.h"
 #include "console/numbers.h"
 #include "console/text_file.h"
+#include "files/import/address_books.h"
+#include "files/import/address_places.h"
+#include "files/import/contact_rows.h"
 #include "files/import/entry_spool.h"
 #include "files/import/import_layout.h"
+#include "files/import/text_forms.h"
 #include "files/io/byte_sources.h"
 #include "files/io/code_page.h"
 #include "files/io/encodings.h"
@@ -57,8 +62,10 @@ constexpr std::string_view kSafeNumbersTo = " to ";
 constexpr std::string_view kSafeNumbersWhy = ", above every number an address line starts with (up to ";
 constexpr std::string_view kSafeNumbersWhyEnd =
     "), so that no letter or envelope run takes such a line for the start of an entry";
-constexpr std::string_view kDuplicate = ": the same name and address as row ";
-constexpr std::string_view kDuplicateEnd = ": one entry for both";
+constexpr std::string_view kDuplicate = "{WHERE}: the same name and address as {EARLIER}: one entry for both";
+constexpr std::string_view kInFile = "{FILE}: {NOTE}";
+constexpr std::string_view kFileRow = "{FILE}, row {ROW}";
+constexpr std::string_view kContacts = "the file is read as {FORMAT}: {COUNT} {WHAT}";
 constexpr std::string_view kLongSalutation = ": the salutation has ";
 constexpr std::string_view kLongSalutationEnd =
     " characters: the program splits a line of 255 or more and reads the rest as a line of its own";
@@ -195,13 +202,18 @@ struct FingerprintHash {
 // Rows of one kind, counted, with the first few named.
 class RowTally {
  public:
+  void clear() {
+    rows_.clear();
+    count_ = 0;
+  }
+  void setLines(bool lines) { lines_ = lines; }
   void add(std::size_t row) {
     if (rows_.size() < kRowsNamed) rows_.push_back(row);
     ++count_;
   }
   std::uint64_t count() const { return count_; }
   std::string rows() const {
-    std::string text = count_ == 1 ? "row " : "rows ";
+    std::string text = lines_ ? (count_ == 1 ? "line " : "lines ") : (count_ == 1 ? "row " : "rows ");
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       if (i != 0) text += i + 1 == rows_.size() && count_ == rows_.size() ? " and " : ", ";
       text += std::to_string(rows_[i]);
@@ -213,6 +225,7 @@ class RowTally {
  private:
   std::vector<std::size_t> rows_;
   std::uint64_t count_ = 0;
+  bool lines_ = false;
 };
 
 class Importer {
@@ -220,10 +233,63 @@ class Importer {
   Importer(const ImportOptions& options, const BytesSink& list, const NoteSink& note)
       : options_(options), list_(list), note_(note) {}
 
-  ImportOutcome run(ByteSource& csv) {
-    CsvRows rows(csv, options_.reading);
-    // The header row is the first that names known columns, else the first whose fields the row
-    // after it follows: the lines of a notes preamble come before it.
+  ImportOutcome run(const std::vector<BookInput>& books) {
+    sorted_ = options_.order != EntryOrder::AsRead;
+    if (!options_.returnAddress.empty())
+      writeReturnAddress(options_.returnAddress, std::string(kReturnOption));
+    for (std::size_t i = 0; i < books.size(); ++i) {
+      book_ = i;
+      bookName_ = books[i].name;
+      books_.push_back(bookName_);
+      // An export's own numbers are kept only where it is the one file of the import.
+      readBook(*books[i].source, books.size() == 1);
+    }
+    finish();
+    return outcome_;
+  }
+
+ private:
+  // A note about the file as a whole: named by the file when several are read.
+  void fileNote(const std::string& note) {
+    note_(bookName_.empty() ? note : kestran::filled(kInFile, {{"FILE", bookName_}, {"NOTE", note}}));
+  }
+
+  std::string rowPlace(std::size_t row) const {
+    if (contactLines_) return linePlace(bookName_, row);
+    return bookName_.empty() ? rowName(row)
+                             : kestran::filled(kFileRow, {{"FILE", bookName_}, {"ROW", std::to_string(row)}});
+  }
+
+  void readBook(ByteSource& file, bool alone) {
+    PeekedSource source(file);
+    const BookFormat format = bookFormat(source.start());
+    contactLines_ = format != BookFormat::Csv;
+    noPostalAddress_.clear();
+    noPostalAddress_.setLines(contactLines_);
+    if (format != BookFormat::Csv) {
+      const ContactRows contacts =
+          contactRows(readContacts(source, format, bookName_, options_.reading.encoding));
+      layout_ = chooseLayout(contacts.header, std::nullopt, std::nullopt, options_.address);
+      columns_ = contacts.header.size();
+      keepNumbers_ = false;
+      const bool vcard = format == BookFormat::Vcard;
+      fileNote(
+          kestran::filled(kContacts, {{"FORMAT", vcard ? "vCard" : "LDIF"},
+                                      {"COUNT", std::to_string(contacts.rows.size())},
+                                      {"WHAT", vcard ? (contacts.rows.size() == 1 ? "card" : "cards")
+                                                     : (contacts.rows.size() == 1 ? "entry" : "entries")}}));
+      UnusedColumns unused(contacts.header, layout_.usedColumns);
+      for (std::size_t i = 0; i < contacts.rows.size(); ++i) {
+        Row row = contacts.rows[i];
+        unused.count(row);
+        takeRow(row, contacts.lines[i]);
+      }
+      endBook(unused);
+      return;
+    }
+    CsvRows rows(source.utf16Converted(options_.reading.encoding), options_.reading);
+    // The header row is the first that names known columns, unless a row of several fields comes
+    // before it: then that row is the header, and no data row is taken for one.
     std::vector<std::pair<Row, std::size_t>> first;
     std::vector<std::uint64_t> firstLines;
     Row row;
@@ -236,48 +302,53 @@ class Importer {
     const auto known = std::find_if(first.begin(), first.end(), [&](const auto& r) {
       return namesKnownColumns(r.first, options_.lines);
     });
-    if (known != first.end()) {
-      header = static_cast<std::size_t>(known - first.begin());
-    } else {
-      for (std::size_t i = 0; i + 1 < first.size(); ++i) {
-        if (first[i].first.size() > 1 && first[i + 1].first.size() == first[i].first.size()) {
-          header = i;
-          break;
-        }
-      }
-    }
+    const auto wide = std::find_if(first.begin(), first.end(), [](const auto& r) {
+      return std::count_if(r.first.begin(), r.first.end(),
+                           [](const std::string& c) { return !trimmed(c).empty(); }) > 1;
+    });
+    header = static_cast<std::size_t>(std::min(known, wide) - first.begin());
+    if (header == first.size()) header = 0;
     layout_ = chooseLayout(first[header].first, options_.lines, options_.salutation, options_.address);
     columns_ = first[header].first.size();
     sayHowFieldsAreSeparated(rows);
     if (header != 0) {
-      note_(std::string(kHeaderFound) + std::to_string(first[header].second) + std::string(kHeaderOnLine) +
-            std::to_string(firstLines[header]) + std::string(kHeaderFoundEnd));
+      fileNote(std::string(kHeaderFound) + std::to_string(first[header].second) + std::string(kHeaderOnLine) +
+               std::to_string(firstLines[header]) + std::string(kHeaderFoundEnd));
     }
-    for (const std::string& line : layout_.description) note_(line);
+    for (const std::string& line : layout_.description) fileNote(line);
 
-    sorted_ = options_.order != EntryOrder::AsRead;
-    keepNumbers_ = layout_.listExport && !options_.firstNumber && !sorted_;
-    if (!options_.returnAddress.empty())
-      writeReturnAddress(options_.returnAddress, std::string(kReturnOption));
-
+    keepNumbers_ = alone && layout_.listExport && !options_.firstNumber && !sorted_;
+    UnusedColumns unused(first[header].first, layout_.usedColumns);
     const auto take = [&](Row& r, std::size_t number) {
-      startRow(rowName(number));
-      noteFieldCount(r);
-      clean(r);
-      if (layout_.listExport) {
-        importListRow(r, number);
-      } else {
-        importContactRow(r, number);
-      }
+      if (!layout_.listExport) unused.count(r);
+      takeRow(r, number);
     };
     for (std::size_t i = header + 1; i < first.size(); ++i) take(first[i].first, first[i].second);
     first.clear();
     while (rows.next(row)) take(row, rows.rowNumber());
-    finish();
-    return outcome_;
+    endBook(unused);
   }
 
- private:
+  void takeRow(Row& r, std::size_t number) {
+    startRow(rowPlace(number));
+    noteFieldCount(r);
+    clean(r);
+    if (layout_.listExport) {
+      importListRow(r, number);
+    } else {
+      importContactRow(r, number);
+    }
+  }
+
+  void endBook(const UnusedColumns& unused) {
+    if (noPostalAddress_.count() > 0) {
+      fileNote(counted(noPostalAddress_.count(), contactLines_ ? "contact" : "row",
+                       contactLines_ ? "contacts" : "rows") +
+               std::string(kNoPostalAddress) + noPostalAddress_.rows());
+    }
+    if (const std::optional<std::string> note = unused.note()) fileNote(*note);
+  }
+
   void sayHowFieldsAreSeparated(const CsvRows& rows) {
     const char separator = rows.separator();
     if (rows.separatorOrigin() == SeparatorOrigin::Named || separator == ',') return;
@@ -286,7 +357,7 @@ class Importer {
                                                  : "\"" + std::string(1, separator) + "\"";
     const std::string_view from =
         rows.separatorOrigin() == SeparatorOrigin::SepLine ? kFromSepLine : kFromHeaderRow;
-    note_(std::string(kSeparatedBy) + name + std::string(from));
+    fileNote(std::string(kSeparatedBy) + name + std::string(from));
   }
 
   void startRow(std::string where) {
@@ -451,14 +522,26 @@ class Importer {
   bool isDuplicate(const std::vector<std::string>& lines, std::size_t rowNumber, bool leaveOut = true) {
     std::vector<std::string> written;
     for (const std::string& line : lines) written.push_back(withoutHeaderStar(silently(line)));
-    const auto [at, added] = seen_.try_emplace(fingerprint(comparable(written)), rowNumber);
+    const auto [at, added] =
+        seen_.try_emplace(fingerprint(comparable(written)), Seen{book_, contactLines_, rowNumber});
     if (added) return false;
+    const Seen& earlier = at->second;
+    std::string earlierPlace;
+    if (earlier.book == book_) {
+      earlierPlace =
+          earlier.line ? "line " + std::to_string(earlier.number) : "row " + std::to_string(earlier.number);
+    } else {
+      const std::string& file = books_[earlier.book];
+      earlierPlace =
+          earlier.line ? linePlace(file, earlier.number)
+                       : kestran::filled(kFileRow, {{"FILE", file}, {"ROW", std::to_string(earlier.number)}});
+    }
     if (!leaveOut) {
-      note_(where_ + std::string(kDuplicateKept) + std::to_string(at->second) +
+      note_(where_ + std::string(kDuplicateKept) + std::to_string(earlier.number) +
             std::string(kDuplicateKeptEnd));
       return false;
     }
-    note_(where_ + std::string(kDuplicate) + std::to_string(at->second) + std::string(kDuplicateEnd));
+    note_(kestran::filled(kDuplicate, {{"WHERE", where_}, {"EARLIER", earlierPlace}}));
     return true;
   }
 
@@ -562,6 +645,7 @@ class Importer {
     }
     if (!text && layout_.defaultSalutation) {
       text = layout_.defaultSalutation->fill(row);
+      if (!text && layout_.wholeNameSalutation) text = layout_.wholeNameSalutation->fill(row);
       fellBack = fellBack || !text;
     }
     if (!text) text = kFallbackSalutation;
@@ -686,10 +770,6 @@ class Importer {
   bool collides(double first, double count) const { return lowestAhead_ <= first + count; }
 
   void finish() {
-    if (noPostalAddress_.count() > 0) {
-      note_(counted(noPostalAddress_.count(), "row", "rows") + std::string(kNoPostalAddress) +
-            noPostalAddress_.rows());
-    }
     transliterations_.sayCount();
     const std::uint64_t entries = outcome_.entries;
     if (entries == 0) note_(std::string(kNoEntries));
@@ -791,7 +871,17 @@ class Importer {
   std::uint64_t kept_ = 0;
   std::vector<Sorted> sortedEntries_;
   std::string returnAddress_;
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, FingerprintHash> seen_;
+  // Where an entry's address was first seen: the file, whether it counts lines or rows, the number.
+  struct Seen {
+    std::size_t book;
+    bool line;
+    std::size_t number;
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Seen, FingerprintHash> seen_;
+  std::size_t book_ = 0;
+  std::string bookName_;
+  std::vector<std::string> books_;
+  bool contactLines_ = false;
 
   RowTally noPostalAddress_;
   TransliterationNotes transliterations_{note_};
@@ -799,10 +889,15 @@ class Importer {
 
 }  // namespace
 
+ImportOutcome importBooks(const std::vector<BookInput>& books, const ImportOptions& options,
+                          const BytesSink& list, const NoteSink& note) {
+  Importer importer(options, list, note);
+  return importer.run(books);
+}
+
 ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const BytesSink& list,
                         const NoteSink& note) {
-  Importer importer(options, list, note);
-  return importer.run(csv);
+  return importBooks({BookInput{"", &csv}}, options, list, note);
 }
 
 ImportResult importCsv(std::string_view csv, const ImportOptions& options) {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "files/check/list_check.h"
+#include "files/cli/command_line.h"
 #include "files/import/csv_import.h"
 #include "files/io/aside_file.h"
 #include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
 
@@ -16,7 +16,7 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kImportResultName = "<stdout>";
-constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
+constexpr std::string_view kNeedsOneCsv = "import needs an address book: a CSV, vCard or LDIF file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
 constexpr std::string_view kAddressForm = "--address needs business, home or other";
 constexpr std::string_view kSortForm = "--sort needs postcode or name";
@@ -32,11 +32,14 @@ std::optional<char> separatorNamed(const std::string& value) {
 }  // namespace
 
 const char* const kImportUsage =
-    "usage: kestran-files import [OPTIONS] CSV\n"
+    "usage: kestran-files import [OPTIONS] BOOK...\n"
     "\n"
-    "Writes a mailing list made from the CSV file to standard output, in code page\n"
-    "437 with CR LF line ends. The first row names the columns; every further row\n"
-    "becomes an entry: its number and \"*\", its address lines, \"-\", its salutation.\n"
+    "Writes one mailing list made from the address books to standard output, in\n"
+    "code page 437 with CR LF line ends. Each BOOK is a CSV file whose first row\n"
+    "names the columns, a vCard file (2.1, 3.0 or 4.0) or an LDIF file, told apart\n"
+    "by what it holds; every row, card or entry becomes an entry: its number and\n"
+    "\"*\", its address lines, \"-\", its salutation. Duplicates are merged across\n"
+    "the files, and the entries are numbered in one run.\n"
     "\n"
     "  --lines 'T|T|...'   the address lines, each a template in which {Column}\n"
     "                      stands for the row's cell of that column; a line whose\n"
@@ -62,19 +65,26 @@ const char* const kImportUsage =
     "                      , ; and tab that the first line holding one holds\n"
     "                      most of)\n"
     "  --encoding NAME     the file's character set for iconv, such as\n"
-    "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
+    "                      windows-1252, latin1, SHIFT_JIS or UTF-16 (default\n"
+    "                      UTF-8, or UTF-16 where a byte-order mark says so;\n"
+    "                      for vCard, the values whose CHARSET= names none)\n"
     "  --strict            exit with 1 when check finds anything in the list\n"
     "  -o, --output FILE   write the list to FILE, which is replaced only when the\n"
     "                      list was made whole: a refusal leaves FILE as it was\n"
     "  -h, --help          this help\n"
     "\n"
     "Without --lines, columns are read by what their names mean, in the words of\n"
-    "web mail and desktop contact exports (English and German) and of plain\n"
-    "spreadsheets; those of kestran-files export keep their numbers. Each entry\n"
-    "takes one whole address: the name on one line, the company on a business\n"
-    "address only, the town line in its country's postal order (Town, Region\n"
-    "Postcode; Postcode Town; or town and postcode on lines of their own), the\n"
-    "country last. Rows without a street, PO box, postcode or town are left out,\n"
+    "web mail and desktop contact exports (English, German and Japanese) and of\n"
+    "plain spreadsheets; those of kestran-files export keep their numbers. Each\n"
+    "entry takes one whole address: the name on one line, the company on a\n"
+    "business address only, a second address line (Apt, Suite, Address 2, ...)\n"
+    "after the street, the town, region and postcode in the postal format of its\n"
+    "country (named by code or by name in many languages), the country last.\n"
+    "vCard's N, ORG, ADR (PREF first) and LABEL are read, TITLE never as the name;\n"
+    "LDIF's home and work attributes, base64 values included. A cell that repeats\n"
+    "what others hold (a whole address in a street cell, a full name beside its\n"
+    "parts) is used once, and one note names the columns with values that reach\n"
+    "no envelope. Rows without a street, PO box, postcode or town are left out,\n"
     "and so are rows with the same name and address as an earlier one; lines too\n"
     "long for a #10 envelope are broken at a blank. Lines before the header row\n"
     "are passed over. Standard error says which columns, as an option to copy, and\n"
@@ -90,7 +100,7 @@ const char* const kImportUsage =
 int importCommand(const std::vector<std::string>& arguments) {
   ImportOptions options;
   bool strict = false;
-  std::string path;
+  std::vector<std::string> paths;
   std::string output;  // empty: standard output
   try {
     const ParsedArguments parsed = parseArguments("import", arguments,
@@ -153,15 +163,21 @@ int importCommand(const std::vector<std::string>& arguments) {
         output = value;
       }
     }
-    if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
-    path = parsed.operands.front();
+    if (parsed.operands.empty()) throw UsageProblem{std::string(kNeedsOneCsv)};
+    paths = parsed.operands;
   } catch (const UsageProblem& problem) {
     return usageError(problem.message, kImportUsage);
   }
 
-  std::unique_ptr<ByteSource> csv;
+  // One file names itself in front of each note; several name theirs in the notes themselves.
+  const std::string prefix = paths.size() == 1 ? paths.front() + ": " : "";
+  std::vector<std::unique_ptr<ByteSource>> sources;
+  std::vector<BookInput> books;
   try {
-    csv = openHostPath(path);
+    for (const std::string& path : paths) {
+      sources.push_back(openHostPath(path));
+      books.push_back({paths.size() == 1 ? "" : path, sources.back().get()});
+    }
   } catch (const FilesError& error) {
     say(error.message);
     return kUsageError;
@@ -170,18 +186,18 @@ int importCommand(const std::vector<std::string>& arguments) {
   try {
     // The list waits aside until the last row is read: a fault in any row writes nothing.
     AsideFile list(output);
-    const ImportOutcome outcome = importCsv(
-        *csv, options, [&](std::string_view bytes) { list.write(bytes); },
-        [&](const std::string& note) { say(path + ": " + note); });
+    const ImportOutcome outcome = importBooks(
+        books, options, [&](std::string_view bytes) { list.write(bytes); },
+        [&](const std::string& note) { say(prefix + note); });
     list.deliver();
     // The list just written, read back by the program's rules: what a user would find only on paper.
     findings = checkList([&] { return list.open(); });
     for (const Finding& finding : findings) {
       std::fputs(findingLine(output.empty() ? kImportResultName : output, finding).c_str(), stderr);
     }
-    for (const std::string& advice : outcome.advice) say(path + ": " + advice);
+    for (const std::string& advice : outcome.advice) say(prefix + advice);
   } catch (const FilesError& error) {
-    say(path + ": " + error.message);
+    say(prefix + error.message);
     return kUsageError;
   }
   return strict && !findings.empty() ? kFindings : kClean;

@@ -71,7 +71,7 @@ struct AddressColumns {
   int number = 0;
   std::vector<std::pair<int, std::size_t>> streets;  // line, column
   std::vector<std::size_t> streetOrWhole;
-  std::optional<std::size_t> poBox, postcode, town, region, country, whole, type;
+  std::optional<std::size_t> poBox, postcode, town, region, country, whole, type, postcodeAndTown;
   ColumnLanguage language = ColumnLanguage::English;
 };
 
@@ -86,6 +86,7 @@ struct Meanings {
   NameColumns names;
   std::vector<AddressColumns> addresses;  // in the order the kinds first appear
   bool german = false;
+  bool japanese = false;
   bool anyKind = false;  // business, home or other columns
   bool webMail = false;
   bool firmAndContact = false;
@@ -109,10 +110,13 @@ int nameRank(AddressPart part) {
 Meanings meaningsOf(const Row& header) {
   Meanings m;
   std::map<std::pair<int, int>, std::size_t> addressAt;  // (kind, number) to its place in addresses
+  const std::vector<std::optional<ColumnMeaning>> meanings = meaningsOfColumns(header);
   for (std::size_t c = 0; c < header.size(); ++c) {
-    const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
-    if (!meaning) continue;
+    const std::optional<ColumnMeaning>& meaning = meanings[c];
+    // A job title is never a part of the name or the address.
+    if (!meaning || meaning->part == JobTitle) continue;
     if (meaning->language == ColumnLanguage::German) m.german = true;
+    if (meaning->language == ColumnLanguage::Japanese) m.japanese = true;
     if (meaning->family == ExportFamily::FirmAndContact) m.firmAndContact = true;
     NameColumns& names = m.names;
     switch (meaning->part) {
@@ -144,7 +148,7 @@ Meanings meaningsOf(const Row& header) {
       m.addresses.back().number = meaning->number;
     }
     AddressColumns& address = m.addresses[at->second];
-    if (meaning->language == ColumnLanguage::German) address.language = ColumnLanguage::German;
+    if (meaning->language != ColumnLanguage::English) address.language = meaning->language;
     const auto first = [&](std::optional<std::size_t>& slot) {
       if (!slot) slot = c;
     };
@@ -163,6 +167,9 @@ Meanings meaningsOf(const Row& header) {
         break;
       case Town:
         first(address.town);
+        break;
+      case PostcodeAndTown:
+        first(address.postcodeAndTown);
         break;
       case Region:
         first(address.region);
@@ -186,7 +193,7 @@ Meanings meaningsOf(const Row& header) {
   for (AddressColumns& address : m.addresses) {
     // "Home Address" beside "Home City" is the street; alone it is the whole address.
     const bool split = address.postcode || address.town || address.region || address.country ||
-                       !address.streets.empty() || address.poBox;
+                       !address.streets.empty() || address.poBox || address.postcodeAndTown;
     for (const std::size_t c : address.streetOrWhole) {
       if (split || address.whole) {
         address.streets.emplace_back(1, c);
@@ -201,7 +208,24 @@ Meanings meaningsOf(const Row& header) {
 }
 
 bool postalIn(const AddressColumns& a) {
-  return !a.streets.empty() || a.poBox || a.postcode || a.town || a.whole;
+  return !a.streets.empty() || a.poBox || a.postcode || a.town || a.whole || a.postcodeAndTown;
+}
+
+bool partsIn(const AddressColumns& a) {
+  return !a.streets.empty() || a.poBox || a.postcode || a.town || a.postcodeAndTown;
+}
+
+PlaceColumns placeColumnsOf(const AddressColumns& a) {
+  PlaceColumns place;
+  for (const auto& street : a.streets) place.streets.push_back(street.second);
+  place.poBox = a.poBox;
+  place.town = a.town;
+  place.region = a.region;
+  place.postcode = a.postcode;
+  place.postcodeAndTown = a.postcodeAndTown;
+  place.country = a.country;
+  place.language = a.language;
+  return place;
 }
 
 std::string kindName(const AddressColumns& a) {
@@ -218,32 +242,6 @@ std::string kindName(const AddressColumns& a) {
       break;
   }
   return "address";
-}
-
-// The town, region and postcode lines in one postal order.
-std::vector<std::string> townLines(const Row& header, const AddressColumns& a, PostalOrder order) {
-  const auto part = [&](const std::optional<std::size_t>& c) {
-    return c ? braced(header, *c) : std::string();
-  };
-  const auto joined = [](std::initializer_list<std::string> pieces, std::string_view between) {
-    std::string text;
-    for (const std::string& piece : pieces) {
-      if (piece.empty()) continue;
-      if (!text.empty()) text += between;
-      text += piece;
-    }
-    return text;
-  };
-  switch (order) {
-    case PostalOrder::TownRegionPostcode:
-      return {joined({part(a.town), joined({part(a.region), part(a.postcode)}, " ")}, ", ")};
-    case PostalOrder::PostcodeTown:
-      // The post of continental Europe reads no region: the postcode says where.
-      return {joined({part(a.postcode), part(a.town)}, " ")};
-    case PostalOrder::TownThenPostcode:
-      return {part(a.town), part(a.region), part(a.postcode)};
-  }
-  return {};
 }
 
 void addChoice(const Row& header, const Meanings& m, const AddressColumns& a, bool whole,
@@ -267,18 +265,10 @@ void addChoice(const Row& header, const Meanings& m, const AddressColumns& a, bo
   if (names.display) choice.displayName.emplace(braced(header, *names.display), header);
   for (const std::size_t c : names.companies) choice.companyLines.emplace_back(braced(header, c), header);
   choice.companyAbove = m.firmAndContact;
-  for (std::size_t order = 0; order < choice.placeLines.size(); ++order) {
-    std::vector<AddressTemplate>& lines = choice.placeLines[order];
-    if (whole) {
-      lines.emplace_back(braced(header, *a.whole), header);
-      continue;
-    }
-    for (const auto& [line, c] : a.streets) lines.emplace_back(braced(header, c), header);
-    if (a.poBox) lines.emplace_back(braced(header, *a.poBox), header);
-    for (const std::string& text : townLines(header, a, static_cast<PostalOrder>(order))) {
-      if (!text.empty()) lines.emplace_back(text, header);
-    }
-    if (a.country) lines.emplace_back(braced(header, *a.country), header);
+  if (whole) {
+    choice.placeLines.emplace_back(braced(header, *a.whole), header);
+  } else {
+    choice.place = placeColumnsOf(a);
   }
   if (!whole) choice.countryColumn = a.country;
   choice.postcodeColumn = whole ? std::nullopt : a.postcode;
@@ -286,19 +276,15 @@ void addChoice(const Row& header, const Meanings& m, const AddressColumns& a, bo
     choice.postalColumns.push_back(*a.whole);
   } else {
     for (const auto& street : a.streets) choice.postalColumns.push_back(street.second);
-    for (const auto& c : {a.poBox, a.postcode, a.town}) {
+    for (const auto& c : {a.poBox, a.postcode, a.town, a.postcodeAndTown}) {
       if (c) choice.postalColumns.push_back(*c);
     }
   }
   choices.push_back(std::move(choice));
 }
 
-PostalOrder defaultOrder(ColumnLanguage language) {
-  return postalOrderOf("", language);
-}
-
 // The lines of a choice as --lines writes them, in the order of an address without a known country.
-std::string linesOption(const AddressChoice& choice) {
+std::string linesOption(const AddressChoice& choice, const Row& header) {
   std::vector<const AddressTemplate*> lines;
   const AddressTemplate* name = choice.nameLine      ? &*choice.nameLine
                                 : choice.displayName ? &*choice.displayName
@@ -310,10 +296,15 @@ std::string linesOption(const AddressChoice& choice) {
     for (const AddressTemplate& line : choice.companyLines) lines.push_back(&line);
   }
   if (choice.companyAbove && name) lines.push_back(name);
-  for (const AddressTemplate& line :
-       choice.placeLines[static_cast<std::size_t>(defaultOrder(choice.language))])
-    lines.push_back(&line);
-  return std::string(kLinesOption) + shellQuoted(templatesText(lines));
+  for (const AddressTemplate& line : choice.placeLines) lines.push_back(&line);
+  std::string text = templatesText(lines);
+  if (choice.place) {
+    for (const std::string& line : placeLineTemplates(*choice.place, header)) {
+      if (!text.empty()) text += '|';
+      text += line;
+    }
+  }
+  return std::string(kLinesOption) + shellQuoted(text);
 }
 
 int kindRank(AddressKind kind, AddressWanted wanted) {
@@ -381,14 +372,38 @@ AddressChoice userLines(const Row& header, const std::string& lines) {
   choice.name = "address";
   const bool templates = lines.find('{') != std::string::npos;
   const char separator = templates || lines.find('|') != std::string::npos ? '|' : ',';
+  PlaceColumns town;
+  bool townOnly = false;  // the line before held only town, region and postcode columns
   for (const std::string& piece : split(lines, separator)) {
     const AddressTemplate line(templates ? piece : "{" + piece + "}", header);
+    bool onlyTown = !line.columns().empty();
     for (const std::size_t c : line.columns()) {
       const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
       if (meaning && isPostalPart(meaning->part)) choice.postalColumns.push_back(c);
       if (meaning && meaning->part == Postcode && !choice.postcodeColumn) choice.postcodeColumn = c;
+      if (meaning && meaning->part == Country && !town.country) town.country = c;
+      if (meaning && meaning->language != ColumnLanguage::English) town.language = meaning->language;
+      const AddressPart part = meaning ? meaning->part : Display;
+      if (part == Town && !town.town) town.town = c;
+      if (part == Region && !town.region) town.region = c;
+      if (part == Postcode && !town.postcode) town.postcode = c;
+      if (part == PostcodeAndTown && !town.postcodeAndTown) town.postcodeAndTown = c;
+      if (part != Town && part != Region && part != Postcode && part != PostcodeAndTown) onlyTown = false;
     }
-    for (auto& order : choice.placeLines) order.push_back(line);
+    // The first run of such lines is the town line, written in each country's format.
+    if (onlyTown && (!choice.townLine || (townOnly && choice.townTo == choice.placeLines.size()))) {
+      if (!choice.townLine) choice.townFrom = choice.placeLines.size();
+      choice.townLine.emplace();
+      choice.townTo = choice.placeLines.size() + 1;
+    }
+    townOnly = onlyTown;
+    choice.placeLines.push_back(line);
+  }
+  if (choice.townLine && town.country) {
+    *choice.townLine = town;
+    choice.townLine->writeCountry = false;
+  } else {
+    choice.townLine.reset();
   }
   return choice;
 }
@@ -401,7 +416,7 @@ std::optional<AddressTemplate> plainSalutation(const Row& header, const std::vec
     }
   }
   for (const AddressChoice& choice : choices) {
-    for (const AddressTemplate& line : choice.placeLines[0]) {
+    for (const AddressTemplate& line : choice.placeLines) {
       if (const auto columns = line.columns(); !columns.empty()) {
         return AddressTemplate("Dear " + braced(header, columns.front()) + ":", header);
       }
@@ -469,8 +484,7 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
       return kindRank(a->kind, wanted) < kindRank(b->kind, wanted);
     });
     for (const AddressColumns* a : addresses) {
-      if (!a->streets.empty() || a->poBox || a->postcode || a->town)
-        addChoice(header, m, *a, false, layout.choices);
+      if (partsIn(*a)) addChoice(header, m, *a, false, layout.choices);
       if (a->whole) addChoice(header, m, *a, true, layout.choices);
     }
     std::string said(m.webMail          ? kWebMail
@@ -481,7 +495,7 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
     said += layout.choices.size() > 1 ? kFirstOfThese : kTheseLines;
     layout.description.push_back(said);
     for (const AddressChoice& choice : layout.choices) {
-      layout.description.push_back(choice.name + ": " + linesOption(choice));
+      layout.description.push_back(choice.name + ": " + linesOption(choice, header));
     }
     if (std::any_of(layout.choices.begin(), layout.choices.end(),
                     [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
@@ -497,6 +511,9 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
     if (greeted.empty() && m.names.display) greeted.push_back(*m.names.display);
     if (!greeted.empty() && !lines) {
       layout.defaultSalutation.emplace("Dear " + bracedAll(header, greeted, " ") + ":", header);
+      // A row whose name is only whole (a card with FN alone) is greeted by it.
+      if (m.names.display && m.names.display != greeted.front())
+        layout.wholeNameSalutation.emplace("Dear " + braced(header, *m.names.display) + ":", header);
     } else {
       layout.defaultSalutation = plainSalutation(header, layout.choices);
     }
@@ -521,8 +538,14 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
     take(choice.nameLine);
     take(choice.displayName);
     for (const AddressTemplate& line : choice.companyLines) take(line);
-    for (const auto& order : choice.placeLines) {
-      for (const AddressTemplate& line : order) take(line);
+    for (const AddressTemplate& line : choice.placeLines) take(line);
+    for (const auto& place : {choice.place, choice.townLine}) {
+      if (!place) continue;
+      used.insert(used.end(), place->streets.begin(), place->streets.end());
+      for (const auto& c : {place->poBox, place->town, place->region, place->postcode, place->postcodeAndTown,
+                            place->country}) {
+        if (c) used.push_back(*c);
+      }
     }
     for (const auto& c : {choice.typeColumn, choice.countryColumn}) {
       if (c) used.push_back(*c);
@@ -531,6 +554,7 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
   }
   take(layout.salutation);
   take(layout.defaultSalutation);
+  take(layout.wholeNameSalutation);
   for (const auto& c : {layout.givenColumn, layout.familyColumn}) {
     if (c) used.push_back(*c);
   }
@@ -579,13 +603,12 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
       })) {
     return std::nullopt;
   }
-  const ColumnLanguage language = choice.language;
-  const PostalOrder order = choice.countryColumn ? postalOrderOf(cellOf(row, *choice.countryColumn), language)
-                                                 : defaultOrder(language);
   std::optional<std::string> name;
   const auto& nameLine =
       withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
+  // A name of parts of which one holds another ("Susie Jones" beside "Jones") is written once.
   if (nameLine) name = nameLine->fill(row);
+  if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
   // The company goes on a business address, and on any address that names no person.
   const AddressKind kind = typedKind(choice, row);
@@ -596,8 +619,17 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
     for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
   }
   if (name && choice.companyAbove) lines.push_back(*name);
-  for (std::string& line : filledLines(choice.placeLines[static_cast<std::size_t>(order)], row))
-    lines.push_back(std::move(line));
+  if (choice.place) {
+    for (std::string& line : placeLinesOfRow(*choice.place, row)) lines.push_back(std::move(line));
+    return lines;
+  }
+  for (std::size_t i = 0; i < choice.placeLines.size(); ++i) {
+    if (choice.townLine && i == choice.townFrom) {
+      for (std::string& line : placeLinesOfRow(*choice.townLine, row)) lines.push_back(std::move(line));
+    }
+    if (choice.townLine && i >= choice.townFrom && i < choice.townTo) continue;
+    if (std::optional<std::string> text = choice.placeLines[i].fill(row)) lines.push_back(std::move(*text));
+  }
   return lines;
 }
 

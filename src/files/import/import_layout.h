@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "files/import/address_places.h"
 #include "files/import/address_template.h"
 #include "files/import/column_meanings.h"
 #include "files/import/csv_rows.h"
-#include "files/import/postal_order.h"
 
 namespace kestran::files {
 
@@ -26,8 +26,14 @@ struct AddressChoice {
   std::optional<AddressTemplate> displayName;        // when the name's parts are all empty
   std::vector<AddressTemplate> companyLines;
   bool companyAbove = false;  // the firm above its contact person
-  // The lines below the name and company, in each postal order (indexed by PostalOrder).
-  std::array<std::vector<AddressTemplate>, 3> placeLines;
+  // The lines below the name and company: from the address's parts, in the format of its country;
+  // else these templates (a whole address in one cell, or the user's --lines).
+  std::optional<PlaceColumns> place;
+  std::vector<AddressTemplate> placeLines;
+  // Of the user's lines, those from townFrom up to townTo hold only a town, region and postcode:
+  // written in the format of the country the templates' country column names.
+  std::optional<PlaceColumns> townLine;
+  std::size_t townFrom = 0, townTo = 0;
   std::optional<std::size_t> countryColumn;
   std::optional<std::size_t> postcodeColumn;
   ColumnLanguage language = ColumnLanguage::English;
@@ -46,6 +52,7 @@ struct ImportLayout {
   std::vector<AddressChoice> choices;           // otherwise: each row takes the first it has
   std::optional<AddressTemplate> salutation;    // the user's template, if any
   std::optional<AddressTemplate> defaultSalutation;
+  std::optional<AddressTemplate> wholeNameSalutation;  // where the default's name parts are empty
   std::optional<std::size_t> familyColumn;  // for --sort name
   std::optional<std::size_t> givenColumn;
   std::vector<std::size_t> usedColumns;  // every column a line or salutation takes

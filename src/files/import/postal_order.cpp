@@ -101,11 +101,12 @@ std::vector<std::string> placeLines(std::string_view code, const PlaceParts& giv
       streetsPlaced = streetsPlaced || piece.field == 'A';
     }
   }
-  // A part the country's format has no place for is written all the same, below the rest, so that
-  // nothing the address book holds is lost.
+  // A town or postcode the country's format has no place for is written all the same, below the
+  // rest, so that no part the post needs is lost.
   PlaceParts unplaced;
   if (!streetsPlaced) unplaced.streets = parts.streets;
-  for (const char field : {'C', 'S', 'Z', 'D'}) {
+  // The region goes where the country's post reads none ("10115 Berlin", not "Brandenburg").
+  for (const char field : {'C', 'Z', 'D'}) {
     if (placed.find(field) == std::string::npos) *partOf(field, unplaced) = *partOf(field, parts);
   }
   // A format that writes the town within the street lines (Japan's, "%A, %S") takes it last among them.
@@ -143,17 +144,6 @@ std::vector<std::string> placeLines(std::string_view code, const PlaceParts& giv
   }
   if (!rest.empty()) lines.push_back(rest);
   return lines;
-}
-
-PostalOrder postalOrderOf(std::string_view country, ColumnLanguage language) {
-  const std::string_view format = postalFormat(countryOfAddress(country, language)).lines;
-  const std::size_t town = format.find("%C"), postcode = format.find("%Z");
-  if (town == std::string_view::npos || postcode == std::string_view::npos)
-    return PostalOrder::TownThenPostcode;
-  if (postcode < town) return PostalOrder::PostcodeTown;
-  return format.substr(town, postcode - town).find("%n") == std::string_view::npos
-             ? PostalOrder::TownRegionPostcode
-             : PostalOrder::TownThenPostcode;
 }
 
 std::string countryOfAddress(std::string_view cell, ColumnLanguage language) {

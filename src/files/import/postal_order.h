@@ -9,15 +9,6 @@
 
 namespace kestran::files {
 
-// The three orders of the town line the layout's templates are written in, read from the format
-// of the address's country.
-enum class PostalOrder {
-  TownRegionPostcode,  // "Springfield, IL 62704"
-  PostcodeTown,        // "10115 Berlin"
-  TownThenPostcode,    // the town and the postcode on lines of their own
-};
-PostalOrder postalOrderOf(std::string_view country, ColumnLanguage language);
-
 // What stands for each part of an address: a template piece such as "{Home City}", a value, or
 // nothing when the address has no such part.
 struct PlaceParts {
