@@ -249,7 +249,15 @@ TEST(FilesAddressBookFormats, BadInputIsRefusedNamingTheFileAndNothingIsWritten)
        "kestran-files: book: no column holds a part of a postal address (a street, PO box, postcode or "
        "town); "
        "the columns read are: XFirst Name, XBusiness Street, XCity; name the address lines with --lines, for "
-       "example --lines '{XFirst Name}|{XBusiness Street}|{XCity}'\n"},
+       "example --lines '{XFirst Name}|{XBusiness Street}|{XCity}'; a file whose first row is already an "
+       "address "
+       "needs a row naming its columns above it\n"},
+      {"a CSV without a header row", "Ann Able,12 Mill Road,Springfield\r\nBo Birch,2 Oak Row,Derby\r\n",
+       "kestran-files: book: no column holds a part of a postal address (a street, PO box, postcode or "
+       "town); "
+       "the columns read are: Ann Able, 12 Mill Road, Springfield; name the address lines with --lines, for "
+       "example --lines '{Ann Able}|{12 Mill Road}|{Springfield}'; a file whose first row is already an "
+       "address needs a row naming its columns above it\n"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);

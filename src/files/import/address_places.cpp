@@ -123,7 +123,9 @@ std::string nameOnce(std::string name) {
   return name;
 }
 
-UnusedColumns::UnusedColumns(const Row& header, const std::vector<std::size_t>& used) {
+UnusedColumns::UnusedColumns(const Row& header, const std::vector<std::size_t>& used, std::string_view one,
+                             std::string_view many)
+    : one_(one), many_(many) {
   for (std::size_t c = 0; c < header.size(); ++c) {
     if (std::find(used.begin(), used.end(), c) != used.end() || trimmed(header[c]).empty()) continue;
     columns_.push_back(c);
@@ -144,7 +146,7 @@ std::optional<std::string> UnusedColumns::note() const {
     if (rows_[i] == 0) continue;
     named.push_back(filled(kColumnRows, {{"NAME", visibleText(names_[i])},
                                          {"COUNT", std::to_string(rows_[i])},
-                                         {"ROWS", rows_[i] == 1 ? "row" : "rows"}}));
+                                         {"ROWS", rows_[i] == 1 ? one_ : many_}}));
   }
   if (named.empty()) return std::nullopt;
   std::string list;

@@ -35,7 +35,9 @@ std::string nameOnce(std::string name);
 // for the one note that names them.
 class UnusedColumns {
  public:
-  UnusedColumns(const Row& header, const std::vector<std::size_t>& used);
+  // `one` and `many` name what is counted: "row" and "rows", "card" and "cards".
+  UnusedColumns(const Row& header, const std::vector<std::size_t>& used, std::string_view one = "row",
+                std::string_view many = "rows");
   void count(const Row& row);
   // "the columns Nickname (2 rows) and Phone (1 row) reach no envelope: left out", or nothing.
   std::optional<std::string> note() const;
@@ -44,6 +46,7 @@ class UnusedColumns {
   std::vector<std::string> names_;
   std::vector<std::size_t> columns_;
   std::vector<std::uint64_t> rows_;
+  std::string one_, many_;
 };
 
 }  // namespace kestran::files

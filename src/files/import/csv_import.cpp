@@ -278,7 +278,8 @@ class Importer {
                                       {"COUNT", std::to_string(contacts.rows.size())},
                                       {"WHAT", vcard ? (contacts.rows.size() == 1 ? "card" : "cards")
                                                      : (contacts.rows.size() == 1 ? "entry" : "entries")}}));
-      UnusedColumns unused(contacts.header, layout_.usedColumns);
+      UnusedColumns unused(contacts.header, layout_.usedColumns, vcard ? "card" : "entry",
+                           vcard ? "cards" : "entries");
       for (std::size_t i = 0; i < contacts.rows.size(); ++i) {
         Row row = contacts.rows[i];
         unused.count(row);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "console/message_text.h"
 #include "files/cli/command_line.h"
 #include "files/io/files_error.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 constexpr std::string_view kNoAddressColumns =
     "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
-    "are: ";
-constexpr std::string_view kStartFrom = "; name the address lines with --lines, for example ";
+    "are: {COLUMNS}; name the address lines with --lines, for example {LINES}; a file whose first row "
+    "is already an address needs a row naming its columns above it";
 constexpr std::string_view kWebMail = "the columns are those of a web mail contact export";
 constexpr std::string_view kDesktopMail = "the columns are those of a desktop mail client's contact export";
 constexpr std::string_view kFirmAndContact =
@@ -346,8 +347,9 @@ std::string refusal(const Row& header, const Meanings& m) {
     if (!example.empty()) example += '|';
     example += line;
   }
-  return std::string(kNoAddressColumns) + names + std::string(kStartFrom) + std::string(kLinesOption) +
-         shellQuoted(example);
+  return filled(kNoAddressColumns,
+                {{"COLUMNS", visibleText(names)},
+                 {"LINES", std::string(kLinesOption) + visibleText(shellQuoted(example))}});
 }
 
 std::optional<ListExportColumns> listExportColumns(const Row& header) {
