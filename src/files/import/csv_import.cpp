@@ -242,7 +242,17 @@ class Importer {
       bookName_ = books[i].name;
       books_.push_back(bookName_);
       // An export's own numbers are kept only where it is the one file of the import.
-      readBook(*books[i].source, books.size() == 1);
+      ByteSource* source = books[i].source ? books[i].source : books[i].open();
+      try {
+        readBook(*source, books.size() == 1);
+      } catch (const InputFault& fault) {
+        // With several files, a refusal names the file it comes from.
+        if (bookName_.empty()) throw;
+        throw InputFault{{kestran::filled(kInFile, {{"FILE", bookName_}, {"NOTE", fault.message}})}};
+      } catch (const FilesError& error) {
+        if (bookName_.empty()) throw;
+        throw FilesError{kestran::filled(kInFile, {{"FILE", bookName_}, {"NOTE", error.message}})};
+      }
     }
     finish();
     return outcome_;
@@ -898,7 +908,7 @@ ImportOutcome importBooks(const std::vector<BookInput>& books, const ImportOptio
 
 ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const BytesSink& list,
                         const NoteSink& note) {
-  return importBooks({BookInput{"", &csv}}, options, list, note);
+  return importBooks({BookInput{"", &csv, {}}}, options, list, note);
 }
 
 ImportResult importCsv(std::string_view csv, const ImportOptions& options) {

@@ -58,6 +58,8 @@ ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const Byt
 struct BookInput {
   std::string name;  // how the notes name it; empty: they name its rows or lines alone
   ByteSource* source = nullptr;
+  // Where `source` is not given: opens the file when its turn comes (it stays open until the next).
+  std::function<ByteSource*()> open;
 };
 
 // The same for several files, one list of them all: duplicates merged across the files, the entries
