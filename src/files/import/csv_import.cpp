@@ -11,7 +11,7 @@
 #include "console/text_file.h"
 #include "files/import/address_books.h"
 #include "files/import/address_places.h"
-#include "files/import/contact_rows.h"
+#include "files/import/contact_columns.h"
 #include "files/import/entry_spool.h"
 #include "files/import/import_layout.h"
 #include "files/import/text_forms.h"

@@ -1,4 +1,4 @@
-#include "files/import/contact_rows.h"
+#include "files/import/contact_columns.h"
 
 #include <algorithm>
 
