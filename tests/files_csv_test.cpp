@@ -389,18 +389,23 @@ TEST(FilesImport, MessagesShowTheControlCharactersTheyQuote) {
             "its columns above it");
   EXPECT_EQ(refusal("Name,Street\r\nAnn,1 Oak\r\n", withLines("{Name}|{Str\x1B[2Jeet}")),
             "no column is named \"Str\\x1b[2Jeet\"");
-  // DEL is a character of code page 437, kept in the list, and shown in the note that quotes it.
-  const ImportResult kept = importCsv("Name\x1B[31m,Street\r\nAnn,\"1 Oak\n7 Elm\x7F *\"\r\n", {});
+  // A control character a note quotes: a DEL in a cell is left out, and a --return line, which no
+  // cell gave, is quoted as it was given.
+  ImportOptions options;
+  options.returnAddress = {"5 Unit\x1B[2J *"};
+  const ImportResult kept = importCsv("Name\x1B[31m,Street\r\nAnn,\"1 Oak\n7 Elm\x7F\"\r\n", options);
   // A name column that a control character makes unknown is greeted, but not taken as the name.
-  EXPECT_EQ(kept.list, crlf({"1*", "1 Oak", "7 Elm\x7F", "-", "Dear Ann:"}));
-  EXPECT_EQ(kept.notes, (std::vector<std::string>{
-                            "the columns are address columns recognised by their names; the entries take these "
-                            "lines:",
-                            "address: --lines '{Street}'",
-                            "salutation: --salutation 'Dear {Name\\x1b[31m}:'",
-                            "row 2: the line \"7 Elm\\x7f *\" would be taken as an entry's header: written as "
-                            "\"7 Elm\\x7f\"",
-                        }));
+  EXPECT_EQ(kept.list, crlf({"RET", "5 Unit\x1B[2J", "-", "1*", "1 Oak", "7 Elm", "-", "Dear Ann:"}));
+  EXPECT_EQ(kept.notes,
+            (std::vector<std::string>{
+                "the columns are address columns recognised by their names; the entries take these "
+                "lines:",
+                "address: --lines '{Street}'",
+                "salutation: --salutation 'Dear {Name\\x1b[31m}:'",
+                "--return: the line \"5 Unit\\x1b[2J *\" would be taken as an entry's header: "
+                "written as \"5 Unit\\x1b[2J\"",
+                "row 2: a control character (0x7F) in a cell: left out",
+            }));
   // The command's standard error holds no escape at all.
   TempDir dir;
   dir.write("who.csv", "Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n");
@@ -645,8 +650,11 @@ TEST(FilesImport, LinesTooLongForTheProgramToReadAreBrokenOrCut) {
        "row 2: the line \"" + ligatures +
            "\" has 291 characters, and the program splits a line of 255 or more: cut into lines of at most "
            "254"},
-      {"a line of 254 kept whole", "Name,Street\r\nAnn," + std::string(254, 's') + "\r\n", {},
-       {"1*", "Ann", std::string(254, 's'), "-", "Dear Ann:"}, ""},
+      {"a line of 254 kept whole",
+       "Name,Street\r\nAnn," + std::string(254, 's') + "\r\n",
+       {},
+       {"1*", "Ann", std::string(254, 's'), "-", "Dear Ann:"},
+       ""},
       {"a salutation cut",
        "Name,Street,Greeting\r\nAnn,1 Oak,Dear " + std::string(260, 'o') + "\r\n",
        greeting,

@@ -38,6 +38,14 @@ struct Import {
   bool keepNumbers = false;
   std::string book;       // the file's name in the notes; empty: the one file, named by the command
   bool contacts = false;  // a vCard or LDIF file, whose places are lines
+  bool returnWritten = false;
+
+  // The RET entry of --return, once the first file has said what it is.
+  void writeReturnAddress() {
+    if (returnWritten || options.returnAddress.empty()) return;
+    returnWritten = true;
+    entries.writeReturnAddress(options.returnAddress, std::string(kReturnOption));
+  }
 
   Import(const ImportOptions& o, const NoteSink& n)
       : options(o),
@@ -95,6 +103,7 @@ struct Import {
         kContacts, {{"FORMAT", vcard ? "vCard" : "LDIF"},
                     {"COUNT", std::to_string(count)},
                     {"WHAT", vcard ? (count == 1 ? "card" : "cards") : (count == 1 ? "entry" : "entries")}}));
+    writeReturnAddress();
     UnusedColumns unused(rows.header, layout.usedColumns, vcard ? "card" : "entry",
                          vcard ? "cards" : "entries");
     std::size_t at = 0;
@@ -117,6 +126,7 @@ struct Import {
         chooseLayout(header.names, options.lines, options.salutation, options.address);
     noteHeaderRow(rows, header, [&](const std::string& said) { fileNote(said); });
     for (const std::string& line : layout.description) fileNote(line);
+    writeReturnAddress();
     // An export's own numbers are kept only where it is the one file of the import.
     keepNumbers = alone && layout.listExport && !options.firstNumber && !sorted;
     UnusedColumns unused(header.names, layout.usedColumns);
@@ -158,8 +168,6 @@ struct Import {
 ImportOutcome importBooks(const std::vector<BookInput>& books, const ImportOptions& options,
                           const BytesSink& list, const NoteSink& note) {
   Import import(options, note);
-  if (!options.returnAddress.empty())
-    import.entries.writeReturnAddress(options.returnAddress, std::string(kReturnOption));
   for (const BookInput& book : books) {
     import.book = book.name;
     ByteSource* source = book.source ? book.source : book.open();

@@ -1,5 +1,6 @@
 #include "files/import/row_cells.h"
 
+#include "files/io/control_characters.h"
 #include "files/io/encodings.h"
 
 namespace kestran::files {
@@ -37,11 +38,9 @@ void cleanCells(Row& row, const std::vector<std::size_t>& columnsTaken, const Li
     std::size_t kept = 0;
     for (std::size_t i = 0; i < cell.size(); ++i) {
       const auto byte = static_cast<unsigned char>(cell[i]);
-      const bool c1 = byte == 0xC2 && i + 1 < cell.size() &&
-                      static_cast<unsigned char>(cell[i + 1]) >= 0x80 &&
-                      static_cast<unsigned char>(cell[i + 1]) <= 0x9F;
-      const bool control = (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || c1;
-      if (!control) {
+      const std::size_t control = leftOutControlAt(cell, i);
+      const bool c1 = control == 2;
+      if (control == 0) {
         cell[kept++] = cell[i];
         continue;
       }

@@ -19,9 +19,9 @@ std::string counted(std::uint64_t count, std::string_view one, std::string_view 
 void noteFieldCount(const Row& row, std::size_t columns, const ListText& text);
 
 // Leaves out of the cells of the columns taken (in order) a NUL, which the program drops; a
-// Ctrl-Z, which ends its reading of the list; and the other control characters but TAB, each kind
-// noted once for the row. Line breaks stay: they divide a cell into lines. DEL stays too: it is
-// code page 437's character 0x7F.
+// Ctrl-Z, which ends its reading of the list; and the other control characters but TAB, DEL among
+// them, as text leaves them out; each kind noted once for the row. Line breaks stay: they divide a
+// cell into lines.
 void cleanCells(Row& row, const std::vector<std::size_t>& columnsTaken, const ListText& text);
 
 }  // namespace kestran::files
