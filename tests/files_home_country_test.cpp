@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/import/countries.h"
 #include "files/import/home_country.h"
 
 namespace kestran::files {

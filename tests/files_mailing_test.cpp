@@ -239,12 +239,15 @@ TEST(FilesMailing, SalutationsInTheColumnsLanguageAndForm) {
     std::string salutation;  // code page 437
   };
   const Case cases[] = {
-      {"English, a title column", "Title,First Name,Last Name,Street,City\r\nMs.,Ann,Able,Elm Row,Ely\r\n",
+      // A desktop export's Title is the form of address; a plain spreadsheet's may be a job title.
+      {"English, a title column",
+       "Title,First Name,Middle Name,Last Name,Business Street,Business City\r\nMs.,Ann,,Able,Elm Row,Ely\r\n",
        "Dear Ms. Able:"},
       {"English, a Name Prefix column",
        "Name Prefix,Given Name,Family Name,Street,City\r\nDr.,Ann,Able,Elm Row,Ely\r\n", "Dear Dr. Able:"},
       {"English, no title", "First Name,Last Name,Street,City\r\nAnn,Able,Elm Row,Ely\r\n", "Dear Ann Able:"},
-      {"English, an empty title", "Title,First Name,Last Name,Street,City\r\n,Ann,Able,Elm Row,Ely\r\n",
+      {"English, an empty title",
+       "Title,First Name,Middle Name,Last Name,Business Street,Business City\r\n,Ann,,Able,Elm Row,Ely\r\n",
        "Dear Ann Able:"},
       {"German, Frau", germanTitled + "Frau,,Erika,Muster,Hauptstr. 5,10115,Berlin\r\n",
        "Sehr geehrte Frau Muster,"},

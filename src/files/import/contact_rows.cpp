@@ -121,15 +121,15 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
   stages.entries.writeEntry({}, lines, salutationOf(stages.layout, row, stages.text), std::move(key));
 }
 
-void writeHouseholds(RowStages& stages) {
-  const Households& households = stages.households;
-  if (!stages.options.households) {
+void writeHouseholds(const Households& households, const ImportOptions& options, ColumnLanguage language,
+                     bool ownSalutation, ListText& text, ListEntries& entries) {
+  if (!options.households) {
     if (const std::uint64_t shared = households.sharedAddresses(); shared > 0) {
       RowTally firstRows;
       for (const std::size_t row : households.sharedFirstRows()) firstRows.add(row);
       std::string rows = firstRows.rows();
       if (shared > firstRows.count()) rows += " and " + std::to_string(shared - firstRows.count()) + " more";
-      stages.text.noteAll(
+      text.noteAll(
           filled(kSharedAddresses, {{"COUNT", shared == 1 ? "1 address has" : std::to_string(shared) + " addresses have"},
                                     {"ROWS", rows}}));
     }
@@ -138,18 +138,18 @@ void writeHouseholds(RowStages& stages) {
   for (const Households::Household* household : households.shared()) {
     RowTally rows;
     for (const std::size_t row : household->rows) rows.add(row);
-    stages.text.startPlace(rows.rows());
-    const std::size_t room = stages.options.lineRoom;
-    const std::string name = householdNameLine(household->people, stages.layout.language,
-                                               [&](const std::string& line) { return characters(line) <= room; });
-    stages.text.note(kHouseholdWritten, name);
-    stages.text.startPlace(rowName(household->rows.front()));
+    text.startPlace(rows.rows());
+    const std::size_t room = options.lineRoom;
+    const std::string name =
+        householdNameLine(household->people, language, [&](const std::string& line) { return characters(line) <= room; });
+    text.note(kHouseholdWritten, name);
+    text.startPlace(rowName(household->rows.front()));
     std::vector<std::string> nameLine{name};
-    fitLinesToEnvelope(nameLine, stages.text, stages.options);
+    fitLinesToEnvelope(nameLine, text, options);
     // A salutation of the user's is the first row's; the program's greets the household.
     std::optional<std::string> salutation;
-    if (!stages.layout.salutation) salutation = householdSalutation(household->people, stages.layout.language);
-    stages.entries.replaceName(household->entry, household->nameLines, nameLine, salutation);
+    if (!ownSalutation) salutation = householdSalutation(household->people, language);
+    entries.replaceName(household->entry, household->nameLines, nameLine, salutation);
   }
 }
 

@@ -12,6 +12,7 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages);
 
 // After the last row: each household of more than one person named together in its entry, and
 // noted with its rows; without --households, one note counts the addresses of more than one person.
-void writeHouseholds(RowStages& stages);
+void writeHouseholds(const Households& households, const ImportOptions& options, ColumnLanguage language,
+                     bool ownSalutation, ListText& text, ListEntries& entries);
 
 }  // namespace kestran::files

@@ -4,49 +4,47 @@
 #include <array>
 
 #include "files/import/address_template.h"
+#include "files/import/countries.h"
 
 namespace kestran::files {
 
 namespace {
 
-// The countries known, until the names of iso-codes are read: the code, the names in capitals as
-// the line abroad writes them (ISO 3166 short names in English, and in German from iso-codes'
-// translation), and other names address books write, as lowered() gives them.
+// The countries whose line abroad this program writes: the code, and the names in capitals (ISO 3166
+// short names in English, and in German from iso-codes' translation). A cell is read as a country by
+// the address books' table (countries.h); a country not here keeps its cell's words, in capitals.
 struct Country {
   std::string_view code;
   std::string_view alpha3;
   std::string_view english;
   std::string_view german;
-  std::array<std::string_view, 5> names;
 };
 
 constexpr std::array kCountries{
-    Country{"US", "USA", "UNITED STATES", "VEREINIGTE STAATEN",
-            {"united states", "united states of america", "u.s.a.", "u.s.", "vereinigte staaten"}},
-    Country{"CA", "CAN", "CANADA", "KANADA", {"canada", "kanada"}},
-    Country{"GB", "GBR", "UNITED KINGDOM", "VEREINIGTES KÖNIGREICH",
-            {"united kingdom", "uk", "great britain", "england", "vereinigtes königreich"}},
-    Country{"IE", "IRL", "IRELAND", "IRLAND", {"ireland", "irland", "éire"}},
-    Country{"DE", "DEU", "GERMANY", "DEUTSCHLAND", {"germany", "deutschland", "d"}},
-    Country{"AT", "AUT", "AUSTRIA", "ÖSTERREICH", {"austria", "österreich", "Österreich", "a"}},
-    Country{"CH", "CHE", "SWITZERLAND", "SCHWEIZ", {"switzerland", "schweiz", "suisse", "svizzera"}},
-    Country{"FR", "FRA", "FRANCE", "FRANKREICH", {"france", "frankreich"}},
-    Country{"BE", "BEL", "BELGIUM", "BELGIEN", {"belgium", "belgien", "belgique", "belgië"}},
-    Country{"NL", "NLD", "NETHERLANDS", "NIEDERLANDE", {"netherlands", "the netherlands", "nederland", "niederlande"}},
-    Country{"LU", "LUX", "LUXEMBOURG", "LUXEMBURG", {"luxembourg", "luxemburg"}},
-    Country{"IT", "ITA", "ITALY", "ITALIEN", {"italy", "italia", "italien"}},
-    Country{"ES", "ESP", "SPAIN", "SPANIEN", {"spain", "españa", "spanien"}},
-    Country{"PT", "PRT", "PORTUGAL", "PORTUGAL", {"portugal"}},
-    Country{"DK", "DNK", "DENMARK", "DÄNEMARK", {"denmark", "danmark", "dänemark"}},
-    Country{"SE", "SWE", "SWEDEN", "SCHWEDEN", {"sweden", "sverige", "schweden"}},
-    Country{"NO", "NOR", "NORWAY", "NORWEGEN", {"norway", "norge", "norwegen"}},
-    Country{"FI", "FIN", "FINLAND", "FINNLAND", {"finland", "suomi", "finnland"}},
-    Country{"PL", "POL", "POLAND", "POLEN", {"poland", "polska", "polen"}},
-    Country{"JP", "JPN", "JAPAN", "JAPAN", {"japan", "日本"}},
-    Country{"AU", "AUS", "AUSTRALIA", "AUSTRALIEN", {"australia", "australien"}},
-    Country{"NZ", "NZL", "NEW ZEALAND", "NEUSEELAND", {"new zealand", "neuseeland"}},
-    Country{"BR", "BRA", "BRAZIL", "BRASILIEN", {"brazil", "brasil", "brasilien"}},
-    Country{"MX", "MEX", "MEXICO", "MEXIKO", {"mexico", "méxico", "mexiko"}},
+    Country{"US", "USA", "UNITED STATES", "VEREINIGTE STAATEN"},
+    Country{"CA", "CAN", "CANADA", "KANADA"},
+    Country{"GB", "GBR", "UNITED KINGDOM", "VEREINIGTES KÖNIGREICH"},
+    Country{"IE", "IRL", "IRELAND", "IRLAND"},
+    Country{"DE", "DEU", "GERMANY", "DEUTSCHLAND"},
+    Country{"AT", "AUT", "AUSTRIA", "ÖSTERREICH"},
+    Country{"CH", "CHE", "SWITZERLAND", "SCHWEIZ"},
+    Country{"FR", "FRA", "FRANCE", "FRANKREICH"},
+    Country{"BE", "BEL", "BELGIUM", "BELGIEN"},
+    Country{"NL", "NLD", "NETHERLANDS", "NIEDERLANDE"},
+    Country{"LU", "LUX", "LUXEMBOURG", "LUXEMBURG"},
+    Country{"IT", "ITA", "ITALY", "ITALIEN"},
+    Country{"ES", "ESP", "SPAIN", "SPANIEN"},
+    Country{"PT", "PRT", "PORTUGAL", "PORTUGAL"},
+    Country{"DK", "DNK", "DENMARK", "DÄNEMARK"},
+    Country{"SE", "SWE", "SWEDEN", "SCHWEDEN"},
+    Country{"NO", "NOR", "NORWAY", "NORWEGEN"},
+    Country{"FI", "FIN", "FINLAND", "FINNLAND"},
+    Country{"PL", "POL", "POLAND", "POLEN"},
+    Country{"JP", "JPN", "JAPAN", "JAPAN"},
+    Country{"AU", "AUS", "AUSTRALIA", "AUSTRALIEN"},
+    Country{"NZ", "NZL", "NEW ZEALAND", "NEUSEELAND"},
+    Country{"BR", "BRA", "BRAZIL", "BRASILIEN"},
+    Country{"MX", "MEX", "MEXICO", "MEXIKO"},
 };
 
 // The posts known to take the country abroad in their own language: Deutsche Post takes German,
@@ -95,19 +93,6 @@ std::optional<HomeCountry> homeCountryFromEnvironment(const std::function<const 
   return std::nullopt;
 }
 
-std::optional<std::string> countryCode(std::string_view cell) {
-  const std::string_view text = trimmed(cell);
-  if (text.empty()) return std::nullopt;
-  const std::string small = lowered(text);
-  for (const Country& c : kCountries) {
-    if (small == lowered(c.code) || small == lowered(c.alpha3)) return std::string(c.code);
-    for (const std::string_view name : c.names) {
-      if (!name.empty() && (small == name || text == name)) return std::string(c.code);
-    }
-  }
-  return std::nullopt;
-}
-
 bool isKnownCountryCode(std::string_view code) {
   return code.size() == 2 && countryOfCode(code) != nullptr;
 }
@@ -129,7 +114,8 @@ void placeCountryLine(std::vector<std::string>& lines, std::string_view countryC
                                  [&](const std::string& l) { return trimmed(l) == cell; });
   if (line == lines.rend()) return;
   lines.erase(std::next(line).base());
-  if (*code != capitals(home.code)) lines.push_back(countryLineFromHome(*code, home.code));
+  if (*code == capitals(home.code)) return;
+  lines.push_back(countryOfCode(*code) != nullptr ? countryLineFromHome(*code, home.code) : capitals(cell));
 }
 
 }  // namespace kestran::files

@@ -24,10 +24,6 @@ std::optional<std::string> localeTerritory(std::string_view locale);
 std::optional<HomeCountry> homeCountryFromEnvironment(
     const std::function<const char*(const char*)>& variable);
 
-// The ISO 3166 code of a country as an address book writes it ("DE", "DEU", "Germany",
-// "Deutschland", "USA"); none when it is not known.
-std::optional<std::string> countryCode(std::string_view cell);
-
 // Whether the code is one this program knows (for --home-country).
 bool isKnownCountryCode(std::string_view code);
 

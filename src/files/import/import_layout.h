@@ -26,7 +26,8 @@ struct ImportLayout {
   std::vector<AddressChoice> choices;           // otherwise: each row takes the first it has
   std::optional<AddressTemplate> salutation;    // the user's template, if any
   std::optional<AddressTemplate> defaultSalutation;
-  std::optional<std::size_t> familyColumn;  // for --sort name
+  std::optional<AddressTemplate> wholeNameSalutation;  // where the default's name parts are empty
+  std::optional<std::size_t> familyColumn;             // for --sort name
   std::optional<std::size_t> givenColumn;
   // For the salutations and the households' name lines: the title ("Ms.", "Frau"), the family name
   // alone and the whole name, and the language of the columns' names.
