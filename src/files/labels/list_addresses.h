@@ -3,6 +3,7 @@
 // an entry numbered N, the lines after the first line of the list whose value is N, up to the "-"
 // (which is the entry's own header unless a line above it holds the same number); for the return
 // address, the lines after the first line that is exactly "RET".
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ struct ListAddresses {
   std::optional<ListAddress> returnAddress;
 };
 
+// Each entry's address in the order of their headers, handed on as it is read: a list of millions
+// of entries is labelled without holding it. The address is used again for the next entry.
+void forEachListAddress(const SourceOpener& open, const std::function<void(const ListAddress&)>& visit);
+
+// The return address; none when the list has no line that is exactly "RET".
+std::optional<ListAddress> readReturnAddress(const SourceOpener& open);
+
+// All of them at once.
 ListAddresses readListAddresses(const SourceOpener& open);
 
 }  // namespace kestran::files
