@@ -7,9 +7,9 @@
 
 #include "files/check/letter_check.h"
 #include "files/check/list_check.h"
+#include "files/cli/command_line.h"
 #include "files/io/aside_file.h"
 #include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
 #include "files/io/files_error.h"
 
 namespace kestran::files {

@@ -189,7 +189,8 @@ void LetterChecker::checkWidth(const ReadLine& read) {
   } else {
     const std::size_t next = std::min(rest.find_first_not_of(" \t"), rest.size());
     report(read.firstLine,
-           lengthAndColumns(kRunsPastFrom, {{"WORD", shown(rest.substr(next, firstWordEnd(rest, next) - next))}}));
+           lengthAndColumns(kRunsPastFrom,
+                            {{"WORD", shown(rest.substr(next, firstWordEnd(rest, next) - next))}}));
   }
 }
 
@@ -205,7 +206,8 @@ void LetterChecker::checkCharacters(const ReadLine& read) {
       report(read.firstLine, filled(kByteOrderMarkInText, {{"SHOWN", shown(*character)}}));
       return;
     }
-    report(read.firstLine, filled(kUtf8, {{"CHARACTER", visibleText(*character)}, {"SHOWN", shown(*character)}}));
+    report(read.firstLine,
+           filled(kUtf8, {{"CHARACTER", visibleText(*character)}, {"SHOWN", shown(*character)}}));
   }
 }
 

@@ -59,7 +59,8 @@ constexpr std::string_view kReturnNotFirstOne =
 constexpr std::string_view kReturnNotFirst =
     "the RET entry is not the first: with the return address, envelopes cannot reach the {COUNT} entries "
     "above it";
-constexpr std::string_view kSecondReturn = "a second RET entry: the program only uses the first, on line {LINE}";
+constexpr std::string_view kSecondReturn =
+    "a second RET entry: the program only uses the first, on line {LINE}";
 constexpr std::string_view kNearReturn =
     "line \"{TEXT}\" is not exactly \"RET\": envelopes with the return address find no RET line and stop "
     "with \"Input past end\"";
@@ -90,7 +91,8 @@ constexpr std::string_view kEnvelopesOverflow =
 constexpr std::string_view kLookupsOverflow =
     "the number at the start of this line overflows: a letter or envelope lookup that reads it stops "
     "with \"Overflow\"";
-constexpr std::string_view kEmptyList = "the list is empty: every letter and envelope stops with \"Input past end\"";
+constexpr std::string_view kEmptyList =
+    "the list is empty: every letter and envelope stops with \"Input past end\"";
 constexpr std::string_view kNoEntries =
     "the list has no entries: no line is a header (a number and \"*\"), so every letter stops with "
     "\"Input past end\"";
@@ -166,7 +168,8 @@ class ListChecker {
   // What a line that bare LFs join says of itself is not what the user sees there: its bare LF
   // finding tells what is wrong with it.
   void report(std::uint64_t line, std::string message, std::vector<std::uint64_t> named = {}) {
-    if (!(joined_ && line == here_)) findings.push_back({line, std::move(message), false, 0, std::move(named)});
+    if (!(joined_ && line == here_))
+      findings.push_back({line, std::move(message), false, 0, std::move(named)});
   }
   // A finding that names the entry being read and the line of its header.
   void reportOnEntry(std::uint64_t line, std::string_view sentence) {
@@ -281,7 +284,8 @@ void ListChecker::inReturnAddress(const LineKinds& line) {
   } else if (line.startsEntry()) {
     // Only the first RET entry is read as the return address.
     if (returnBlockLine_ == firstReturnLine_) {
-      report(here_, filled(kReturnRunsIntoHeader, {{"LINE", lineText(returnBlockLine_)}}), {returnBlockLine_});
+      report(here_, filled(kReturnRunsIntoHeader, {{"LINE", lineText(returnBlockLine_)}}),
+             {returnBlockLine_});
     }
     startEntry(line);
   } else {
@@ -396,8 +400,9 @@ void ListChecker::addressLine(std::string_view text) {
     return;
   }
   const bool onBoth = text.size() >= kLastColumn - kSmallEnvelopeColumn + 1;
-  report(here_, filled(onBoth ? kMovedWholeOnBoth : kMovedWhole,
-                       {{"COUNT", count}, {"FIRST", visibleText(text.substr(0, 1))}, {"ENTRY", entryName()}}));
+  report(here_,
+         filled(onBoth ? kMovedWholeOnBoth : kMovedWhole,
+                {{"COUNT", count}, {"FIRST", visibleText(text.substr(0, 1))}, {"ENTRY", entryName()}}));
 }
 
 void ListChecker::endAddress() {
@@ -427,7 +432,7 @@ void ListChecker::checkLetterReach(const LineKinds& line) {
   const std::string takenLine = lineText(taken->line);
   std::string_view sentence;
   if (taken->number >= line.value) {
-    sentence = !taken->startsEntry               ? kNeverReachStarLine
+    sentence = !taken->startsEntry           ? kNeverReachStarLine
                : taken->number == line.value ? kNeverReachSameNumber
                                              : kNeverReachOutOfOrder;
   } else {
@@ -447,11 +452,11 @@ void ListChecker::reportLargeNumbers() {
   const std::string written = writtenNumber(firstLargeText_);
   const std::string read = numberText(firstLargeValue_);
   const bool many = largeNumbers_ > 1;
-  const std::string_view sentence = written == read ? (many ? kTooLargeMany : kTooLarge)
-                                                    : (many ? kTooLargeWrittenMany : kTooLargeWritten);
-  report(firstLargeLine_, filled(sentence, {{"WRITTEN", visibleText(written)},
-                                            {"NUMBER", read},
-                                            {"COUNT", lineText(largeNumbers_)}}));
+  const std::string_view sentence =
+      written == read ? (many ? kTooLargeMany : kTooLarge) : (many ? kTooLargeWrittenMany : kTooLargeWritten);
+  report(firstLargeLine_,
+         filled(sentence,
+                {{"WRITTEN", visibleText(written)}, {"NUMBER", read}, {"COUNT", lineText(largeNumbers_)}}));
 }
 
 void ListChecker::end(const FileReading& reading) {
@@ -459,7 +464,8 @@ void ListChecker::end(const FileReading& reading) {
     case Place::BetweenEntries:
       break;
     case Place::ReturnAddress:
-      if (returnBlockLine_ == firstReturnLine_) report(returnBlockLine_, std::string(kReturnNoTerminatorAtEnd));
+      if (returnBlockLine_ == firstReturnLine_)
+        report(returnBlockLine_, std::string(kReturnNoTerminatorAtEnd));
       break;
     case Place::Address:
       if (entryPrints_) report(entryLine_, filled(kNoTerminatorAtEnd, {{"ENTRY", entryName()}}));

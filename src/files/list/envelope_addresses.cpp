@@ -77,7 +77,8 @@ bool isEntryHeader(std::string_view line, double value) {
 
 }  // namespace
 
-void forEachEnvelopeAddress(const SourceOpener& open, const std::function<void(const EnvelopeAddress&)>& visit) {
+void forEachEnvelopeAddress(const SourceOpener& open,
+                            const std::function<void(const EnvelopeAddress&)>& visit) {
   SingleFile files(open);
   MailingList headers(files, std::string(kListName));
   FollowingReader following(files);

@@ -25,7 +25,8 @@ struct EnvelopeAddress {
 // Every header of the list in file order (a number above 0 and "*", perhaps with blanks after it),
 // with the address an envelope for its number prints. A number that overflows stops the reading with
 // the program's "Overflow", as it stops the lookups.
-void forEachEnvelopeAddress(const SourceOpener& open, const std::function<void(const EnvelopeAddress&)>& visit);
+void forEachEnvelopeAddress(const SourceOpener& open,
+                            const std::function<void(const EnvelopeAddress&)>& visit);
 
 // The return address an envelope prints above the address; none when no line is exactly "RET".
 std::optional<EnvelopeAddress> envelopeReturnAddress(const SourceOpener& open);

@@ -46,7 +46,9 @@ void EnvelopeStarts::check(double value, std::uint64_t header, std::vector<Findi
   const auto found = [&](std::uint64_t line, std::string_view sentence) {
     findings.push_back({line,
                         filled(sentence, {{"NUMBER", numberText(value)}, {"LINE", std::to_string(header)}}),
-                        false, 0, {header}});
+                        false,
+                        0,
+                        {header}});
   };
   if (wrongWithout && wrongWith && withReturn == withoutReturn) {
     found(withoutReturn, kStartsHereBoth);

@@ -17,7 +17,8 @@ constexpr std::string_view kLongLine =
     "line of {COUNT} characters: the program splits it after 255 and reads the rest as a line of its own";
 constexpr std::string_view kBareLineFeedJoinsTwo =
     "bare LF line end: the program reads lines {FIRST} and {LAST} as one line";
-constexpr std::string_view kBareLineFeedJoins = "bare LF line end: the program reads lines {FIRST} to {LAST} as one line";
+constexpr std::string_view kBareLineFeedJoins =
+    "bare LF line end: the program reads lines {FIRST} to {LAST} as one line";
 constexpr std::string_view kBareLineFeedKept =
     "bare LF line end: the program reads the LF as a character of the line";
 constexpr std::string_view kLineFeedsThroughout =
@@ -25,7 +26,8 @@ constexpr std::string_view kLineFeedsThroughout =
     "line by line; save it with CR LF line ends";
 constexpr std::string_view kOneNul = "NUL byte: the program drops it";
 constexpr std::string_view kNuls = "{COUNT} NUL bytes: the program drops them";
-constexpr std::string_view kCtrlZ = "Ctrl-Z before the end of the file: the program ignores the {COUNT} bytes after it";
+constexpr std::string_view kCtrlZ =
+    "Ctrl-Z before the end of the file: the program ignores the {COUNT} bytes after it";
 
 constexpr char kNul = '\0';
 constexpr char kCarriageReturn = '\r';
@@ -192,11 +194,12 @@ FileReading ProgramReading::finish() {
   if (bytes.nuls != 0 || reportCtrlZ) {
     const NulLines nulLines = findNulLines(*open_(), bytes.ctrlZ.value_or(UINT64_MAX));
     for (const auto& [line, nuls] : nulLines.lines) {
-      reading_.findings.push_back({line, nuls == 1 ? std::string(kOneNul) : filled(kNuls, {{"COUNT", count(nuls)}})});
+      reading_.findings.push_back(
+          {line, nuls == 1 ? std::string(kOneNul) : filled(kNuls, {{"COUNT", count(nuls)}})});
     }
     if (reportCtrlZ) {
-      reading_.findings.push_back(
-          {nulLines.endLine, filled(kCtrlZ, {{"COUNT", count(bytes.afterCtrlZ)}}), false, Finding::kToTheEnd});
+      reading_.findings.push_back({nulLines.endLine, filled(kCtrlZ, {{"COUNT", count(bytes.afterCtrlZ)}}),
+                                   false, Finding::kToTheEnd});
     }
   }
   return std::move(reading_);
