@@ -38,11 +38,10 @@ int exportCommand(const std::vector<std::string>& arguments) {
   try {
     openHostPath(path);  // a missing file is reported by its host name before any reading
     SingleFile list([&] { return openHostPath(path); });
-    const ExportResult result = exportCsv(list);
     AsideFile csv(output);
-    csv.write(result.csv);
+    const std::vector<std::string> notes = exportCsv(list, [&](std::string_view bytes) { csv.write(bytes); });
     csv.deliver();
-    for (const std::string& note : result.notes) say(path + ": " + note);
+    for (const std::string& note : notes) say(path + ": " + note);
   } catch (const FilesError& error) {
     say(error.message);
     return kUsageError;
