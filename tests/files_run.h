@@ -29,4 +29,23 @@ MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,
                              const std::vector<std::pair<std::string, std::string>>& environment,
                              int timeoutSeconds);
 
+// A run whose standard streams are set up by the test: standard input read from a path (a FIFO,
+// say), standard output written to a path (a device node made for the test), standard error to a
+// descriptor of the test's (a pipe) or to a file "stderr" in the directory.
+struct Launch {
+  std::vector<std::string> arguments;
+  std::filesystem::path directory;
+  std::filesystem::path input = "/dev/null";
+  std::filesystem::path output;  // empty: a file "stdout" in the directory
+  int errors = -1;               // -1: a file "stderr" in the directory
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// Starts the run; its process id.
+int launchFiles(const Launch& launch);
+// Waits for a run started so, killed after `timeoutSeconds`; its output and errors are read back
+// from the files of the directory where they went there.
+FilesRun waitForFiles(int pid, const Launch& launch, int timeoutSeconds);
+FilesRun runFilesLaunched(const Launch& launch, int timeoutSeconds);
+
 }  // namespace kestran::testing

@@ -1,9 +1,6 @@
 // kestran-files: checks mailing lists against the program's own reading rules, makes lists from CSV
 // and CSV from lists, turns text files into the program's code page and back, and cleans
 // word-processor document files into plain text.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "files/export/export_command.h"
 #include "files/import/import_command.h"
 #include "files/cli/command_line.h"
+#include "files/cli/standard_output.h"
 #ifdef KESTRAN_FILES_PDF
 #include "files/labels/labels_command.h"
 #include "files/pdf/pdf_command.h"
@@ -56,7 +54,10 @@ constexpr const char* kUsage =
     "cut something off, or labels found something in the list"
 #endif
     "; 2 a usage\n"
-    "error, or a file that cannot be read or converted.\n";
+    "error, a file that cannot be read or converted, or an output that cannot be\n"
+    "written (standard output too), when nothing is delivered. Notes never change\n"
+    "the status. A pipe or a FIFO is read once; one that has not ended after 4 GiB\n"
+    "(KESTRAN_FILES_INPUT_LIMIT bytes) is refused.\n";
 
 bool isHelp(std::string_view argument) {
   return argument == kHelpOption || argument == kShortHelpOption;
@@ -86,17 +87,16 @@ const Command kCommands[] = {
 #endif
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program's own words and the command named; the status before standard output is closed.
+int run(int argc, char** argv) {
   if (argc < 2) return usageError("a COMMAND is needed", kUsage);
   const std::string_view name = argv[1];
   if (isHelp(name)) {
-    std::fputs(kUsage, stdout);
+    write(kUsage);
     return kClean;
   }
   if (name == "--version") {
-    std::printf("%.*s %s\n", static_cast<int>(kProgram.size()), kProgram.data(), kestran::kVersion);
+    write(std::string(kProgram) + " " + kestran::kVersion + "\n");
     return kClean;
   }
   if (name.starts_with("-")) return usageError("unknown option " + std::string(name), kUsage);
@@ -104,22 +104,28 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (command.name != name) continue;
     if (wantsHelp(arguments)) {
-      std::fputs(command.usage, stdout);
+      write(command.usage);
       return kClean;
     }
-    int status = kUsageError;
     try {
-      status = command.run(arguments);
+      return command.run(arguments);
     } catch (const kestran::FatalStop& stop) {
       // The readers stop on a fault of the disk itself, which the host reported.
       say(stop.message);
       return kUsageError;
     }
-    if (std::fflush(stdout) != 0) {
-      say(std::string("standard output: ") + std::strerror(errno));
-      return kUsageError;
-    }
-    return status;
   }
   return usageError("unknown command \"" + std::string(name) + "\"", kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = kUsageError;
+  try {
+    status = run(argc, argv);
+  } catch (const StandardOutputFault&) {
+    // told as standard output is closed
+  }
+  return closeStandardOutput(status);
 }

@@ -1,14 +1,9 @@
 #include "files/check/check_command.h"
 
-#include <getopt.h>
-#include <sys/stat.h>
-
-#include <string_view>
 
 #include "files/check/letter_check.h"
 #include "files/check/list_check.h"
-#include "files/cli/command_line.h"
-#include "files/io/aside_file.h"
+#include "files/cli/command_runner.h"
 #include "files/io/byte_sources.h"
 #include "files/io/files_error.h"
 
@@ -55,86 +50,37 @@ namespace {
 
 enum class Reading { ByContents, Letters, Lists };
 
-constexpr char kLetterOption = 'l';
-constexpr char kListOption = 'L';
-
-const option kOptions[] = {
-    {"letter", no_argument, nullptr, kLetterOption},
-    {"list", no_argument, nullptr, kListOption},
-    {nullptr, 0, nullptr, 0},
-};
-
-// Why getopt_long refused an argument, said as import says it. It names a long option it does not
-// know by 0, and one of its own given a value, or a short option, by the option's letter.
-std::string refusal(std::string_view argument, int shortOption) {
-  const std::string_view written = argument.substr(0, argument.find('='));
-  if (shortOption == 0) return "check has no option " + std::string(written);
-  if (argument.starts_with("--")) return std::string(written) + " takes no value";
-  return "check has no option -" + std::string(1, static_cast<char>(shortOption));
+// Each FILE by itself: one that cannot be read is told, and check goes on with the next.
+void checkFile(const std::string& path, Reading reading, CommandRun& run) {
+  try {
+    InputFile input(path);
+    const SourceOpener open = input.opener();
+    const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
+    const std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open);
+    for (const Finding& finding : findings) run.checkFinding(path, finding, CommandRun::Stream::Output);
+  } catch (const FilesError& error) {
+    run.refusal(error.message);
+  }
 }
 
 }  // namespace
 
 int checkCommand(const std::vector<std::string>& arguments) {
-  // getopt_long takes a C argument vector; it permutes the pointers, never the strings.
-  std::string name = "check";
-  std::vector<char*> argv{name.data()};
-  std::vector<std::string> copies(arguments);
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  Reading reading = Reading::ByContents;
-  bool both = false;
-  opterr = 0;
-  optind = 0;  // starts the scan afresh
-  for (;;) {
-    const int before = optind;
-    const int option = getopt_long(static_cast<int>(argv.size() - 1), argv.data(), "", kOptions, nullptr);
-    if (option == -1) break;
-    if (option == kLetterOption || option == kListOption) {
-      const Reading chosen = option == kLetterOption ? Reading::Letters : Reading::Lists;
-      both = both || (reading != Reading::ByContents && reading != chosen);
-      reading = chosen;
-      continue;
-    }
-    // Within a cluster of short options ("-xy") the scan has not moved on to the next argument yet.
-    const std::string_view argument = optind > before ? argv[optind - 1] : "-";
-    return usageError(refusal(argument, optopt), kCheckUsage);
-  }
-  if (both) return usageError("check takes --letter or --list, not both", kCheckUsage);
-  // The words of the days when check read lists only; the usage above names both kinds.
-  if (optind == static_cast<int>(argv.size() - 1))
-    return usageError("check needs at least one FILE", kCheckUsage);
-
-  int status = kClean;
-  for (int i = optind; argv[i] != nullptr; ++i) {
-    const std::string path = argv[i];
-    try {
-      // A pipe, a FIFO or /dev/stdin can be read once only: its bytes are kept aside, and every
-      // reading of the file reads them there.
-      struct stat info {};
-      std::unique_ptr<AsideFile> kept;
-      if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        const std::unique_ptr<ByteSource> source = openHostPath(path);
-        kept = std::make_unique<AsideFile>();
-        char block[1 << 16];
-        while (const std::size_t got = source->read(block, sizeof block)) kept->write({block, got});
-      }
-      const SourceOpener open = [&]() -> std::unique_ptr<ByteSource> {
-        return kept ? kept->open() : openHostPath(path);
-      };
-      const bool letter = reading == Reading::Letters || (reading == Reading::ByContents && !holdsList(open));
-      const std::vector<Finding> findings = letter ? checkLetter(open) : checkList(open);
-      for (const Finding& finding : findings) {
-        write(findingLine(path, finding));
-        if (!finding.note && status == kClean) status = kFindings;
-      }
-    } catch (const FilesError& error) {
-      say(error.message);
-      status = kUsageError;
-    }
-  }
-  return status;
+  return runCommand(
+      "check", kCheckUsage, arguments, {{"letter", false}, {"list", false}},
+      [&](const ParsedArguments& parsed, CommandRun& run) {
+        Reading reading = Reading::ByContents;
+        for (const ParsedOption& option : parsed.options) {
+          const Reading chosen = option.name == "letter" ? Reading::Letters : Reading::Lists;
+          if (reading != Reading::ByContents && reading != chosen) {
+            throw UsageProblem{"check takes --letter or --list, not both"};
+          }
+          reading = chosen;
+        }
+        // The words of the days when check read lists only; the usage above names both kinds.
+        if (parsed.operands.empty()) throw UsageProblem{"check needs at least one FILE"};
+        for (const std::string& path : parsed.operands) checkFile(path, reading, run);
+      });
 }
 
 }  // namespace kestran::files

@@ -4,7 +4,17 @@
 
 #include <cstdio>
 
+#include "console/message_text.h"
+#include "files/cli/standard_output.h"
+
 namespace kestran::files {
+
+namespace {
+
+constexpr std::string_view kAboutFile = "{}: {}";
+constexpr std::string_view kFindingLine = "{}:{}: {}\n";
+
+}  // namespace
 
 void say(std::string_view message) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
@@ -12,7 +22,7 @@ void say(std::string_view message) {
 }
 
 void write(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  writeOut(bytes);
 }
 
 int usageError(std::string_view message, const char* usage) {
@@ -21,8 +31,12 @@ int usageError(std::string_view message, const char* usage) {
   return kUsageError;
 }
 
+std::string aboutFile(std::string_view file, std::string_view message) {
+  return filledInOrder(kAboutFile, {visibleText(file), std::string(message)});
+}
+
 std::string findingLine(std::string_view file, const Finding& finding) {
-  return std::string(file) + ":" + std::to_string(finding.line) + ": " + finding.message + "\n";
+  return filledInOrder(kFindingLine, {visibleText(file), std::to_string(finding.line), finding.message});
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {

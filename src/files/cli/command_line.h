@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/check/list_check.h"
+#include "files/list/finding.h"
 
 namespace kestran::files {
 
@@ -20,10 +20,12 @@ inline constexpr std::string_view kShortHelpOption = "-h";
 
 // "kestran-files: message" on standard error.
 void say(std::string_view message);
-// Bytes to standard output.
+// Bytes to standard output; a failed write is a StandardOutputFault (cli/standard_output.h).
 void write(std::string_view bytes);
 // Says the message, then the command's usage, on standard error; returns kUsageError.
 int usageError(std::string_view message, const char* usage);
+// "FILE: message", the name shown as a message shows the user's data (a control character as \xNN).
+std::string aboutFile(std::string_view file, std::string_view message);
 // "FILE:LINE: message" and a line feed.
 std::string findingLine(std::string_view file, const Finding& finding);
 // The pieces of `text` between separators (one piece, the whole text, when there is none).

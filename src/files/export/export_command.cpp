@@ -1,8 +1,8 @@
 #include "files/export/export_command.h"
 
-#include "files/io/aside_file.h"
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "console/message_text.h"
+#include "files/check/list_check.h"
+#include "files/cli/command_runner.h"
 #include "files/export/csv_export.h"
 #include "files/io/files_error.h"
 
@@ -22,31 +22,35 @@ const char* const kExportUsage =
     "                      was read: a refusal leaves FILE as it was\n"
     "  -h, --help          this help\n"
     "\n"
-    "Exit status: 0 written; 2 a usage error or a file that cannot be read.\n";
+    "Exit status: 0 written; 2 a usage error, a file that cannot be read, or one\n"
+    "that is not a mailing list (nothing is written then).\n";
+
+namespace {
+
+constexpr std::string_view kNotAList =
+    "{}: it is not a mailing list: no line of it is a header (a number and \"*\"), \"-\" or RET, so "
+    "it has no entry to write";
+
+void exportList(const ParsedArguments& parsed, CommandRun& run) {
+  std::string output;  // empty: standard output
+  for (const ParsedOption& option : parsed.options) output = option.value;
+  if (parsed.operands.size() != 1) throw UsageProblem{"export needs one LIST"};
+  const std::string& path = parsed.operands.front();
+  InputFile& input = run.input(path);
+  const SourceOpener open = input.opener();
+  // A binary file or a letter would give a CSV of its header alone, as if all were well.
+  if (!holdsList(open)) throw FilesError{filledInOrder(kNotAList, {visibleText(path)})};
+  SingleFile list(open);
+  AsideFile& csv = run.output(output);
+  const std::vector<std::string> notes = exportCsv(list, [&](std::string_view bytes) { csv.write(bytes); });
+  run.deliver();
+  for (const std::string& note : notes) run.note(aboutFile(path, note));
+}
+
+}  // namespace
 
 int exportCommand(const std::vector<std::string>& arguments) {
-  std::string path;
-  std::string output;  // empty: standard output
-  try {
-    const ParsedArguments parsed = parseArguments("export", arguments, {{"output", true, 'o'}});
-    for (const ParsedOption& option : parsed.options) output = option.value;
-    if (parsed.operands.size() != 1) throw UsageProblem{"export needs one LIST"};
-    path = parsed.operands.front();
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kExportUsage);
-  }
-  try {
-    openHostPath(path);  // a missing file is reported by its host name before any reading
-    SingleFile list([&] { return openHostPath(path); });
-    AsideFile csv(output);
-    const std::vector<std::string> notes = exportCsv(list, [&](std::string_view bytes) { csv.write(bytes); });
-    csv.deliver();
-    for (const std::string& note : notes) say(path + ": " + note);
-  } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
-  }
-  return kClean;
+  return runCommand("export", kExportUsage, arguments, {{"output", true, 'o'}}, exportList);
 }
 
 }  // namespace kestran::files

@@ -1,13 +1,10 @@
 #include "files/import/import_command.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "files/check/list_check.h"
 #include "files/import/csv_import.h"
-#include "files/io/aside_file.h"
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "files/cli/command_runner.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
 
@@ -87,104 +84,114 @@ const char* const kImportUsage =
     "a malformed CSV, a row too long for any CSV, or entry numbers past 16777215\n"
     "(nothing is written then).\n";
 
-int importCommand(const std::vector<std::string>& arguments) {
+namespace {
+
+struct ImportRequest {
   ImportOptions options;
   bool strict = false;
-  std::string path;
   std::string output;  // empty: standard output
-  try {
-    const ParsedArguments parsed = parseArguments("import", arguments,
-                                                  {{"lines", true},
-                                                   {"salutation", true},
-                                                   {"return", true},
-                                                   {"first-number", true},
-                                                   {"separator", true},
-                                                   {"encoding", true},
-                                                   {"address", true},
-                                                   {"sort", true},
-                                                   {"strict", false},
-                                                   {"output", true, 'o'}});
-    for (const ParsedOption& option : parsed.options) {
-      const std::string& value = option.value;
-      if (option.name == "lines") {
-        options.lines = value;
-      } else if (option.name == "salutation") {
-        options.salutation = value;
-      } else if (option.name == "return") {
-        options.returnAddress = split(value, '|');
-      } else if (option.name == "first-number") {
-        char* end = nullptr;
-        const long number = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || number < 1 || number > kHighestEntryNumber) {
-          throw UsageProblem{std::string(kFirstNumberRange)};
-        }
-        options.firstNumber = number;
-      } else if (option.name == "separator") {
-        options.reading.separator = separatorNamed(value);
-        if (!options.reading.separator) throw UsageProblem{std::string(kSeparatorForm)};
-      } else if (option.name == "encoding") {
-        try {
-          requireKnownEncoding(value);
-        } catch (const FilesError& error) {
-          throw UsageProblem{error.message};
-        }
-        options.reading.encoding = value;
-      } else if (option.name == "address") {
-        if (value == "business") {
-          options.address = AddressWanted::Business;
-        } else if (value == "home") {
-          options.address = AddressWanted::Home;
-        } else if (value == "other") {
-          options.address = AddressWanted::Other;
-        } else {
-          throw UsageProblem{std::string(kAddressForm)};
-        }
-      } else if (option.name == "sort") {
-        if (value == "postcode") {
-          options.order = EntryOrder::Postcode;
-        } else if (value == "name") {
-          options.order = EntryOrder::Name;
-        } else {
-          throw UsageProblem{std::string(kSortForm)};
-        }
-      } else if (option.name == "strict") {
-        strict = true;
-      } else if (option.name == "output") {
-        output = value;
-      }
-    }
-    if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
-    path = parsed.operands.front();
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kImportUsage);
-  }
+};
 
-  std::unique_ptr<ByteSource> csv;
-  try {
-    csv = openHostPath(path);
-  } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
+EntryOrder orderNamed(const std::string& value) {
+  if (value == "postcode") return EntryOrder::Postcode;
+  if (value == "name") return EntryOrder::Name;
+  throw UsageProblem{std::string(kSortForm)};
+}
+
+AddressWanted addressNamed(const std::string& value) {
+  if (value == "business") return AddressWanted::Business;
+  if (value == "home") return AddressWanted::Home;
+  if (value == "other") return AddressWanted::Other;
+  throw UsageProblem{std::string(kAddressForm)};
+}
+
+long firstNumberOf(const std::string& value) {
+  char* end = nullptr;
+  const long number = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || number < 1 || number > kHighestEntryNumber) {
+    throw UsageProblem{std::string(kFirstNumberRange)};
   }
-  std::vector<Finding> findings;
+  return number;
+}
+
+ImportRequest requestOf(const ParsedArguments& parsed) {
+  ImportRequest request;
+  ImportOptions& options = request.options;
+  for (const ParsedOption& option : parsed.options) {
+    const std::string& value = option.value;
+    if (option.name == "lines") {
+      options.lines = value;
+    } else if (option.name == "salutation") {
+      options.salutation = value;
+    } else if (option.name == "return") {
+      options.returnAddress = split(value, '|');
+    } else if (option.name == "first-number") {
+      options.firstNumber = firstNumberOf(value);
+    } else if (option.name == "separator") {
+      options.reading.separator = separatorNamed(value);
+      if (!options.reading.separator) throw UsageProblem{std::string(kSeparatorForm)};
+    } else if (option.name == "encoding") {
+      try {
+        requireKnownEncoding(value);
+      } catch (const FilesError& error) {
+        throw UsageProblem{error.message};
+      }
+      options.reading.encoding = value;
+    } else if (option.name == "address") {
+      options.address = addressNamed(value);
+    } else if (option.name == "sort") {
+      options.order = orderNamed(value);
+    } else if (option.name == "strict") {
+      request.strict = true;
+    } else if (option.name == "output") {
+      request.output = value;
+    }
+  }
+  if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
+  return request;
+}
+
+void importList(const ParsedArguments& parsed, CommandRun& run) {
+  const ImportRequest request = requestOf(parsed);
+  const std::string& path = parsed.operands.front();
+  InputFile& csv = run.input(path);
   try {
     // The list waits aside until the last row is read: a fault in any row writes nothing.
-    AsideFile list(output);
+    AsideFile& list = run.output(request.output);
+    const std::unique_ptr<ByteSource> rows = csv.stream();
     const ImportOutcome outcome = importCsv(
-        *csv, options, [&](std::string_view bytes) { list.write(bytes); },
-        [&](const std::string& note) { say(path + ": " + note); });
-    list.deliver();
-    // The list just written, read back by the program's rules: what a user would find only on paper.
-    findings = checkList([&] { return list.open(); });
-    for (const Finding& finding : findings) {
-      std::fputs(findingLine(output.empty() ? kImportResultName : output, finding).c_str(), stderr);
+        *rows, request.options, [&](std::string_view bytes) { list.write(bytes); },
+        [&](const std::string& note) { run.note(aboutFile(path, note)); });
+    // The list, read back by the program's rules while it is still aside: what a user would find
+    // only on paper. A stop until it is delivered leaves FILE as it was.
+    const std::string name = request.output.empty() ? std::string(kImportResultName) : request.output;
+    for (const Finding& finding : checkList([&] { return list.open(); })) {
+      run.checkFinding(name, finding, CommandRun::Stream::Errors, request.strict);
     }
-    for (const std::string& advice : outcome.advice) say(path + ": " + advice);
+    for (const std::string& advice : outcome.advice) run.note(aboutFile(path, advice));
+    run.deliver();
+  } catch (const InputFault&) {
+    throw;
   } catch (const FilesError& error) {
-    say(path + ": " + error.message);
-    return kUsageError;
+    throw FilesError{aboutFile(path, error.message)};
   }
-  return strict && !findings.empty() ? kFindings : kClean;
+}
+
+}  // namespace
+
+int importCommand(const std::vector<std::string>& arguments) {
+  return runCommand("import", kImportUsage, arguments,
+                    {{"lines", true},
+                     {"salutation", true},
+                     {"return", true},
+                     {"first-number", true},
+                     {"separator", true},
+                     {"encoding", true},
+                     {"address", true},
+                     {"sort", true},
+                     {"strict", false},
+                     {"output", true, 'o'}},
+                    importList);
 }
 
 }  // namespace kestran::files

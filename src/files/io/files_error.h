@@ -9,4 +9,8 @@ struct FilesError {
   std::string message;
 };
 
+// A fault of reading the input that already names it ("FILE: reason"): passed on as it is by a
+// command that puts its file's name before the messages of its own readers.
+struct InputFault : FilesError {};
+
 }  // namespace kestran::files

@@ -1,7 +1,6 @@
 #include "files/labels/labels_command.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "console/message_text.h"
 #include "files/check/list_check.h"
@@ -9,9 +8,7 @@
 #include "files/labels/label_sheets.h"
 #include "files/labels/list_addresses.h"
 #include "files/pdf/pdf_output.h"
-#include "files/io/aside_file.h"
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "files/cli/command_runner.h"
 #include "files/io/files_error.h"
 #include "files/list/header_lines.h"
 
@@ -101,16 +98,8 @@ struct LabelRequest {
   bool listSheets = false;
 };
 
-LabelRequest parseRequest(const std::vector<std::string>& arguments) {
+LabelRequest requestOf(const ParsedArguments& parsed) {
   LabelRequest request;
-  const ParsedArguments parsed = parseArguments("labels", arguments,
-                                                {{"sheet", true},
-                                                 {"start", true},
-                                                 {"entries", true},
-                                                 {"return", false},
-                                                 {"text", false},
-                                                 {"label-lines", true},
-                                                 {"output", true, 'o'}});
   for (const ParsedOption& option : parsed.options) {
     if (option.name == "sheet") {
       request.sheetOption = option.value;
@@ -192,72 +181,75 @@ std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const Lab
   return labels;
 }
 
+// The labels of the list, then what check finds in it: each a finding.
+void makeLabels(const LabelRequest& request, CommandRun& run) {
+  const std::string& path = request.list;
+  const SourceOpener open = run.input(path).opener();
+  const ListAddresses addresses = [&] {
+    try {
+      return readListAddresses(open);
+    } catch (const InputFault&) {
+      throw;
+    } catch (const FilesError& error) {
+      throw FilesError{aboutFile(path, error.message)};
+    }
+  }();
+  std::vector<const ListAddress*> labels;
+  try {
+    labels = chosen(addresses, request);
+  } catch (const FilesError& error) {
+    throw FilesError{aboutFile(path, error.message)};
+  }
+  // What was cut is told once the labels are whole.
+  std::vector<std::string> cuts;
+  const NoteSink cut = [&](const std::string& message) { cuts.push_back(aboutFile(path, message)); };
+  const ListAddress* before = nullptr;  // a sheet of return addresses is one address again and again
+  for (const ListAddress* address : labels) {
+    if (address->cutShort && address != before) cut(filledInOrder(kCutShort, {address->name}));
+    before = address;
+  }
+  AsideFile& made = run.output(request.output);
+  const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
+  if (request.text) {
+    labelsToText(labels, request.labelLines, out, cut);
+  } else {
+    labelSheetsToPdf(labels, request.sheet, request.start, out, cut, path);
+  }
+  run.deliver([](AsideFile& whole, const std::string& destination) { deliver(whole, destination); });
+  for (const std::string& message : cuts) run.finding(message);
+
+  // The list is labelled as the program reads it; what would misprint is said as check says it.
+  std::size_t findings = 0;
+  for (const Finding& finding : checkList(open)) {
+    if (finding.note) continue;
+    run.checkFinding(path, finding, CommandRun::Stream::Errors);
+    ++findings;
+  }
+  if (findings > 0) {
+    run.finding(filledInOrder(kCheckFound,
+                              {findings == 1 ? "1 thing" : std::to_string(findings) + " things", visibleText(path)}));
+  }
+}
+
 }  // namespace
 
 int labelsCommand(const std::vector<std::string>& arguments) {
-  LabelRequest request;
-  try {
-    request = parseRequest(arguments);
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kLabelsUsage);
-  }
-  if (request.listSheets) {
-    write(labelSheetList());
-    return kClean;
-  }
-  const std::string& path = request.list;
-  bool toldSomething = false;
-  try {
-    openHostPath(path);  // a missing file is reported by its host name before any reading
-    const SourceOpener open = [&] { return openHostPath(path); };
-    const ListAddresses addresses = [&] {
-      try {
-        return readListAddresses(open);
-      } catch (const FilesError& error) {
-        throw FilesError{path + ": " + error.message};
-      }
-    }();
-    std::vector<const ListAddress*> labels;
-    try {
-      labels = chosen(addresses, request);
-    } catch (const FilesError& error) {
-      throw FilesError{path + ": " + error.message};
-    }
-    std::vector<std::string> notes;
-    const NoteSink note = [&](const std::string& message) { notes.push_back(path + ": " + message); };
-    const ListAddress* before = nullptr;  // a sheet of return addresses is one address again and again
-    for (const ListAddress* address : labels) {
-      if (address->cutShort && address != before) note(filledInOrder(kCutShort, {address->name}));
-      before = address;
-    }
-    AsideFile made(request.output);
-    const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
-    if (request.text) {
-      labelsToText(labels, request.labelLines, out, note);
-    } else {
-      labelSheetsToPdf(labels, request.sheet, request.start, out, note, path);
-    }
-    deliver(made, request.output);
-    for (const std::string& message : notes) say(message);
-    toldSomething = !notes.empty();
-
-    // The list is labelled as the program reads it; what would misprint is said as check says it.
-    std::size_t findings = 0;
-    for (const Finding& finding : checkList(open)) {
-      if (finding.note) continue;
-      std::fputs(findingLine(path, finding).c_str(), stderr);
-      ++findings;
-    }
-    if (findings > 0) {
-      say(filledInOrder(kCheckFound,
-                        {findings == 1 ? "1 thing" : std::to_string(findings) + " things", path}));
-      toldSomething = true;
-    }
-  } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
-  }
-  return toldSomething ? kFindings : kClean;
+  return runCommand("labels", kLabelsUsage, arguments,
+                    {{"sheet", true},
+                     {"start", true},
+                     {"entries", true},
+                     {"return", false},
+                     {"text", false},
+                     {"label-lines", true},
+                     {"output", true, 'o'}},
+                    [](const ParsedArguments& parsed, CommandRun& run) {
+                      const LabelRequest request = requestOf(parsed);
+                      if (request.listSheets) {
+                        write(labelSheetList());
+                        return;
+                      }
+                      makeLabels(request, run);
+                    });
 }
 
 }  // namespace kestran::files

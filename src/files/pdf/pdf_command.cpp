@@ -6,9 +6,7 @@
 #include "files/paper/paper.h"
 #include "files/pdf/pdf_output.h"
 #include "files/pdf/printed_pages.h"
-#include "files/io/aside_file.h"
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "files/cli/command_runner.h"
 #include "files/io/files_error.h"
 
 namespace kestran::files {
@@ -57,66 +55,75 @@ constexpr const char* kStandardInputPath = "/dev/stdin";
 
 }  // namespace
 
-int pdfCommand(const std::vector<std::string>& arguments) {
+namespace {
+
+struct PdfRequest {
   Paper paper = *paperNamed("letter");
-  std::string lines;
   std::string output;
-  std::string input;
+  std::string input;  // empty: standard input
   int linesPerPage = 0;
-  try {
-    const ParsedArguments parsed =
-        parseArguments("pdf", arguments, {{"paper", true}, {"lines", true}, {"output", true, 'o'}});
-    for (const ParsedOption& option : parsed.options) {
-      if (option.name == "paper") {
-        const std::optional<Paper> named = paperNamed(option.value);
-        if (!named) throw UsageProblem{filledInOrder(kUnknownPaper, {option.value, paperNames()})};
-        paper = *named;
-      } else if (option.name == "lines") {
-        lines = option.value;
-      } else {
-        output = option.value;
-      }
-    }
-    if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneFile)};
-    if (!parsed.operands.empty() && parsed.operands.front() != "-") input = parsed.operands.front();
-    linesPerPage = linesOf(paper);
-    if (!lines.empty()) {
-      int given = 0;
-      const auto [end, error] = std::from_chars(lines.data(), lines.data() + lines.size(), given);
-      if (error != std::errc{} || end != lines.data() + lines.size() || given < 1) {
-        throw UsageProblem{filledInOrder(kBadLines, {lines})};
-      }
-      if (given > linesPerPage) {
-        throw UsageProblem{
-            filledInOrder(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
-      }
-      linesPerPage = given;
-    }
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kPdfUsage);
+};
+
+int linesOn(const Paper& paper, const std::string& lines) {
+  const int linesPerPage = linesOf(paper);
+  if (lines.empty()) return linesPerPage;
+  int given = 0;
+  const auto [end, error] = std::from_chars(lines.data(), lines.data() + lines.size(), given);
+  if (error != std::errc{} || end != lines.data() + lines.size() || given < 1) {
+    throw UsageProblem{filledInOrder(kBadLines, {lines})};
   }
-  const std::string name = input.empty() ? std::string(kStandardInput) : input;
+  if (given > linesPerPage) {
+    throw UsageProblem{
+        filledInOrder(kTooManyLines, {std::string(paper.name), std::to_string(linesPerPage), lines})};
+  }
+  return given;
+}
+
+PdfRequest requestOf(const ParsedArguments& parsed) {
+  PdfRequest request;
+  std::string lines;
+  for (const ParsedOption& option : parsed.options) {
+    if (option.name == "paper") {
+      const std::optional<Paper> named = paperNamed(option.value);
+      if (!named) throw UsageProblem{filledInOrder(kUnknownPaper, {option.value, paperNames()})};
+      request.paper = *named;
+    } else if (option.name == "lines") {
+      lines = option.value;
+    } else {
+      request.output = option.value;
+    }
+  }
+  if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneFile)};
+  if (!parsed.operands.empty() && parsed.operands.front() != "-") request.input = parsed.operands.front();
+  request.linesPerPage = linesOn(request.paper, lines);
+  return request;
+}
+
+void makePdf(const ParsedArguments& parsed, CommandRun& run) {
+  const PdfRequest request = requestOf(parsed);
+  const std::string name = request.input.empty() ? std::string(kStandardInput) : request.input;
+  InputFile& input = run.input(request.input.empty() ? kStandardInputPath : request.input);
+  // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
+  AsideFile& made = run.output(request.output);
+  const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
+  PrintedPages done;
   try {
-    const std::unique_ptr<ByteSource> printed = openHostPath(input.empty() ? kStandardInputPath : input);
-    // The PDF waits aside until the whole input is read: a refusal at its last byte writes nothing.
-    AsideFile made(output);
-    const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
-    PrintedPages done;
-    try {
-      done = printedPagesToPdf(*printed, paper, linesPerPage, out, input.empty() ? std::string() : input);
-    } catch (const FilesError& error) {
-      throw FilesError{name + ": " + error.message};
-    }
-    deliver(made, output);
-    if (done.wideLines) {
-      say(name + ": " + *done.wideLines);
-      return kFindings;
-    }
+    const std::unique_ptr<ByteSource> printed = input.stream();
+    done = printedPagesToPdf(*printed, request.paper, request.linesPerPage, out, request.input);
+  } catch (const InputFault&) {
+    throw;
   } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
+    throw FilesError{aboutFile(name, error.message)};
   }
-  return kClean;
+  run.deliver([](AsideFile& whole, const std::string& path) { deliver(whole, path); });
+  if (done.wideLines) run.finding(aboutFile(name, *done.wideLines));
+}
+
+}  // namespace
+
+int pdfCommand(const std::vector<std::string>& arguments) {
+  return runCommand("pdf", kPdfUsage, arguments, {{"paper", true}, {"lines", true}, {"output", true, 'o'}},
+                    makePdf);
 }
 
 }  // namespace kestran::files

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "files/io/aside_file.h"
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "files/cli/command_runner.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
 #include "files/text/letter_wrap.h"
@@ -44,79 +42,91 @@ const char* const kTextUsage =
 namespace {
 
 constexpr std::string_view kWidthRange = "--width needs a whole number from 1 to 74";
+constexpr std::string_view kNoEncodingBack =
+    "--to-utf8 reads code page 437 and writes UTF-8: it takes no --encoding";
 constexpr std::string_view kWidthOneWay = "--width wraps a letter for KESTRAN: it takes no --to-utf8";
 
 }  // namespace
 
-int textCommand(const std::vector<std::string>& arguments) {
-  std::string path;
+namespace {
+
+struct TextRequest {
   std::string encoding;
   std::string output;  // empty: standard output
   std::optional<std::size_t> width;
   bool toUtf8 = false;
-  try {
-    const ParsedArguments parsed = parseArguments(
-        "text", arguments, {{"encoding", true}, {"to-utf8", false}, {"width", true}, {"output", true, 'o'}});
-    for (const ParsedOption& option : parsed.options) {
-      if (option.name == "to-utf8") {
-        toUtf8 = true;
-      } else if (option.name == "output") {
-        output = option.value;
-      } else if (option.name == "width") {
-        char* end = nullptr;
-        const long n = std::strtol(option.value.c_str(), &end, 10);
-        if (option.value.empty() || *end != '\0' || n < 1 || n > static_cast<long>(kLetterWidth)) {
-          throw UsageProblem{std::string(kWidthRange)};
-        }
-        width = static_cast<std::size_t>(n);
-      } else {
-        try {
-          requireKnownEncoding(option.value);
-        } catch (const FilesError& error) {
-          throw UsageProblem{error.message};
-        }
-        encoding = option.value;
+};
+
+std::size_t widthOf(const std::string& value) {
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || n < 1 || n > static_cast<long>(kLetterWidth)) {
+    throw UsageProblem{std::string(kWidthRange)};
+  }
+  return static_cast<std::size_t>(n);
+}
+
+TextRequest requestOf(const ParsedArguments& parsed) {
+  TextRequest request;
+  for (const ParsedOption& option : parsed.options) {
+    if (option.name == "to-utf8") {
+      request.toUtf8 = true;
+    } else if (option.name == "output") {
+      request.output = option.value;
+    } else if (option.name == "width") {
+      request.width = widthOf(option.value);
+    } else {
+      try {
+        requireKnownEncoding(option.value);
+      } catch (const FilesError& error) {
+        throw UsageProblem{error.message};
       }
+      request.encoding = option.value;
     }
-    if (toUtf8 && !encoding.empty()) {
-      throw UsageProblem{"--to-utf8 reads code page 437 and writes UTF-8: it takes no --encoding"};
-    }
-    if (toUtf8 && width) throw UsageProblem{std::string(kWidthOneWay)};
-    if (parsed.operands.size() != 1) throw UsageProblem{"text needs one FILE"};
-    path = parsed.operands.front();
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kTextUsage);
   }
-  std::unique_ptr<ByteSource> file;
-  try {
-    file = openHostPath(path);
-  } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
-  }
+  if (request.toUtf8 && !request.encoding.empty()) throw UsageProblem{std::string(kNoEncodingBack)};
+  if (request.toUtf8 && request.width) throw UsageProblem{std::string(kWidthOneWay)};
+  if (parsed.operands.size() != 1) throw UsageProblem{"text needs one FILE"};
+  return request;
+}
+
+void convertText(const ParsedArguments& parsed, CommandRun& run) {
+  const TextRequest request = requestOf(parsed);
+  const std::string& path = parsed.operands.front();
+  InputFile& input = run.input(path);
   try {
     // The text waits aside until the whole file is read: a fault in any line writes nothing.
-    AsideFile text(output);
+    // Read whole before it is delivered, a file may be converted in place.
+    AsideFile& text = run.output(request.output, CommandRun::InPlace::Allowed);
+    const std::unique_ptr<ByteSource> file = input.stream();
     const BytesSink out = [&](std::string_view bytes) { text.write(bytes); };
-    const NoteSink note = [&](const std::string& message) { say(path + ": " + message); };
-    if (toUtf8) {
+    const NoteSink note = [&](const std::string& message) { run.note(aboutFile(path, message)); };
+    if (request.toUtf8) {
       codePageToUtf8(*file, out, note);
-    } else if (width) {
+    } else if (request.width) {
       // Wrapped after the characters code page 437 lacks have been replaced, which may lengthen a
       // line ("EUR" for the euro sign).
-      LetterWrap wrap(*width, out, note);
+      LetterWrap wrap(*request.width, out, note);
       textToCodePage(
-          *file, encoding, [&](std::string_view bytes) { wrap.write(bytes); }, note);
+          *file, request.encoding, [&](std::string_view bytes) { wrap.write(bytes); }, note);
       wrap.finish();
     } else {
-      textToCodePage(*file, encoding, out, note);
+      textToCodePage(*file, request.encoding, out, note);
     }
-    text.deliver();
+    run.deliver();
+  } catch (const InputFault&) {
+    throw;
   } catch (const FilesError& error) {
-    say(path + ": " + error.message);
-    return kUsageError;
+    throw FilesError{aboutFile(path, error.message)};
   }
-  return kClean;
+}
+
+}  // namespace
+
+int textCommand(const std::vector<std::string>& arguments) {
+  return runCommand("text", kTextUsage, arguments,
+                    {{"encoding", true}, {"to-utf8", false}, {"width", true}, {"output", true, 'o'}},
+                    convertText);
 }
 
 }  // namespace kestran::files

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/dos_files.h"
-#include "files/import/csv_import.h"
+#include "files/io/output.h"
 
 namespace kestran::files {
 

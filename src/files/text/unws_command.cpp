@@ -1,7 +1,6 @@
 #include "files/text/unws_command.h"
 
-#include "files/io/byte_sources.h"
-#include "files/cli/command_line.h"
+#include "files/cli/command_runner.h"
 #include "files/io/files_error.h"
 #include "files/text/unws.h"
 
@@ -25,22 +24,25 @@ const char* const kUnwsUsage =
     "\n"
     "Exit status: 0 written; 2 a usage error or a file that cannot be read.\n";
 
+namespace {
+
+void cleanDocument(const ParsedArguments& parsed, CommandRun& run) {
+  if (parsed.operands.size() != 1) throw UsageProblem{"unws needs one FILE"};
+  InputFile& input = run.input(parsed.operands.front());
+  // Read and cleaned a block at a time; the text waits aside until the whole file is read.
+  AsideFile& text = run.output("");
+  Unws cleaning([&](std::string_view bytes) { text.write(bytes); });
+  const std::unique_ptr<ByteSource> document = input.stream();
+  char block[1 << 16];
+  while (const std::size_t got = document->read(block, sizeof block)) cleaning.write({block, got});
+  cleaning.finish();
+  run.deliver();
+}
+
+}  // namespace
+
 int unwsCommand(const std::vector<std::string>& arguments) {
-  std::string path;
-  try {
-    const ParsedArguments parsed = parseArguments("unws", arguments, {});
-    if (parsed.operands.size() != 1) throw UsageProblem{"unws needs one FILE"};
-    path = parsed.operands.front();
-  } catch (const UsageProblem& problem) {
-    return usageError(problem.message, kUnwsUsage);
-  }
-  try {
-    write(unws(readHostFile(path)));
-  } catch (const FilesError& error) {
-    say(error.message);
-    return kUsageError;
-  }
-  return kClean;
+  return runCommand("unws", kUnwsUsage, arguments, {}, cleanDocument);
 }
 
 }  // namespace kestran::files
