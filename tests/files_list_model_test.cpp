@@ -4,6 +4,7 @@
 // the return address the program prints above it. The same for small lists that show one trap each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -13,6 +14,8 @@
 #include "files/io/byte_sources.h"
 #include "files/list/envelope_addresses.h"
 #include "files/list/same_address.h"
+#include "files_run.h"
+#include "mailing/list_format.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -203,6 +206,75 @@ TEST(FilesListModel, AListWithoutARetLineHasNoReturnAddress) {
   ASSERT_TRUE(returnAddress.has_value());
   EXPECT_TRUE(returnAddress->cutShort);
   EXPECT_EQ(returnAddress->lines, std::vector<std::string>{"Kestrel Hill"});
+}
+
+// The letter the program prints for `number`: its address lines and its salutation; none when it
+// stops.
+std::optional<Printed> printLetter(const std::string& list, const std::string& number,
+                                   std::string& salutation) {
+  TempDir dir;
+  dir.write("LIST.TXT", list);
+  dir.write("LETTER.TXT", crlf({"THE BODY"}));
+  ProgramOptions options;
+  options.directory = dir.path();
+  const ProgramRun run =
+      runProgram("1\n\nY\nLET\nLIST.TXT\nLETTER.TXT\nN\nNONE\nY\nNONE\nY\nCONT\nSEL\nNONE\nY\nTHE DATE\n1\n" +
+                     number + "\nY\nY\nY\nNONE\nY\n",
+                 options);
+  if (run.status != 0) return std::nullopt;
+  // The date, an empty line, the address, an empty line, the salutation, an empty line, the body.
+  const std::vector<std::string> lines = printerLines(fileBytes(dir.path() / "printer.txt"));
+  const auto date = std::find(lines.begin(), lines.end(), std::string(49, ' ') + "THE DATE");
+  const auto body = std::find(lines.begin(), lines.end(), "     THE BODY");
+  if (date == lines.end() || body == lines.end() || body - date < 5) return Printed{};
+  Printed letter;
+  for (auto line = date + 2; line < body - 3; ++line) letter.address.push_back(line->substr(5));
+  salutation = (body - 2)->substr(5);
+  return letter;
+}
+
+// Address books whose street lines start with numbers the entries could take: import numbers the
+// entries so that the program's envelope and letter for each number print that entry and no other.
+TEST(FilesListModel, ImportNumbersEachEntrySoThatTheProgramPrintsIt) {
+  std::mt19937 random(5);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--sort", "name"}}) {
+    std::string book = "Name,Street,City\r\n";
+    for (int row = 0; row < 4; ++row) {
+      book += "Person " + std::string(1, static_cast<char>('D' - row)) + std::to_string(pick(50)) + "," +
+              std::to_string(1 + pick(row == 0 ? 4 : 120)) + " Elm Road,Town " + std::to_string(row) + "\r\n";
+    }
+    SCOPED_TRACE(book);
+    TempDir dir;
+    dir.write("book.csv", book);
+    std::vector<std::string> arguments{"import", "book.csv", "-o", "LIST.TXT"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const kestran::testing::FilesRun import = kestran::testing::runFiles(arguments, dir.path());
+    ASSERT_EQ(import.status, 0) << import.errors;
+    const std::string list = fileBytes(dir.path() / "LIST.TXT");
+    const std::vector<std::string> lines = printerLines(list);
+    int entries = 0;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+      if (!isHeaderLine(lines[at])) continue;
+      ++entries;
+      std::string number = lines[at];
+      number.pop_back();
+      SCOPED_TRACE("entry " + number);
+      std::vector<std::string> address;
+      std::size_t end = at + 1;
+      for (; end < lines.size() && lines[end] != kTerminatorLine; ++end) address.push_back(lines[end]);
+      ASSERT_LT(end + 1, lines.size());
+      const Printed envelope = printEnvelope(list, number, false);
+      ASSERT_FALSE(envelope.stopped);
+      EXPECT_EQ(envelope.address, address);
+      std::string salutation;
+      const std::optional<Printed> letter = printLetter(list, number, salutation);
+      ASSERT_TRUE(letter.has_value());
+      EXPECT_EQ(letter->address, address);
+      EXPECT_EQ(salutation, lines[end + 1]);
+    }
+    EXPECT_EQ(entries, 4);
+  }
 }
 
 // check and import tell the same address by the same rule: capitals A to Z and runs of blanks do
