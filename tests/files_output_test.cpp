@@ -5,12 +5,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "files_output_kit.h"
 #include "files_run.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
@@ -19,17 +18,6 @@ namespace kestran::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 mode_t modeOf(const fs::path& path) {
   struct stat info {};
@@ -79,7 +67,7 @@ TEST(FilesOutput, ReplacesTheFileOnlyWhenTheCommandSucceeds) {
       EXPECT_EQ(run.status, c.status) << run.errors;
       EXPECT_EQ(plain.status, c.status);
       EXPECT_EQ(run.output, "");  // with -o nothing goes to standard output
-      EXPECT_EQ(bytesOf(dir.path() / "LIST.WS"), c.status == 0 ? plain.output : old);
+      EXPECT_EQ(fileBytes(dir.path() / "LIST.WS"), c.status == 0 ? plain.output : old);
       EXPECT_EQ(modeOf(dir.path() / "LIST.WS"), 0640u);
       EXPECT_EQ(namesIn(dir.path()), before);  // the file kept aside is gone either way
       if (c.status == 0) {
@@ -94,7 +82,7 @@ TEST(FilesOutput, ANewFileAndAFileThatCannotBeMade) {
   dir.write("note.txt", "Dear friends,\n");
   const FilesRun made = runFiles({"text", "-o", "LETTER.TXT", "note.txt"}, dir.path());
   EXPECT_EQ(made.status, 0) << made.errors;
-  EXPECT_EQ(bytesOf(dir.path() / "LETTER.TXT"), "Dear friends,\r\n");
+  EXPECT_EQ(fileBytes(dir.path() / "LETTER.TXT"), "Dear friends,\r\n");
   // A new file gets the permissions any new file gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -104,7 +92,7 @@ TEST(FilesOutput, ANewFileAndAFileThatCannotBeMade) {
   dir.write("SAME.TXT", "caf\xC3\xA9\n");
   const FilesRun same = runFiles({"text", "-o", "SAME.TXT", "SAME.TXT"}, dir.path());
   EXPECT_EQ(same.status, 0) << same.errors;
-  EXPECT_EQ(bytesOf(dir.path() / "SAME.TXT"), "caf\x82\r\n");
+  EXPECT_EQ(fileBytes(dir.path() / "SAME.TXT"), "caf\x82\r\n");
 
   const FilesRun nowhere = runFiles({"text", "-o", "gone/LETTER.TXT", "note.txt"}, dir.path());
   EXPECT_EQ(nowhere.status, 2);
@@ -143,7 +131,7 @@ TEST(FilesOutput, ASignalLeavesTheFileAsItWasAndNothingBesideIt) {
     options.signalWhen = [&] { return namesIn(dir.path()).size() > before.size(); };
     const ProgramRun run = runProgram("1*\nAnn Oakley\n", options);
     EXPECT_EQ(run.status, 128 + signal) << run.errors;
-    EXPECT_EQ(bytesOf(dir.path() / "LIST.WS"), "7*\r\nOld Entry\r\n-\r\nDear Old:\r\n");
+    EXPECT_EQ(fileBytes(dir.path() / "LIST.WS"), "7*\r\nOld Entry\r\n-\r\nDear Old:\r\n");
     EXPECT_EQ(namesIn(dir.path()), before);
   }
 }
@@ -158,7 +146,7 @@ TEST(FilesOutput, ALinkKeepsPointingAtTheFileItNames) {
   const FilesRun run = runFiles({"text", "-o", "LETTER.TXT", "note.txt"}, dir.path());
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "LETTER.TXT"));
-  EXPECT_EQ(bytesOf(dir.path() / "lists/LETTER.TXT"), "Hello\r\n");
+  EXPECT_EQ(fileBytes(dir.path() / "lists/LETTER.TXT"), "Hello\r\n");
   EXPECT_EQ(namesIn(dir.path() / "lists"), std::set<std::string>{"LETTER.TXT"});
 }
 

@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "platform/cp437.h"
 #include "platform/signals.h"
+#include "platform/utf8.h"
 
 namespace kestran {
 
@@ -94,39 +95,24 @@ Key PipeConsole::readKey(const Screen&) {
 Key PipeConsole::characterKey(int first) {
   const Key raw{KeyCode::Character, static_cast<unsigned char>(first)};
   if (!utf8Answers_ || first < 0x80) return raw;
-  // The length of the UTF-8 sequence a first byte begins, and its bits; a byte that begins none is
-  // taken as it stands, as before.
-  int length = 0;
-  char32_t codePoint = 0;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-    codePoint = static_cast<char32_t>(first & 0x1F);
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    codePoint = static_cast<char32_t>(first & 0x0F);
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    codePoint = static_cast<char32_t>(first & 0x07);
-  } else {
-    return raw;
-  }
-  std::string continuation;
-  for (int i = 1; i < length; ++i) {
+  // A byte that begins no UTF-8 sequence is taken as it stands.
+  const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(first));
+  if (length == 0) return raw;
+  std::string bytes(1, static_cast<char>(first));
+  for (std::size_t i = 1; i < length; ++i) {
     const int b = nextByte();
     if (b < 0) break;
-    continuation += static_cast<char>(b);
+    bytes += static_cast<char>(b);
     if ((b & 0xC0) != 0x80) break;
-    codePoint = (codePoint << 6) | static_cast<char32_t>(b & 0x3F);
   }
-  const bool whole = continuation.size() == static_cast<std::size_t>(length - 1) &&
-                     (static_cast<unsigned char>(continuation.back()) & 0xC0) == 0x80;
-  // Too long a form, a surrogate, or beyond Unicode: no character; its bytes are taken one by one.
-  const bool valid = whole && !(length == 3 && codePoint < 0x800) && !(length == 4 && codePoint < 0x10000) &&
-                     !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
-  if (!valid) {
-    unread_.insert(0, continuation);
+  // Cut off, too long a form, a surrogate, or beyond Unicode: no character; its bytes are taken one
+  // by one.
+  const std::optional<Utf8Character> character = decodeUtf8(bytes);
+  if (!character) {
+    unread_.insert(0, bytes.substr(1));
     return raw;
   }
+  const char32_t codePoint = character->codePoint;
   if (const std::optional<unsigned char> byte = cp437Byte(codePoint)) return Key{KeyCode::Character, *byte};
   return Key{KeyCode::Refused, 0};
 }

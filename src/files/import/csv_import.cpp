@@ -303,8 +303,8 @@ class Importer {
 
   // Leaves out of the cells the rows take the bytes that the program, or the printer, would act on:
   // a NUL, which the program drops; a Ctrl-Z, which ends its reading of the list; and the other
-  // control characters but TAB. Line breaks stay: they divide a cell into lines. DEL stays too: it
-  // is code page 437's character 0x7F.
+  // control characters but TAB, DEL among them, as text leaves them out. Line breaks stay: they
+  // divide a cell into lines.
   void clean(Row& row) {
     for (const std::size_t c : layout_.usedColumns) {
       if (c >= row.size()) break;
@@ -315,7 +315,7 @@ class Importer {
         const bool c1 = byte == 0xC2 && i + 1 < cell.size() &&
                         static_cast<unsigned char>(cell[i + 1]) >= 0x80 &&
                         static_cast<unsigned char>(cell[i + 1]) <= 0x9F;
-        const bool control = (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || c1;
+        const bool control = leftOutControlAt(cell, i) != 0;
         if (!control) {
           cell[kept++] = cell[i];
           continue;

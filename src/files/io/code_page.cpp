@@ -1,12 +1,15 @@
 #include "files/io/code_page.h"
 
-#include <iconv.h>
 #include <locale.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <optional>
 
+#include "console/message_text.h"
 #include "files/io/files_error.h"
+#include "files/io/iconv_conversion.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace kestran::files {
 
@@ -15,57 +18,20 @@ namespace {
 constexpr const char* kCodePage = "CP437";
 constexpr const char* kCodePageTransliterated = "CP437//TRANSLIT";
 constexpr const char* kUtf8 = "UTF-8";
-constexpr std::string_view kNotUtf8 = ": not UTF-8 text";
+// Byte 0x7F is a character in a list, the house "⌂" that the program shows for it; iconv knows it as
+// DEL, a control that every reader of today's text leaves out, so it goes to UTF-8 and back as the
+// house.
+constexpr char kHouseByte = '\x7F';
+const char32_t kHouse = cp437Glyph(0x7F);
+constexpr std::string_view kNotUtf8 = "{WHERE}: not UTF-8 text";
+constexpr std::string_view kCannotConvert = "iconv cannot convert from {FROM} to {TO}";
+constexpr std::string_view kTransliterated =
+    "{PLACE}: \"{CHARACTER}\" has no code page 437 form: written as \"{WRITTEN}\"";
+constexpr std::string_view kTransliteratedOne = "transliterated {} character that code page 437 lacks";
+constexpr std::string_view kTransliteratedMany = "transliterated {} characters that code page 437 lacks";
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : handle_(::iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-      throw FilesError{std::string("iconv cannot convert from ") + from + " to " + to};
-    }
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ~Converter() { ::iconv_close(handle_); }
-
-  // Converts as much of `in` as it can, appending to `out`; returns false at the first character it
-  // cannot convert, with `in` starting there.
-  bool convert(std::string_view& in, std::string& out) {
-    ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char* from = const_cast<char*>(in.data());
-    std::size_t fromLeft = in.size();
-    char block[256];
-    for (;;) {
-      char* to = block;
-      std::size_t toLeft = sizeof block;
-      const std::size_t result = ::iconv(handle_, &from, &fromLeft, &to, &toLeft);
-      out.append(block, static_cast<std::size_t>(to - block));
-      in = std::string_view(from, fromLeft);
-      if (result != static_cast<std::size_t>(-1)) {
-        if (fromLeft != 0) continue;
-        // The end of the text: the conversion writes what it still holds.
-        to = block;
-        toLeft = sizeof block;
-        ::iconv(handle_, nullptr, nullptr, &to, &toLeft);
-        out.append(block, static_cast<std::size_t>(to - block));
-        return true;
-      }
-      if (errno == E2BIG) continue;
-      return false;
-    }
-  }
-
- private:
-  iconv_t handle_;
-};
-
-// The length of the UTF-8 sequence that starts with `lead`, 0 when it cannot start one.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+std::string cannotConvert(const char* from, const char* to) {
+  return filled(kCannotConvert, {{"FROM", from}, {"TO", to}});
 }
 
 // glibc transliterates by the tables of the character type locale, and the "C" locale a program starts
@@ -104,8 +70,9 @@ class TransliterationLocale {
 
 struct Cp437Encoder::Conversions {
   TransliterationLocale locale;
-  Converter strict{kCodePage, kUtf8};
-  Converter transliterating{kCodePageTransliterated, kUtf8};
+  IconvConversion strict{kCodePage, kUtf8, cannotConvert(kUtf8, kCodePage)};
+  IconvConversion transliterating{kCodePageTransliterated, kUtf8,
+                                  cannotConvert(kUtf8, kCodePageTransliterated)};
 };
 
 Cp437Encoder::Cp437Encoder() : conversions_(std::make_unique<Conversions>()) {}
@@ -115,15 +82,21 @@ std::string Cp437Encoder::encode(std::string_view text, const TransliterationNot
                                  std::string_view where) {
   const TransliterationLocale::InUse locale(conversions_->locale);
   std::string out;
-  while (!conversions_->strict.convert(text, out)) {
+  while (!conversions_->strict.convertWhole(text, out)) {
     // One character code page 437 lacks (or bytes that are no UTF-8 at all): transliterate it alone.
-    const std::size_t length = sequenceLength(static_cast<unsigned char>(text.front()));
-    if (length == 0 || length > text.size()) throw FilesError{std::string(where) + std::string(kNotUtf8)};
+    const std::optional<Utf8Character> lacking = decodeUtf8(text);
+    if (!lacking) throw FilesError{filled(kNotUtf8, {{"WHERE", std::string(where)}})};
+    const std::size_t length = lacking->length;
+    if (lacking->codePoint == kHouse) {
+      out += kHouseByte;
+      text.remove_prefix(length);
+      continue;
+    }
     std::string_view character = text.substr(0, length);
     std::string written;
     std::string_view rest = character;
-    if (!conversions_->transliterating.convert(rest, written)) {
-      throw FilesError{std::string(where) + std::string(kNotUtf8)};
+    if (!conversions_->transliterating.convertWhole(rest, written)) {
+      throw FilesError{filled(kNotUtf8, {{"WHERE", std::string(where)}})};
     }
     note({std::string(character), written});
     out += written;
@@ -142,18 +115,19 @@ void TransliterationNotes::operator()(const Transliteration& transliteration) {
   if (std::find(notedHere_.begin(), notedHere_.end(), transliteration.character) != notedHere_.end()) return;
   notedHere_.push_back(transliteration.character);
   ++notes_;
-  note_(place_ + ": \"" + transliteration.character + "\" has no code page 437 form: written as \"" +
-        transliteration.written + "\"");
+  note_(filled(kTransliterated, {{"PLACE", place_},
+                                 {"CHARACTER", visibleText(transliteration.character)},
+                                 {"WRITTEN", visibleText(transliteration.written)}}));
 }
 
 void TransliterationNotes::sayCount() const {
   if (notes_ <= 1) return;
-  note_("transliterated " + std::to_string(characters_) + (characters_ == 1 ? " character" : " characters") +
-        " that code page 437 lacks");
+  note_(filledInOrder(characters_ == 1 ? kTransliteratedOne : kTransliteratedMany,
+                      {std::to_string(characters_)}));
 }
 
 struct Cp437Decoder::Conversion {
-  Converter toUtf8{kUtf8, kCodePage};
+  IconvConversion toUtf8{kUtf8, kCodePage, cannotConvert(kCodePage, kUtf8)};
 };
 
 Cp437Decoder::Cp437Decoder() : conversion_(std::make_unique<Conversion>()) {}
@@ -161,8 +135,15 @@ Cp437Decoder::~Cp437Decoder() = default;
 
 std::string Cp437Decoder::decode(std::string_view bytes) {
   std::string out;
-  // Every byte has a character in code page 437, so the conversion cannot stop early.
-  conversion_->toUtf8.convert(bytes, out);
+  // Every other byte has a character in code page 437, so the conversion cannot stop early.
+  for (std::size_t house = bytes.find(kHouseByte); house != std::string_view::npos;
+       house = bytes.find(kHouseByte)) {
+    std::string_view before = bytes.substr(0, house);
+    conversion_->toUtf8.convertWhole(before, out);
+    out += utf8Of(kHouse);
+    bytes.remove_prefix(house + 1);
+  }
+  conversion_->toUtf8.convertWhole(bytes, out);
   return out;
 }
 

@@ -1,12 +1,13 @@
 #include "files/io/encodings.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "console/message_text.h"
 #include "files/io/files_error.h"
+#include "files/io/iconv_conversion.h"
+#include "platform/utf8.h"
 
 namespace kestran::files {
 
@@ -16,6 +17,18 @@ constexpr const char* kUtf8 = "UTF-8";
 constexpr std::size_t kInputBlock = 1 << 16;
 // How much of the text before a bad byte a message quotes.
 constexpr std::size_t kQuotedBefore = 20;
+constexpr std::string_view kTheByte = "the byte {BYTE}";
+constexpr std::string_view kTheByteAfter = "the byte {BYTE} after \"{BEFORE}\"";
+constexpr std::string_view kNotUtf8 =
+    "{PLACE}: not UTF-8 text ({DETAIL}): name the file's character set with --encoding, for example "
+    "--encoding windows-1252";
+constexpr std::string_view kUtf16 =
+    "the file is {FORM}, not UTF-8: name it with --encoding UTF-16, or convert it first with iconv -f UTF-16 "
+    "-t UTF-8";
+constexpr std::string_view kUnknownEncoding =
+    "--encoding {NAME}: iconv knows no character set of that name (iconv -l lists them)";
+constexpr std::string_view kEndsInsideCharacter = "the file ends inside a character of {SET}";
+constexpr std::string_view kNoCharacterOf = "the byte {BYTE} is no character of {SET}";
 
 bool isContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
@@ -23,7 +36,8 @@ bool isContinuation(unsigned char byte) {
 
 // The bad byte and the text before it: "the byte 0xE9 after \"Ren\"".
 std::string notUtf8Detail(std::string_view text, std::size_t at) {
-  std::string detail = "the byte " + hexByte(static_cast<unsigned char>(text[at]));
+  const std::string byte = hexByte(static_cast<unsigned char>(text[at]));
+  const std::string detail = filled(kTheByte, {{"BYTE", byte}});
   if (at == 0) return detail;
   // The quote starts on a whole character, so that the message itself is UTF-8.
   std::size_t from = at > kQuotedBefore ? at - kQuotedBefore : 0;
@@ -33,40 +47,18 @@ std::string notUtf8Detail(std::string_view text, std::size_t at) {
   for (char c : before) {
     if (static_cast<unsigned char>(c) < 0x20) return detail;
   }
-  return detail + " after \"" + std::string(before) + "\"";
+  return filled(kTheByteAfter, {{"BYTE", byte}, {"BEFORE", std::string(before)}});
 }
 
 std::string unknownEncoding(const std::string& name) {
-  return "--encoding " + name + ": iconv knows no character set of that name (iconv -l lists them)";
+  return filled(kUnknownEncoding, {{"NAME", visibleText(name)}});
 }
 
 }  // namespace
 
 std::size_t utf8CharacterLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;   // the range the second byte must lie in, narrowed to refuse
-  unsigned char high = 0xBF;  // overlong forms, surrogates and values past U+10FFFF
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (!isContinuation(byte(at + k))) return 0;
-  }
-  return length;
+  const std::optional<Utf8Character> character = decodeUtf8(text.substr(at));
+  return character ? character->length : 0;
 }
 
 std::size_t firstNonUtf8(std::string_view text) {
@@ -107,7 +99,8 @@ std::size_t wholeUtf8Prefix(std::string_view text) {
   for (std::size_t back = 0; back < 4 && at > 0; ++back) {
     const auto byte = static_cast<unsigned char>(text[at - 1]);
     if (!isContinuation(byte)) {
-      const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      // A byte that begins no sequence is cut nowhere: the check of the text names it.
+      const std::size_t length = utf8SequenceLength(byte);
       return back + 1 >= length ? text.size() : at - 1;
     }
     --at;
@@ -116,33 +109,24 @@ std::size_t wholeUtf8Prefix(std::string_view text) {
 }
 
 std::string notUtf8Message(std::string_view place, std::string_view text, std::size_t at) {
-  return std::string(place) + ": not UTF-8 text (" + notUtf8Detail(text, at) +
-         "): name the file's character set with --encoding, for example --encoding windows-1252";
+  return filled(kNotUtf8, {{"PLACE", std::string(place)}, {"DETAIL", notUtf8Detail(text, at)}});
 }
 
 std::string utf16Message(std::string_view form) {
-  return "the file is " + std::string(form) +
-         ", not UTF-8: name it with --encoding UTF-16, or convert it first with iconv -f UTF-16 -t UTF-8";
+  return filled(kUtf16, {{"FORM", std::string(form)}});
 }
 
 void requireKnownEncoding(const std::string& name) {
-  const iconv_t handle = ::iconv_open(kUtf8, name.c_str());
-  if (handle == reinterpret_cast<iconv_t>(-1)) throw FilesError{unknownEncoding(name)};
-  ::iconv_close(handle);
+  if (!IconvConversion::available(kUtf8, name.c_str())) throw FilesError{unknownEncoding(name)};
 }
 
 struct ConvertingSource::State {
   State(ByteSource& source, const std::string& name)
-      : from(source), encoding(name), handle(::iconv_open(kUtf8, name.c_str())) {}
-  ~State() {
-    if (handle != reinterpret_cast<iconv_t>(-1)) ::iconv_close(handle);
-  }
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
+      : from(source), encoding(name), conversion(kUtf8, name.c_str(), unknownEncoding(name)) {}
 
   ByteSource& from;
   std::string encoding;
-  iconv_t handle;
+  IconvConversion conversion;
   char input[kInputBlock];
   std::size_t inputStart = 0;
   std::size_t inputEnd = 0;
@@ -164,11 +148,7 @@ struct ConvertingSource::State {
 };
 
 ConvertingSource::ConvertingSource(ByteSource& from, const std::string& encoding)
-    : state_(std::make_unique<State>(from, encoding)) {
-  if (state_->handle == reinterpret_cast<iconv_t>(-1)) {
-    throw FilesError{unknownEncoding(encoding)};
-  }
-}
+    : state_(std::make_unique<State>(from, encoding)) {}
 
 ConvertingSource::~ConvertingSource() = default;
 
@@ -181,18 +161,17 @@ std::size_t ConvertingSource::read(char* buffer, std::size_t size) {
     if (s.inputStart == s.inputEnd && !s.readMore()) {
       if (!s.finished) {
         // The end of the text: a set with shift states writes what it still holds.
-        ::iconv(s.handle, nullptr, nullptr, &out, &outLeft);
+        s.conversion.finish(out, outLeft);
         s.finished = true;
       }
       return size - outLeft;
     }
-    char* in = s.input + s.inputStart;
+    const char* in = s.input + s.inputStart;
     std::size_t inLeft = s.inputEnd - s.inputStart;
-    const std::size_t result = ::iconv(s.handle, &in, &inLeft, &out, &outLeft);
-    const int error = errno;
+    const int error = s.conversion.convert(in, inLeft, out, outLeft);
     s.inputStart = static_cast<std::size_t>(in - s.input);
     const std::size_t produced = size - outLeft;
-    if (result != static_cast<std::size_t>(-1) || error == E2BIG) {
+    if (error == 0 || error == E2BIG) {
       if (produced != 0) return produced;
       continue;
     }
@@ -200,10 +179,10 @@ std::size_t ConvertingSource::read(char* buffer, std::size_t size) {
       // A character cut by the end of the block: read on, unless the file ends inside it.
       if (produced != 0) return produced;
       if (s.readMore()) continue;
-      s.fault = "the file ends inside a character of " + s.encoding;
+      s.fault = filled(kEndsInsideCharacter, {{"SET", visibleText(s.encoding)}});
     } else {
-      s.fault = "the byte " + hexByte(static_cast<unsigned char>(s.input[s.inputStart])) +
-                " is no character of " + s.encoding;
+      s.fault = filled(kNoCharacterOf, {{"BYTE", hexByte(static_cast<unsigned char>(s.input[s.inputStart]))},
+                                        {"SET", visibleText(s.encoding)}});
     }
     if (produced != 0) return produced;
     throw EncodingFault{*s.fault};

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/dos_files.h"
+#include "files/io/control_characters.h"  // what a reader of the text leaves out
 
 namespace kestran::files {
 

@@ -28,22 +28,13 @@ std::array<std::string, 256> codePageCharacters() {
   return characters;
 }
 
-// The first code point of a UTF-8 character.
-FcChar32 codePointOf(std::string_view utf8) {
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  FcChar32 c = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length && i < static_cast<int>(utf8.size()); ++i) c = (c << 6) | (utf8[i] & 0x3F);
-  return c;
-}
-
 // The monospaced font fontconfig matches to DejaVu Sans Mono and to every character wanted: another
 // font stands in for it only when it too is monospaced and has them all.
 cairo_font_face_t* findFont(const std::array<std::string, 256>& characters) {
   if (FcInit() == FcFalse) throw FilesError{std::string(kNoFont)};
   FcCharSet* wanted = FcCharSetCreate();
-  for (const std::string& c : characters) {
-    if (!c.empty()) FcCharSetAddChar(wanted, codePointOf(c));
+  for (std::size_t byte = 0; byte < characters.size(); ++byte) {
+    if (!characters[byte].empty()) FcCharSetAddChar(wanted, cp437Glyph(static_cast<unsigned char>(byte)));
   }
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontWanted));
   FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);

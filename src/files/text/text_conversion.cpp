@@ -53,10 +53,10 @@ class ToCodePage {
         if (!pendingCtrlZ_) pendingCtrlZ_ = line_;
         continue;
       }
-      // A C1 control is two bytes in UTF-8, 0xC2 and 0x80 to 0x9F.
-      const bool c1 =
-          byte >= 0x80 && byte <= 0x9F && !text_.empty() && static_cast<unsigned char>(text_.back()) == 0xC2;
-      if ((byte < 0x20 && c != '\t') || byte == 0x7F || c1) {
+      // A C1 control is two bytes in UTF-8, 0xC2 and 0x80 to 0x9F: the second is its code point.
+      const bool c1 = byte >= 0x80 && !text_.empty() && static_cast<unsigned char>(text_.back()) == 0xC2 &&
+                      isLeftOutControl(byte);
+      if (c1 || (byte < 0x80 && isLeftOutControl(byte))) {
         if (c1) text_.pop_back();
         if (!notedControl_)
           note_(lineName(line_) + std::string(kControlLeftOut) + hexByte(byte) +
