@@ -4,6 +4,7 @@
 #include "console/message_text.h"
 #include "console/numbers.h"
 #include "files/check/list_findings.h"
+#include "files/list/line_number.h"
 #include "mailing/list_format.h"
 #include "mailing/mailing_list.h"
 
@@ -34,10 +35,10 @@ ListChecker::LineKinds ListChecker::kindsOf(std::string_view text) {
   LineKinds line;
   line.text = text;
   line.endsInStar = isHeaderLine(text);
-  try {
-    line.value = lineValue(text);
-  } catch (const FatalStop&) {
-    line.overflows = true;
+  const LineNumber number = lineNumber(text);
+  line.value = number.value;
+  line.overflows = number.overflows;
+  if (line.overflows) {
     // Said even on a line that bare LFs join: the lookups stop there all the same.
     findings.push_back({here_, std::string(line.endsInStar ? kLookupsOverflow : kEnvelopesOverflow), false,
                         Finding::kToTheEnd});
