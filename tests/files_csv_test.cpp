@@ -371,6 +371,43 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
   }
 }
 
+// What a file holds reaches the terminal only as text: a control character in a column name or a
+// cell that a note or refusal quotes is shown as \xNN, so that it can neither retitle the window nor
+// clear the screen.
+TEST(FilesImport, MessagesShowTheControlCharactersTheyQuote) {
+  EXPECT_EQ(
+      refusal("Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n", {}),
+      "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
+      "are: Who\\x1b]0;PWNED\\x07, Email; name the address lines with --lines, for example --lines "
+      "'{Who\\x1b]0;PWNED\\x07}|{Email}'");
+  EXPECT_EQ(refusal("Name,Street\r\nAnn,1 Oak\r\n", withLines("{Name}|{Str\x1B[2Jeet}")),
+            "no column is named \"Str\\x1b[2Jeet\"");
+  // A control character a note quotes: a DEL in a cell is left out, and a --return line, which no
+  // cell gave, is quoted as it was given.
+  ImportOptions options;
+  options.returnAddress = {"5 Unit\x1B[2J *"};
+  const ImportResult kept = importCsv("Name\x1B[31m,Street\r\nAnn,\"1 Oak\n7 Elm\x7F\"\r\n", options);
+  // A name column that a control character makes unknown is greeted, but not taken as the name.
+  EXPECT_EQ(kept.list, crlf({"RET", "5 Unit\x1B[2J", "-", "1*", "1 Oak", "7 Elm", "-", "Dear Ann:"}));
+  EXPECT_EQ(kept.notes,
+            (std::vector<std::string>{
+                "the columns are address columns recognised by their names; the entries take these "
+                "lines:",
+                "address: --lines '{Street}'",
+                "salutation: --salutation 'Dear {Name\\x1b[31m}:'",
+                "--return: the line \"5 Unit\\x1b[2J *\" would be taken as an entry's header: "
+                "written as \"5 Unit\\x1b[2J\"",
+                "row 2: a control character (0x7F) in a cell: left out",
+            }));
+  // The command's standard error holds no escape at all.
+  TempDir dir;
+  dir.write("who.csv", "Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n");
+  const kestran::testing::FilesRun run = kestran::testing::runFiles({"import", "who.csv"}, dir.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("Who\\x1b]0;PWNED\\x07"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
+}
+
 // Cells that would be read otherwise than they were meant: each is made harmless with a note naming
 // its row, and the list written has no finding.
 TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
@@ -555,6 +592,96 @@ TEST(FilesImport, HouseNumbersThatCollideWithEntryNumbersGetAStartAboveThem) {
   // A line that starts with the number after the last entry would give a batch run a false envelope.
   const ImportResult past = importCsv("Name,Street\r\nAnn,2b Elm\r\n", {});
   EXPECT_TRUE(past.list.starts_with("100*\r\n")) << past.list;
+}
+
+// The program splits a line of 255 characters or more and reads the rest as a line of its own, so
+// that a long postcode once became the start of an envelope. Every such line is broken at a blank,
+// or cut where it has none, and noted; the list then reads as it was written.
+TEST(FilesImport, LinesTooLongForTheProgramToReadAreBrokenOrCut) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    ImportOptions options;
+    std::vector<std::string> lines;  // the list's, each line in full
+    std::string note;                // a note the import gives
+  };
+  const std::string digits(270, '5');
+  const std::string words = std::string(200, 'a') + " " + std::string(100, 'b');
+  std::string ligatures = std::string(30, 'x') + " ";
+  for (int i = 0; i < 130; ++i) ligatures += "\xC5\x93";  // œ, written "oe"
+  const auto writtenLigatures = [](int count) {
+    std::string written;
+    for (int i = 0; i < count; ++i) written += "oe";
+    return written;
+  };
+  ImportOptions business;
+  business.address = AddressWanted::Business;
+  business.order = EntryOrder::Postcode;
+  ImportOptions greeting;
+  greeting.salutation = "{Greeting}";
+  ImportOptions returnAddress;
+  returnAddress.returnAddress = {"Kestrel Hill", words};
+  const std::vector<Case> cases = {
+      {"a postcode without blanks, cut",
+       "Name,Business Street,Business City,Business Postal Code\r\nAnn,Oak Row,Bath," + digits + "\r\n",
+       business,
+       {"1*", "Ann", "Oak Row", "Bath,", std::string(254, '5'), std::string(16, '5'), "-", "Dear Ann:"},
+       "row 2: the line \"Bath, " + digits +
+           "\" has 276 characters, and the program splits a line of 255 or more: cut into lines of at most "
+           "254"},
+      {"a street broken at its blank",
+       "Name,Street\r\nAnn," + words + "\r\n",
+       {},
+       {"1*", "Ann", std::string(200, 'a'), std::string(100, 'b'), "-", "Dear Ann:"},
+       "row 2: the line \"" + words +
+           "\" has 301 characters, and the program splits a line of 255 or more: broken at a blank"},
+      {"measured as written: a character code page 437 writes as two",
+       "Name,Street\r\nAnn," + ligatures + "\r\n",
+       {},
+       {"1*", "Ann", std::string(30, 'x'), writtenLigatures(127), writtenLigatures(3), "-", "Dear Ann:"},
+       "row 2: the line \"" + ligatures +
+           "\" has 291 characters, and the program splits a line of 255 or more: cut into lines of at most "
+           "254"},
+      {"a line of 254 kept whole",
+       "Name,Street\r\nAnn," + std::string(254, 's') + "\r\n",
+       {},
+       {"1*", "Ann", std::string(254, 's'), "-", "Dear Ann:"},
+       ""},
+      {"a salutation cut",
+       "Name,Street,Greeting\r\nAnn,1 Oak,Dear " + std::string(260, 'o') + "\r\n",
+       greeting,
+       {"1*", "Ann", "1 Oak", "-", "Dear " + std::string(249, 'o')},
+       "row 2: the salutation has 265 characters, and the program splits a line of 255 or more: cut after "
+       "the first 254"},
+      {"a line of an export's row",
+       "number,line 1,salutation\r\n3," + digits + ",Hi\r\n",
+       {},
+       {"3*", std::string(254, '5'), std::string(16, '5'), "-", "Hi"},
+       "row 2: the line \"" + digits +
+           "\" has 270 characters, and the program splits a line of 255 or more: cut into lines of at most "
+           "254"},
+      {"a line of --return",
+       "Name,Street\r\nAnn,1 Oak\r\n",
+       returnAddress,
+       {"RET", "Kestrel Hill", std::string(200, 'a'), std::string(100, 'b'), "-", "1*", "Ann", "1 Oak", "-",
+        "Dear Ann:"},
+       "--return: the line \"" + words +
+           "\" has 301 characters, and the program splits a line of 255 or more: broken at a blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult result = importCsv(c.csv, c.options);
+    EXPECT_EQ(result.list, crlf(c.lines));
+    if (!c.note.empty()) {
+      EXPECT_NE(std::find(result.notes.begin(), result.notes.end(), c.note), result.notes.end())
+          << ::testing::PrintToString(result.notes);
+    }
+    // The program reads each line as written: check finds no line it splits, and no envelope that
+    // starts inside an entry.
+    const std::string findings = findingsText(check(result.list));
+    EXPECT_EQ(findings.find("255"), std::string::npos) << findings;
+    EXPECT_EQ(findings.find("starts here"), std::string::npos) << findings;
+  }
 }
 
 // The imported list printed by the program itself: an envelope batch of both entries with the

@@ -415,7 +415,8 @@ TEST(CompanionDocuments, RoundTripKeepsAndLosesWhatTheDocumentsSay) {
       {"control characters but TAB", crlf({"1*", "A\x01nn", "-", "Hi"}), crlf({"1*", "Ann", "-", "Hi"})},
       {"lines of 255 characters or more, which the reader splits",
        crlf({"1*", std::string(300, 'z'), "-", "Hi"}),
-       crlf({"1*", std::string(255, 'z'), std::string(45, 'z'), "-", "Hi"})},
+       // The reader's first piece of 255, a line import breaks again where the reader would.
+       crlf({"1*", std::string(254, 'z'), "z", std::string(45, 'z'), "-", "Hi"})},
       {"bare LF line ends", "1*\nAnn\n-\nHi\n", ""},
   };
   for (const Case& c : cases) {

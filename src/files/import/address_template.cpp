@@ -1,5 +1,6 @@
 #include "files/import/address_template.h"
 
+#include "console/message_text.h"
 #include "files/io/files_error.h"
 
 namespace kestran::files {
@@ -7,7 +8,7 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kNoSuchColumn = "no column is named ";
+constexpr std::string_view kNoSuchColumn = "no column is named \"{}\"";
 
 // Appends text to a line, with one blank where the two meet on blanks.
 void appendSqueezed(std::string& line, std::string_view text) {
@@ -42,6 +43,19 @@ std::optional<std::size_t> findColumn(const Row& header, std::string_view name) 
   return std::nullopt;
 }
 
+std::string braced(const Row& header, std::size_t column) {
+  return "{" + std::string(trimmed(header[column])) + "}";
+}
+
+std::string bracedAll(const Row& header, const std::vector<std::size_t>& columns, std::string_view between) {
+  std::string text;
+  for (const std::size_t c : columns) {
+    if (!text.empty()) text += between;
+    text += braced(header, c);
+  }
+  return text;
+}
+
 const std::string& cellOf(const Row& row, std::size_t column) {
   static const std::string empty;
   return column < row.size() ? row[column] : empty;
@@ -58,7 +72,7 @@ AddressTemplate::AddressTemplate(std::string_view text, const Row& header) : tex
     if (open != 0) pieces_.push_back({std::string(text.substr(0, open)), std::nullopt});
     const std::string_view name = text.substr(open + 1, close - open - 1);
     const std::optional<std::size_t> column = findColumn(header, name);
-    if (!column) throw FilesError{std::string(kNoSuchColumn) + "\"" + std::string(trimmed(name)) + "\""};
+    if (!column) throw FilesError{filledInOrder(kNoSuchColumn, {visibleText(trimmed(name))})};
     pieces_.push_back({{}, column});
     text.remove_prefix(close + 1);
   }

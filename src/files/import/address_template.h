@@ -40,6 +40,11 @@ class AddressTemplate {
 // The column of that name in the header row (ignoring case and blanks around it), if any.
 std::optional<std::size_t> findColumn(const Row& header, std::string_view name);
 
+// The column as a template names it: "{Street}".
+std::string braced(const Row& header, std::size_t column);
+// The columns so named, with `between` between them: "{First} {Last}".
+std::string bracedAll(const Row& header, const std::vector<std::size_t>& columns, std::string_view between);
+
 // The row's cell of a column, empty for a column the row is too short to hold.
 const std::string& cellOf(const Row& row, std::size_t column);
 

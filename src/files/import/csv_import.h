@@ -1,7 +1,8 @@
 #pragma once
 // A mailing list made from a CSV file: a spreadsheet, a contact export, or a list that kestran-files
 // export wrote, one entry per row, the first row naming the columns. The rows are read as they come
-// and the list is written as it grows, so that a file of any size takes little memory.
+// and the list is written as it grows, so that a file of any size takes little memory: some 32
+// bytes an entry, to find the duplicates.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,8 +50,9 @@ struct ImportOutcome {
 
 // Writes the list (code page 437, CR LF line ends) to `list` line by line and each note (UTF-8, no
 // line end) to `note` as it arises. A malformed CSV, an unknown column, text that is not UTF-8 (or
-// not of the character set named), an absurd row, or numbers carried past kHighestEntryNumber, is a
-// FilesError naming the row; what was written by then must be thrown away.
+// not of the character set named), an absurd row, numbers carried past kHighestEntryNumber, or a
+// memory full under the process's limit, is a FilesError naming the row; what was written by then
+// must be thrown away.
 ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const BytesSink& list,
                         const NoteSink& note);
 

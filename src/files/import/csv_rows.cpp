@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 
+#include "console/message_text.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
 
@@ -15,13 +16,13 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
 constexpr std::string_view kSepLine = "sep=";
-constexpr std::string_view kMalformed = ": malformed CSV: ";
-constexpr std::string_view kUnclosedQuote = "a quoted field is not closed";
+constexpr std::string_view kUnclosedQuote = "{ROW}: malformed CSV: a quoted field is not closed";
 constexpr std::string_view kMisplacedQuote =
-    "a quote stands inside a field that is not quoted, or text follows a closing quote";
+    "{ROW}: malformed CSV: a quote stands inside a field that is not quoted, or text follows a closing quote";
 constexpr std::string_view kTooLong =
-    ": longer than a CSV row of addresses can be (more than 1 MiB, or more than 10000 fields): this is "
+    "{ROW}: longer than a CSV row of addresses can be (more than 1 MiB, or more than 10000 fields): this is "
     "no CSV file, or its line ends are lost";
+constexpr std::string_view kRowFault = "{ROW}: {WHY}";
 constexpr std::string_view kOutOfMemory = "libcsv ran out of memory";
 
 // Blanks around a field are part of it in a CSV file.
@@ -128,7 +129,7 @@ struct CsvRows::State {
     try {
       return source->read(block.data(), block.size());
     } catch (const EncodingFault& encoding) {
-      throw FilesError{rowName(rowsCompleted + 1) + ": " + encoding.message};
+      throw FilesError{filled(kRowFault, {{"ROW", rowName(rowsCompleted + 1)}, {"WHY", encoding.message}})};
     }
   }
 
@@ -137,7 +138,7 @@ struct CsvRows::State {
     if (s.fault) return;
     s.currentBytes += length + 1;
     if (s.current.size() >= kRowFieldLimit || s.currentBytes > kRowByteLimit) {
-      s.fault = rowName(s.rowsCompleted + 1) + std::string(kTooLong);
+      s.fault = filled(kTooLong, {{"ROW", rowName(s.rowsCompleted + 1)}});
       return;
     }
     const std::string_view text(static_cast<const char*>(field), length);
@@ -180,11 +181,11 @@ struct CsvRows::State {
     throwFault();
     if (used != bytes.size()) {
       if (csv_error(&parser) == CSV_ENOMEM) throw FilesError{std::string(kOutOfMemory)};
-      throw FilesError{rowName(rowsCompleted + 1) + std::string(kMalformed) + std::string(kMisplacedQuote)};
+      throw FilesError{filled(kMisplacedQuote, {{"ROW", rowName(rowsCompleted + 1)}})};
     }
     // One field without an end grows libcsv's buffer, not the row: refuse it by the buffer's size.
     if (csv_get_buffer_size(&parser) > kRowByteLimit + kBlock) {
-      throw FilesError{rowName(rowsCompleted + 1) + std::string(kTooLong)};
+      throw FilesError{filled(kTooLong, {{"ROW", rowName(rowsCompleted + 1)}})};
     }
   }
 
@@ -192,7 +193,7 @@ struct CsvRows::State {
     const int result = csv_fini(&parser, takeField, takeRowEnd, this);
     throwFault();
     if (result != 0) {
-      throw FilesError{rowName(rowsCompleted + 1) + std::string(kMalformed) + std::string(kUnclosedQuote)};
+      throw FilesError{filled(kUnclosedQuote, {{"ROW", rowName(rowsCompleted + 1)}})};
     }
     ended = true;
   }
@@ -210,7 +211,7 @@ struct CsvRows::State {
     std::size_t end = std::string_view::npos;
     std::optional<std::string_view> lineOfSeparators;  // the line that decides the separator, in head
     for (;;) {
-      if (head.size() > kRowByteLimit) throw FilesError{rowName(1) + std::string(kTooLong)};
+      if (head.size() > kRowByteLimit) throw FilesError{filled(kTooLong, {{"ROW", rowName(1)}})};
       std::size_t got = 0;
       try {
         got = source->read(block.data(), block.size());
@@ -226,7 +227,7 @@ struct CsvRows::State {
         looked = true;
         if (!converting) {
           if (const auto form = utf16Form(head)) {
-            throw FilesError{rowName(1) + ": " + utf16Message(*form)};
+            throw FilesError{filled(kRowFault, {{"ROW", rowName(1)}, {"WHY", utf16Message(*form)}})};
           }
         }
         if (head.starts_with(kUtf8ByteOrderMark)) head.erase(0, kUtf8ByteOrderMark.size());

@@ -1,8 +1,8 @@
 #include "files/import/import_layout.h"
 
 #include <algorithm>
-#include <map>
 
+#include "console/message_text.h"
 #include "files/cli/command_line.h"
 #include "files/io/files_error.h"
 
@@ -11,50 +11,38 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kNoAddressColumns =
-    "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
-    "are: ";
-constexpr std::string_view kStartFrom = "; name the address lines with --lines, for example ";
+    "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read are: "
+    "{}; name the address lines with --lines, for example --lines {}";
+// What the columns are, as the description's sentences begin.
 constexpr std::string_view kWebMail = "the columns are those of a web mail contact export";
+constexpr std::string_view kWebMailGerman =
+    "the columns are those of a web mail contact export, with German names";
 constexpr std::string_view kDesktopMail = "the columns are those of a desktop mail client's contact export";
+constexpr std::string_view kDesktopMailGerman =
+    "the columns are those of a desktop mail client's contact export, with German names";
 constexpr std::string_view kFirmAndContact =
-    "the columns are those of a business program's customer export: the firm in Name1 and Name2, then "
-    "its contact person";
+    "the columns are those of a business program's customer export: the firm in Name1 and Name2, then its "
+    "contact person";
 constexpr std::string_view kByName = "the columns are address columns recognised by their names";
-constexpr std::string_view kGermanNames = ", with German names";
+constexpr std::string_view kByNameGerman =
+    "the columns are address columns recognised by their names, with German names";
 constexpr std::string_view kFirstOfThese =
-    "; each entry takes the first of these addresses that its row has:";
-constexpr std::string_view kTheseLines = "; the entries take these lines:";
+    "{}; each entry takes the first of these addresses that its row has:";
+constexpr std::string_view kTheseLines = "{}; the entries take these lines:";
+constexpr std::string_view kChoiceLines = "{}: --lines {}";
 constexpr std::string_view kCountryOrder =
-    "the town line follows the postal order of each address's country; without a country known: ";
+    "the town line follows the postal order of each address's country; without a country known: {}";
 constexpr std::string_view kAmericanOrder = "\"Town, Region Postcode\"";
 constexpr std::string_view kContinentalOrder = "\"Postcode Town\"";
 constexpr std::string_view kListExport =
     "the columns are those kestran-files export writes: each row is an entry as it stood in its list";
-constexpr std::string_view kLinesOption = "--lines ";
-constexpr std::string_view kSalutationOption = "salutation: --salutation ";
+constexpr std::string_view kSalutationTemplate = "salutation: --salutation {}";
 constexpr std::string_view kNumberColumn = "number";
 constexpr std::string_view kLineColumn = "line ";
 constexpr std::string_view kSalutationColumn = "salutation";
 constexpr std::size_t kColumnsInExample = 6;
 
 using enum AddressPart;
-
-std::string columnName(const Row& header, std::size_t column) {
-  return std::string(trimmed(header[column]));
-}
-
-std::string braced(const Row& header, std::size_t column) {
-  return "{" + columnName(header, column) + "}";
-}
-
-std::string bracedAll(const Row& header, const std::vector<std::size_t>& columns, std::string_view between) {
-  std::string text;
-  for (const std::size_t c : columns) {
-    if (!text.empty()) text += between;
-    text += braced(header, c);
-  }
-  return text;
-}
 
 std::string templatesText(const std::vector<const AddressTemplate*>& lines) {
   std::string text;
@@ -65,239 +53,7 @@ std::string templatesText(const std::vector<const AddressTemplate*>& lines) {
   return text;
 }
 
-// The columns of one address, by their meaning.
-struct AddressColumns {
-  AddressKind kind = AddressKind::Plain;
-  int number = 0;
-  std::vector<std::pair<int, std::size_t>> streets;  // line, column
-  std::vector<std::size_t> streetOrWhole;
-  std::optional<std::size_t> poBox, postcode, town, region, country, whole, type;
-  ColumnLanguage language = ColumnLanguage::English;
-};
-
-struct NameColumns {
-  std::vector<std::pair<AddressPart, std::size_t>> parts;  // title to suffix
-  std::optional<std::size_t> display;
-  std::vector<std::size_t> companies;
-  std::optional<std::size_t> given, family;
-};
-
-struct Meanings {
-  NameColumns names;
-  std::vector<AddressColumns> addresses;  // in the order the kinds first appear
-  bool german = false;
-  bool anyKind = false;  // business, home or other columns
-  bool webMail = false;
-  bool firmAndContact = false;
-};
-
-int nameRank(AddressPart part) {
-  switch (part) {
-    case Title:
-      return 0;
-    case Given:
-      return 1;
-    case Middle:
-      return 2;
-    case Family:
-      return 3;
-    default:
-      return 4;
-  }
-}
-
-Meanings meaningsOf(const Row& header) {
-  Meanings m;
-  std::map<std::pair<int, int>, std::size_t> addressAt;  // (kind, number) to its place in addresses
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
-    if (!meaning) continue;
-    if (meaning->language == ColumnLanguage::German) m.german = true;
-    if (meaning->family == ExportFamily::FirmAndContact) m.firmAndContact = true;
-    NameColumns& names = m.names;
-    switch (meaning->part) {
-      case Title:
-      case Given:
-      case Middle:
-      case Family:
-      case Suffix:
-        names.parts.emplace_back(meaning->part, c);
-        if (meaning->part == Given && !names.given) names.given = c;
-        if (meaning->part == Family && !names.family) names.family = c;
-        continue;
-      case Display:
-        if (!names.display) names.display = c;
-        continue;
-      case Company:
-        names.companies.push_back(c);
-        continue;
-      default:
-        break;
-    }
-    if (meaning->kind == AddressKind::Numbered) m.webMail = true;
-    if (meaning->kind != AddressKind::Plain && meaning->kind != AddressKind::Numbered) m.anyKind = true;
-    const std::pair key{static_cast<int>(meaning->kind), meaning->number};
-    auto [at, added] = addressAt.try_emplace(key, m.addresses.size());
-    if (added) {
-      m.addresses.emplace_back();
-      m.addresses.back().kind = meaning->kind;
-      m.addresses.back().number = meaning->number;
-    }
-    AddressColumns& address = m.addresses[at->second];
-    if (meaning->language == ColumnLanguage::German) address.language = ColumnLanguage::German;
-    const auto first = [&](std::optional<std::size_t>& slot) {
-      if (!slot) slot = c;
-    };
-    switch (meaning->part) {
-      case Street:
-        address.streets.emplace_back(meaning->line, c);
-        break;
-      case StreetOrWhole:
-        address.streetOrWhole.push_back(c);
-        break;
-      case PoBox:
-        first(address.poBox);
-        break;
-      case Postcode:
-        first(address.postcode);
-        break;
-      case Town:
-        first(address.town);
-        break;
-      case Region:
-        first(address.region);
-        break;
-      case Country:
-        first(address.country);
-        break;
-      case Whole:
-        first(address.whole);
-        break;
-      case Type:
-        first(address.type);
-        break;
-      default:
-        break;
-    }
-  }
-  // Titles first, then given, middle and family names, and the suffix, each in the order of the columns.
-  std::stable_sort(m.names.parts.begin(), m.names.parts.end(),
-                   [](const auto& a, const auto& b) { return nameRank(a.first) < nameRank(b.first); });
-  for (AddressColumns& address : m.addresses) {
-    // "Home Address" beside "Home City" is the street; alone it is the whole address.
-    const bool split = address.postcode || address.town || address.region || address.country ||
-                       !address.streets.empty() || address.poBox;
-    for (const std::size_t c : address.streetOrWhole) {
-      if (split || address.whole) {
-        address.streets.emplace_back(1, c);
-      } else {
-        address.whole = c;
-      }
-    }
-    std::stable_sort(address.streets.begin(), address.streets.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
-  return m;
-}
-
-bool postalIn(const AddressColumns& a) {
-  return !a.streets.empty() || a.poBox || a.postcode || a.town || a.whole;
-}
-
-std::string kindName(const AddressColumns& a) {
-  switch (a.kind) {
-    case AddressKind::Business:
-      return "business address";
-    case AddressKind::Home:
-      return "home address";
-    case AddressKind::Other:
-      return "other address";
-    case AddressKind::Numbered:
-      return "address " + std::to_string(a.number);
-    case AddressKind::Plain:
-      break;
-  }
-  return "address";
-}
-
-// The town, region and postcode lines in one postal order.
-std::vector<std::string> townLines(const Row& header, const AddressColumns& a, PostalOrder order) {
-  const auto part = [&](const std::optional<std::size_t>& c) {
-    return c ? braced(header, *c) : std::string();
-  };
-  const auto joined = [](std::initializer_list<std::string> pieces, std::string_view between) {
-    std::string text;
-    for (const std::string& piece : pieces) {
-      if (piece.empty()) continue;
-      if (!text.empty()) text += between;
-      text += piece;
-    }
-    return text;
-  };
-  switch (order) {
-    case PostalOrder::TownRegionPostcode:
-      return {joined({part(a.town), joined({part(a.region), part(a.postcode)}, " ")}, ", ")};
-    case PostalOrder::PostcodeTown:
-      // The post of continental Europe reads no region: the postcode says where.
-      return {joined({part(a.postcode), part(a.town)}, " ")};
-    case PostalOrder::TownThenPostcode:
-      return {part(a.town), part(a.region), part(a.postcode)};
-  }
-  return {};
-}
-
-void addChoice(const Row& header, const Meanings& m, const AddressColumns& a, bool whole,
-               std::vector<AddressChoice>& choices) {
-  AddressChoice choice;
-  choice.name = kindName(a) + (whole && !a.streets.empty() ? " as one cell" : "");
-  choice.kind = a.kind;
-  choice.typeColumn = a.type;
-  choice.language = a.language;
-  const NameColumns& names = m.names;
-  if (!names.parts.empty()) {
-    std::vector<std::size_t> all, short_;
-    for (const auto& [part, c] : names.parts) {
-      all.push_back(c);
-      if (part != Middle) short_.push_back(c);
-    }
-    choice.nameLine.emplace(bracedAll(header, all, " "), header);
-    if (short_.size() != all.size() && !short_.empty())
-      choice.nameWithoutMiddle.emplace(bracedAll(header, short_, " "), header);
-  }
-  if (names.display) choice.displayName.emplace(braced(header, *names.display), header);
-  for (const std::size_t c : names.companies) choice.companyLines.emplace_back(braced(header, c), header);
-  choice.companyAbove = m.firmAndContact;
-  for (std::size_t order = 0; order < choice.placeLines.size(); ++order) {
-    std::vector<AddressTemplate>& lines = choice.placeLines[order];
-    if (whole) {
-      lines.emplace_back(braced(header, *a.whole), header);
-      continue;
-    }
-    for (const auto& [line, c] : a.streets) lines.emplace_back(braced(header, c), header);
-    if (a.poBox) lines.emplace_back(braced(header, *a.poBox), header);
-    for (const std::string& text : townLines(header, a, static_cast<PostalOrder>(order))) {
-      if (!text.empty()) lines.emplace_back(text, header);
-    }
-    if (a.country) lines.emplace_back(braced(header, *a.country), header);
-  }
-  if (!whole) choice.countryColumn = a.country;
-  choice.postcodeColumn = whole ? std::nullopt : a.postcode;
-  if (whole) {
-    choice.postalColumns.push_back(*a.whole);
-  } else {
-    for (const auto& street : a.streets) choice.postalColumns.push_back(street.second);
-    for (const auto& c : {a.poBox, a.postcode, a.town}) {
-      if (c) choice.postalColumns.push_back(*c);
-    }
-  }
-  choices.push_back(std::move(choice));
-}
-
-PostalOrder defaultOrder(ColumnLanguage language) {
-  return postalOrderOf("", language);
-}
-
-// The lines of a choice as --lines writes them, in the order of an address without a known country.
+// The lines of a choice as --lines takes them, in the order of an address without a known country.
 std::string linesOption(const AddressChoice& choice) {
   std::vector<const AddressTemplate*> lines;
   const AddressTemplate* name = choice.nameLine      ? &*choice.nameLine
@@ -313,7 +69,7 @@ std::string linesOption(const AddressChoice& choice) {
   for (const AddressTemplate& line :
        choice.placeLines[static_cast<std::size_t>(defaultOrder(choice.language))])
     lines.push_back(&line);
-  return std::string(kLinesOption) + shellQuoted(templatesText(lines));
+  return shellQuoted(templatesText(lines));
 }
 
 int kindRank(AddressKind kind, AddressWanted wanted) {
@@ -337,7 +93,7 @@ std::string refusal(const Row& header, const Meanings& m) {
   std::string names;
   for (std::size_t c = 0; c < header.size(); ++c) {
     if (!names.empty()) names += ", ";
-    names += columnName(header, c);
+    names += trimmed(header[c]);
   }
   // A start: the name on one line, the company, then the first other columns, each a line.
   std::vector<std::string> lines;
@@ -355,8 +111,7 @@ std::string refusal(const Row& header, const Meanings& m) {
     if (!example.empty()) example += '|';
     example += line;
   }
-  return std::string(kNoAddressColumns) + names + std::string(kStartFrom) + std::string(kLinesOption) +
-         shellQuoted(example);
+  return filledInOrder(kNoAddressColumns, {visibleText(names), visibleText(shellQuoted(example))});
 }
 
 std::optional<ListExportColumns> listExportColumns(const Row& header) {
@@ -410,12 +165,95 @@ std::optional<AddressTemplate> plainSalutation(const Row& header, const std::vec
   return std::nullopt;
 }
 
-std::vector<std::string> filledLines(const std::vector<AddressTemplate>& lines, const Row& row) {
-  std::vector<std::string> filled;
-  for (const AddressTemplate& line : lines) {
-    if (std::optional<std::string> text = line.fill(row)) filled.push_back(std::move(*text));
+std::string_view shapeOf(const Meanings& m) {
+  if (m.webMail) return m.german ? kWebMailGerman : kWebMail;
+  if (m.firmAndContact) return kFirmAndContact;
+  if (m.anyKind) return m.german ? kDesktopMailGerman : kDesktopMail;
+  return m.german ? kByNameGerman : kByName;
+}
+
+// The addresses of a contact export or a spreadsheet, the kind --address wants first, and the
+// description that shows their lines as --lines takes them.
+void chooseAddresses(const Row& header, const Meanings& m, AddressWanted wanted, ImportLayout& layout) {
+  std::vector<const AddressColumns*> addresses;
+  for (const AddressColumns& a : m.addresses) {
+    if (postalIn(a)) addresses.push_back(&a);
   }
-  return filled;
+  if (addresses.empty()) throw FilesError{refusal(header, m)};
+  // Numbered addresses keep their order; the kinds go by what the user wants.
+  std::stable_sort(addresses.begin(), addresses.end(), [&](const auto* a, const auto* b) {
+    return kindRank(a->kind, wanted) < kindRank(b->kind, wanted);
+  });
+  for (const AddressColumns* a : addresses) {
+    if (!a->streets.empty() || a->poBox || a->postcode || a->town)
+      layout.choices.push_back(addressChoice(header, m, *a, false));
+    if (a->whole) layout.choices.push_back(addressChoice(header, m, *a, true));
+  }
+  layout.description.push_back(
+      filledInOrder(layout.choices.size() > 1 ? kFirstOfThese : kTheseLines, {std::string(shapeOf(m))}));
+  for (const AddressChoice& choice : layout.choices) {
+    layout.description.push_back(
+        filledInOrder(kChoiceLines, {choice.name, visibleText(linesOption(choice))}));
+  }
+  if (std::any_of(layout.choices.begin(), layout.choices.end(),
+                  [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
+    layout.description.push_back(
+        filledInOrder(kCountryOrder, {std::string(m.german ? kContinentalOrder : kAmericanOrder)}));
+  }
+}
+
+// The salutation chosen from the columns: the given and family names, else the whole name, else a
+// column named like a name.
+void chooseDefaultSalutation(const Row& header, const Meanings& m, const std::optional<std::string>& lines,
+                             const std::optional<std::string>& salutation, ImportLayout& layout) {
+  std::vector<std::size_t> greeted;
+  if (m.names.given) greeted.push_back(*m.names.given);
+  if (m.names.family) greeted.push_back(*m.names.family);
+  if (greeted.empty() && m.names.display) greeted.push_back(*m.names.display);
+  if (!greeted.empty() && !lines) {
+    layout.defaultSalutation.emplace("Dear " + bracedAll(header, greeted, " ") + ":", header);
+  } else {
+    layout.defaultSalutation = plainSalutation(header, layout.choices);
+  }
+  if (!salutation && !lines && layout.defaultSalutation) {
+    layout.description.push_back(
+        filledInOrder(kSalutationTemplate, {visibleText(shellQuoted(layout.defaultSalutation->text()))}));
+  }
+}
+
+// Every column a line or salutation takes, once each, in order.
+std::vector<std::size_t> usedColumns(const ImportLayout& layout) {
+  std::vector<std::size_t> used;
+  if (layout.listExport) {
+    used.push_back(layout.listExport->number);
+    used.insert(used.end(), layout.listExport->lines.begin(), layout.listExport->lines.end());
+    used.push_back(layout.listExport->salutation);
+  }
+  const auto take = [&](const std::optional<AddressTemplate>& line) {
+    if (line) {
+      for (const std::size_t c : line->columns()) used.push_back(c);
+    }
+  };
+  for (const AddressChoice& choice : layout.choices) {
+    take(choice.nameLine);
+    take(choice.displayName);
+    for (const AddressTemplate& line : choice.companyLines) take(line);
+    for (const auto& order : choice.placeLines) {
+      for (const AddressTemplate& line : order) take(line);
+    }
+    for (const auto& c : {choice.typeColumn, choice.countryColumn}) {
+      if (c) used.push_back(*c);
+    }
+    used.insert(used.end(), choice.postalColumns.begin(), choice.postalColumns.end());
+  }
+  take(layout.salutation);
+  take(layout.defaultSalutation);
+  for (const auto& c : {layout.givenColumn, layout.familyColumn}) {
+    if (c) used.push_back(*c);
+  }
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  return used;
 }
 
 }  // namespace
@@ -453,152 +291,16 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
   const Meanings m = meaningsOf(header);
   layout.givenColumn = m.names.given;
   layout.familyColumn = m.names.family ? m.names.family : m.names.display;
-
   if (lines) {
     layout.choices.push_back(userLines(header, *lines));
   } else if ((layout.listExport = listExportColumns(header))) {
-    layout.description.push_back(std::string(kListExport));
+    layout.description.emplace_back(kListExport);
   } else {
-    std::vector<const AddressColumns*> addresses;
-    for (const AddressColumns& a : m.addresses) {
-      if (postalIn(a)) addresses.push_back(&a);
-    }
-    if (addresses.empty()) throw FilesError{refusal(header, m)};
-    // Numbered addresses keep their order; the kinds go by what the user wants.
-    std::stable_sort(addresses.begin(), addresses.end(), [&](const auto* a, const auto* b) {
-      return kindRank(a->kind, wanted) < kindRank(b->kind, wanted);
-    });
-    for (const AddressColumns* a : addresses) {
-      if (!a->streets.empty() || a->poBox || a->postcode || a->town)
-        addChoice(header, m, *a, false, layout.choices);
-      if (a->whole) addChoice(header, m, *a, true, layout.choices);
-    }
-    std::string said(m.webMail          ? kWebMail
-                     : m.firmAndContact ? kFirmAndContact
-                     : m.anyKind        ? kDesktopMail
-                                        : kByName);
-    if (m.german && !m.firmAndContact) said += kGermanNames;
-    said += layout.choices.size() > 1 ? kFirstOfThese : kTheseLines;
-    layout.description.push_back(said);
-    for (const AddressChoice& choice : layout.choices) {
-      layout.description.push_back(choice.name + ": " + linesOption(choice));
-    }
-    if (std::any_of(layout.choices.begin(), layout.choices.end(),
-                    [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
-      layout.description.push_back(std::string(kCountryOrder) +
-                                   std::string(m.german ? kContinentalOrder : kAmericanOrder));
-    }
+    chooseAddresses(header, m, wanted, layout);
   }
-
-  if (!layout.listExport) {
-    std::vector<std::size_t> greeted;
-    if (m.names.given) greeted.push_back(*m.names.given);
-    if (m.names.family) greeted.push_back(*m.names.family);
-    if (greeted.empty() && m.names.display) greeted.push_back(*m.names.display);
-    if (!greeted.empty() && !lines) {
-      layout.defaultSalutation.emplace("Dear " + bracedAll(header, greeted, " ") + ":", header);
-    } else {
-      layout.defaultSalutation = plainSalutation(header, layout.choices);
-    }
-    if (!salutation && !lines && layout.defaultSalutation) {
-      layout.description.push_back(std::string(kSalutationOption) +
-                                   shellQuoted(layout.defaultSalutation->text()));
-    }
-  }
-
-  std::vector<std::size_t>& used = layout.usedColumns;
-  if (layout.listExport) {
-    used.push_back(layout.listExport->number);
-    used.insert(used.end(), layout.listExport->lines.begin(), layout.listExport->lines.end());
-    used.push_back(layout.listExport->salutation);
-  }
-  const auto take = [&](const std::optional<AddressTemplate>& line) {
-    if (line) {
-      for (const std::size_t c : line->columns()) used.push_back(c);
-    }
-  };
-  for (const AddressChoice& choice : layout.choices) {
-    take(choice.nameLine);
-    take(choice.displayName);
-    for (const AddressTemplate& line : choice.companyLines) take(line);
-    for (const auto& order : choice.placeLines) {
-      for (const AddressTemplate& line : order) take(line);
-    }
-    for (const auto& c : {choice.typeColumn, choice.countryColumn}) {
-      if (c) used.push_back(*c);
-    }
-    used.insert(used.end(), choice.postalColumns.begin(), choice.postalColumns.end());
-  }
-  take(layout.salutation);
-  take(layout.defaultSalutation);
-  for (const auto& c : {layout.givenColumn, layout.familyColumn}) {
-    if (c) used.push_back(*c);
-  }
-  std::sort(used.begin(), used.end());
-  used.erase(std::unique(used.begin(), used.end()), used.end());
+  if (!layout.listExport) chooseDefaultSalutation(header, m, lines, salutation, layout);
+  layout.usedColumns = usedColumns(layout);
   return layout;
-}
-
-namespace {
-
-// The web mail's "Home", "* Home", "Work": what kind of address a numbered one is.
-AddressKind typedKind(const AddressChoice& choice, const Row& row) {
-  if (choice.kind != AddressKind::Numbered) return choice.kind;
-  if (!choice.typeColumn) return AddressKind::Plain;
-  std::string type = lowered(trimmed(cellOf(row, *choice.typeColumn)));
-  if (type.starts_with("* ")) type.erase(0, 2);
-  if (type == "work" || type == "business") return AddressKind::Business;
-  if (type == "home") return AddressKind::Home;
-  if (type.empty()) return AddressKind::Plain;
-  return AddressKind::Other;
-}
-
-}  // namespace
-
-bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted) {
-  const AddressKind kind = typedKind(choice, row);
-  switch (wanted) {
-    case AddressWanted::Business:
-      return kind == AddressKind::Business;
-    case AddressWanted::Home:
-      return kind == AddressKind::Home;
-    case AddressWanted::Other:
-      return kind == AddressKind::Other;
-    case AddressWanted::Default:
-      break;
-  }
-  return true;
-}
-
-std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choice, const Row& row,
-                                                       bool withoutMiddleName) {
-  if (!choice.postalColumns.empty() &&
-      std::none_of(choice.postalColumns.begin(), choice.postalColumns.end(), [&](std::size_t c) {
-        const std::string_view cell = trimmed(cellOf(row, c));
-        return !cell.empty() && cell != "-";
-      })) {
-    return std::nullopt;
-  }
-  const ColumnLanguage language = choice.language;
-  const PostalOrder order = choice.countryColumn ? postalOrderOf(cellOf(row, *choice.countryColumn), language)
-                                                 : defaultOrder(language);
-  std::optional<std::string> name;
-  const auto& nameLine =
-      withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
-  if (nameLine) name = nameLine->fill(row);
-  if (!name && choice.displayName) name = choice.displayName->fill(row);
-  // The company goes on a business address, and on any address that names no person.
-  const AddressKind kind = typedKind(choice, row);
-  const bool company = kind == AddressKind::Business || kind == AddressKind::Plain || !name;
-  std::vector<std::string> lines;
-  if (name && !choice.companyAbove) lines.push_back(*name);
-  if (company) {
-    for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
-  }
-  if (name && choice.companyAbove) lines.push_back(*name);
-  for (std::string& line : filledLines(choice.placeLines[static_cast<std::size_t>(order)], row))
-    lines.push_back(std::move(line));
-  return lines;
 }
 
 }  // namespace kestran::files

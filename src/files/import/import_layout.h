@@ -3,36 +3,16 @@
 // kestran-files export writes, the columns of contact exports and spreadsheets read by what they
 // mean (the parts of a name, the company, and the parts of each address), or the user's own line
 // templates.
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/import/address_choices.h"
 #include "files/import/address_template.h"
-#include "files/import/column_meanings.h"
 #include "files/import/csv_rows.h"
-#include "files/import/postal_order.h"
 
 namespace kestran::files {
-
-// One whole address a row may hold, and the name and company that go above it.
-struct AddressChoice {
-  std::string name;  // for the note that shows it: "address 1", "business address"
-  AddressKind kind = AddressKind::Plain;
-  std::optional<std::size_t> typeColumn;  // the web mail's "Home", "Work" of a numbered address
-  std::optional<AddressTemplate> nameLine;
-  std::optional<AddressTemplate> nameWithoutMiddle;  // set when a middle name can be left out
-  std::optional<AddressTemplate> displayName;        // when the name's parts are all empty
-  std::vector<AddressTemplate> companyLines;
-  bool companyAbove = false;  // the firm above its contact person
-  // The lines below the name and company, in each postal order (indexed by PostalOrder).
-  std::array<std::vector<AddressTemplate>, 3> placeLines;
-  std::optional<std::size_t> countryColumn;
-  std::optional<std::size_t> postcodeColumn;
-  ColumnLanguage language = ColumnLanguage::English;
-  std::vector<std::size_t> postalColumns;  // empty: any line makes it an address
-};
 
 // The columns of kestran-files export: number, line 1 to line K, salutation.
 struct ListExportColumns {
@@ -54,9 +34,6 @@ struct ImportLayout {
   std::vector<std::string> description;
 };
 
-// Which address --address puts first.
-enum class AddressWanted { Default, Business, Home, Other };
-
 // `lines` and `salutation` are the values of --lines and --salutation. A template naming an unknown
 // column, and a header row in which no column holds a part of a postal address, are FilesErrors.
 ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& lines,
@@ -65,14 +42,6 @@ ImportLayout chooseLayout(const Row& header, const std::optional<std::string>& l
 // Whether a row names columns that import knows: a part of a postal address, the columns of
 // kestran-files export, or (with --lines) every column the templates name.
 bool namesKnownColumns(const Row& row, const std::optional<std::string>& lines);
-
-// The lines of a row's address by a choice (each may hold the line breaks of a cell), or none when
-// the row does not have that address. `withoutMiddleName` leaves the middle name out.
-std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choice, const Row& row,
-                                                       bool withoutMiddleName);
-
-// Whether a row's address by this choice is the kind --address asks for.
-bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted);
 
 // The text quoted for a POSIX shell, as a user would type it: 'it''s' becomes 'it'\''s'.
 std::string shellQuoted(std::string_view text);

@@ -1,0 +1,175 @@
+#include "files/import/address_choices.h"
+
+#include <algorithm>
+
+namespace kestran::files {
+
+namespace {
+
+using enum AddressPart;
+
+std::string kindName(const AddressColumns& a) {
+  switch (a.kind) {
+    case AddressKind::Business:
+      return "business address";
+    case AddressKind::Home:
+      return "home address";
+    case AddressKind::Other:
+      return "other address";
+    case AddressKind::Numbered:
+      return "address " + std::to_string(a.number);
+    case AddressKind::Plain:
+      break;
+  }
+  return "address";
+}
+
+// The town, region and postcode lines in one postal order.
+std::vector<std::string> townLines(const Row& header, const AddressColumns& a, PostalOrder order) {
+  const auto part = [&](const std::optional<std::size_t>& c) {
+    return c ? braced(header, *c) : std::string();
+  };
+  const auto joined = [](std::initializer_list<std::string> pieces, std::string_view between) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+      if (piece.empty()) continue;
+      if (!text.empty()) text += between;
+      text += piece;
+    }
+    return text;
+  };
+  switch (order) {
+    case PostalOrder::TownRegionPostcode:
+      return {joined({part(a.town), joined({part(a.region), part(a.postcode)}, " ")}, ", ")};
+    case PostalOrder::PostcodeTown:
+      // The post of continental Europe reads no region: the postcode says where.
+      return {joined({part(a.postcode), part(a.town)}, " ")};
+    case PostalOrder::TownThenPostcode:
+      return {part(a.town), part(a.region), part(a.postcode)};
+  }
+  return {};
+}
+
+void addNameLines(const Row& header, const Meanings& m, AddressChoice& choice) {
+  const NameColumns& names = m.names;
+  if (!names.parts.empty()) {
+    std::vector<std::size_t> all, short_;
+    for (const auto& [part, c] : names.parts) {
+      all.push_back(c);
+      if (part != Middle) short_.push_back(c);
+    }
+    choice.nameLine.emplace(bracedAll(header, all, " "), header);
+    if (short_.size() != all.size() && !short_.empty())
+      choice.nameWithoutMiddle.emplace(bracedAll(header, short_, " "), header);
+  }
+  if (names.display) choice.displayName.emplace(braced(header, *names.display), header);
+  for (const std::size_t c : names.companies) choice.companyLines.emplace_back(braced(header, c), header);
+  choice.companyAbove = m.firmAndContact;
+}
+
+// The web mail's "Home", "* Home", "Work": what kind of address a numbered one is.
+AddressKind typedKind(const AddressChoice& choice, const Row& row) {
+  if (choice.kind != AddressKind::Numbered) return choice.kind;
+  if (!choice.typeColumn) return AddressKind::Plain;
+  std::string type = lowered(trimmed(cellOf(row, *choice.typeColumn)));
+  if (type.starts_with("* ")) type.erase(0, 2);
+  if (type == "work" || type == "business") return AddressKind::Business;
+  if (type == "home") return AddressKind::Home;
+  if (type.empty()) return AddressKind::Plain;
+  return AddressKind::Other;
+}
+
+std::vector<std::string> filledLines(const std::vector<AddressTemplate>& lines, const Row& row) {
+  std::vector<std::string> filled;
+  for (const AddressTemplate& line : lines) {
+    if (std::optional<std::string> text = line.fill(row)) filled.push_back(std::move(*text));
+  }
+  return filled;
+}
+
+}  // namespace
+
+AddressChoice addressChoice(const Row& header, const Meanings& m, const AddressColumns& a, bool whole) {
+  AddressChoice choice;
+  choice.name = kindName(a) + (whole && !a.streets.empty() ? " as one cell" : "");
+  choice.kind = a.kind;
+  choice.typeColumn = a.type;
+  choice.language = a.language;
+  addNameLines(header, m, choice);
+  for (std::size_t order = 0; order < choice.placeLines.size(); ++order) {
+    std::vector<AddressTemplate>& lines = choice.placeLines[order];
+    if (whole) {
+      lines.emplace_back(braced(header, *a.whole), header);
+      continue;
+    }
+    for (const auto& [line, c] : a.streets) lines.emplace_back(braced(header, c), header);
+    if (a.poBox) lines.emplace_back(braced(header, *a.poBox), header);
+    for (const std::string& text : townLines(header, a, static_cast<PostalOrder>(order))) {
+      if (!text.empty()) lines.emplace_back(text, header);
+    }
+    if (a.country) lines.emplace_back(braced(header, *a.country), header);
+  }
+  if (!whole) choice.countryColumn = a.country;
+  choice.postcodeColumn = whole ? std::nullopt : a.postcode;
+  if (whole) {
+    choice.postalColumns.push_back(*a.whole);
+  } else {
+    for (const auto& street : a.streets) choice.postalColumns.push_back(street.second);
+    for (const auto& c : {a.poBox, a.postcode, a.town}) {
+      if (c) choice.postalColumns.push_back(*c);
+    }
+  }
+  return choice;
+}
+
+PostalOrder defaultOrder(ColumnLanguage language) {
+  return postalOrderOf("", language);
+}
+
+bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted) {
+  const AddressKind kind = typedKind(choice, row);
+  switch (wanted) {
+    case AddressWanted::Business:
+      return kind == AddressKind::Business;
+    case AddressWanted::Home:
+      return kind == AddressKind::Home;
+    case AddressWanted::Other:
+      return kind == AddressKind::Other;
+    case AddressWanted::Default:
+      break;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choice, const Row& row,
+                                                       bool withoutMiddleName) {
+  if (!choice.postalColumns.empty() &&
+      std::none_of(choice.postalColumns.begin(), choice.postalColumns.end(), [&](std::size_t c) {
+        const std::string_view cell = trimmed(cellOf(row, c));
+        return !cell.empty() && cell != "-";
+      })) {
+    return std::nullopt;
+  }
+  const ColumnLanguage language = choice.language;
+  const PostalOrder order = choice.countryColumn ? postalOrderOf(cellOf(row, *choice.countryColumn), language)
+                                                 : defaultOrder(language);
+  std::optional<std::string> name;
+  const auto& nameLine =
+      withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
+  if (nameLine) name = nameLine->fill(row);
+  if (!name && choice.displayName) name = choice.displayName->fill(row);
+  // The company goes on a business address, and on any address that names no person.
+  const AddressKind kind = typedKind(choice, row);
+  const bool company = kind == AddressKind::Business || kind == AddressKind::Plain || !name;
+  std::vector<std::string> lines;
+  if (name && !choice.companyAbove) lines.push_back(*name);
+  if (company) {
+    for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
+  }
+  if (name && choice.companyAbove) lines.push_back(*name);
+  for (std::string& line : filledLines(choice.placeLines[static_cast<std::size_t>(order)], row))
+    lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace kestran::files

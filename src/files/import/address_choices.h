@@ -1,0 +1,53 @@
+#pragma once
+// The whole addresses a row may hold, each made a choice of template lines: the name and company
+// that go above it, and its street, town and country lines in each postal order.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/import/address_template.h"
+#include "files/import/csv_rows.h"
+#include "files/import/header_meanings.h"
+#include "files/import/postal_order.h"
+
+namespace kestran::files {
+
+// One whole address a row may hold, and the name and company that go above it.
+struct AddressChoice {
+  std::string name;  // for the note that shows it: "address 1", "business address"
+  AddressKind kind = AddressKind::Plain;
+  std::optional<std::size_t> typeColumn;  // the web mail's "Home", "Work" of a numbered address
+  std::optional<AddressTemplate> nameLine;
+  std::optional<AddressTemplate> nameWithoutMiddle;  // set when a middle name can be left out
+  std::optional<AddressTemplate> displayName;        // when the name's parts are all empty
+  std::vector<AddressTemplate> companyLines;
+  bool companyAbove = false;  // the firm above its contact person
+  // The lines below the name and company, in each postal order (indexed by PostalOrder).
+  std::array<std::vector<AddressTemplate>, 3> placeLines;
+  std::optional<std::size_t> countryColumn;
+  std::optional<std::size_t> postcodeColumn;
+  ColumnLanguage language = ColumnLanguage::English;
+  std::vector<std::size_t> postalColumns;  // empty: any line makes it an address
+};
+
+// Which address --address puts first.
+enum class AddressWanted { Default, Business, Home, Other };
+
+// The choice of an address's columns, with `whole` the one of its whole address in one cell.
+AddressChoice addressChoice(const Row& header, const Meanings& meanings, const AddressColumns& address,
+                            bool whole);
+
+// The postal order of an address without a known country.
+PostalOrder defaultOrder(ColumnLanguage language);
+
+// The lines of a row's address by a choice (each may hold the line breaks of a cell), or none when
+// the row does not have that address. `withoutMiddleName` leaves the middle name out.
+std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choice, const Row& row,
+                                                       bool withoutMiddleName);
+
+// Whether a row's address by this choice is the kind --address asks for.
+bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted);
+
+}  // namespace kestran::files
