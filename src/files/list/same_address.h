@@ -15,6 +15,8 @@ struct AddressFingerprint {
   std::uint64_t a = 0;
   std::uint64_t b = 0;
   bool operator==(const AddressFingerprint&) const = default;
+  // For a hash table: both halves, spread over all 64 bits.
+  std::uint64_t hash() const { return a ^ (b * 31); }
 };
 
 // An address as it is compared, built line by line.
@@ -43,9 +45,7 @@ class AddressesMet {
 
  private:
   struct Hash {
-    std::size_t operator()(const AddressFingerprint& f) const {
-      return static_cast<std::size_t>(f.a ^ (f.b * 31));
-    }
+    std::size_t operator()(const AddressFingerprint& f) const { return static_cast<std::size_t>(f.hash()); }
   };
   std::unordered_map<AddressFingerprint, Where, Hash> met_;
 };
