@@ -201,6 +201,7 @@ std::vector<Awk> findAwks() {
 
 struct BatchFigures {
   double program = 0;       // seconds, median
+  double cat = 0;           // `cat` writing the program's bytes to a file beside them, median
   std::vector<double> awk;  // for each awk, in the order of the awks
   long peakKilobytes = 0;
   bool same = true;
@@ -214,6 +215,7 @@ BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int firs
                        const std::vector<Awk>& awks) {
   const fs::path printed = directory / "printed.prn";
   const fs::path merged = directory / "merged.prn";
+  const fs::path copied = directory / "copied.prn";
   const std::string input = kind == Kind::Letters ? letterBatch(count) : envelopeBatch(count, first);
   std::vector<std::string> merge = {"-v", "first=" + std::to_string(first), "-v",
                                     "count=" + std::to_string(count)};
@@ -225,7 +227,7 @@ BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int firs
   }
   merge.push_back((directory / "BENCH.WS").string());
   BatchFigures figures;
-  std::vector<double> programTimes;
+  std::vector<double> programTimes, catTimes;
   std::vector<std::vector<double>> awkTimes(awks.size());
   for (int i = 0; i < repetitions; ++i) {
     fs::remove(printed);
@@ -233,6 +235,9 @@ BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int firs
     if (program.status != 130) figures.status = program.status;
     figures.peakKilobytes = std::max(figures.peakKilobytes, program.peakKilobytes);
     programTimes.push_back(program.seconds);
+    // What writing the same bytes costs at all: a fresh file on the same disk, as the program's was.
+    fs::remove(copied);
+    catTimes.push_back(runChild({"cat", printed.string()}, "", directory, "", copied).seconds);
     for (std::size_t a = 0; a < awks.size(); ++a) {
       std::vector<std::string> argv = {awks[a].path};
       argv.insert(argv.end(), merge.begin(), merge.end());
@@ -241,6 +246,7 @@ BatchFigures timeBatch(Kind kind, const fs::path& directory, int count, int firs
     }
   }
   figures.program = median(programTimes);
+  figures.cat = median(catTimes);
   for (const std::vector<double>& times : awkTimes) figures.awk.push_back(median(times));
   return figures;
 }
@@ -360,11 +366,12 @@ int main(int argc, char** argv) {
     std::printf("merges with %s: %s (%s)\n", awk.name.c_str(), awk.path.c_str(), awk.version.c_str());
   if (awks.empty()) std::printf("no awk found: the batches run without a merge to take turns with\n");
   std::printf(
-      "continuous batches from addressee 1 of a list as long as the batch, against the awk merge "
-      "(median of turns):\n");
+      "continuous batches from addressee 1 of a list as long as the batch, against cat writing the "
+      "same bytes and the awk merge (median of turns):\n");
   bool allSame = true;
   const auto reportBatch = [&](const char* what, int count, const BatchFigures& f) {
-    std::printf("  %7d %-9s %8.3f s", count, what, f.program);
+    std::printf("  %7d %-9s %8.3f s  cat %7.3f s (program/cat %5.2f)", count, what, f.program, f.cat,
+                f.program / f.cat);
     for (std::size_t a = 0; a < awks.size(); ++a) {
       std::printf("  %s %7.3f s (%s/program %5.2f)", awks[a].name.c_str(), f.awk[a], awks[a].name.c_str(),
                   f.awk[a] / f.program);
@@ -414,6 +421,9 @@ int main(int argc, char** argv) {
       wholeWcSeconds / wholeEnvelopeSeconds, grepSeconds / wholeLetterSeconds,
       letterFigures[100'000].program / letterFigures[10'000].program,
       envelopeFigures[100'000].program / envelopeFigures[10'000].program);
+  std::printf(" batch_letters_over_cat=%.2f batch_envelopes_over_cat=%.2f",
+              letterFigures[100'000].program / letterFigures[100'000].cat,
+              envelopeFigures[100'000].program / envelopeFigures[100'000].cat);
   // Awk time over program time at 100,000, for each awk: the first (mawk where it is installed) as
   // batch_..._vs_awk, every other by its name.
   for (std::size_t a = 0; a < awks.size(); ++a) {

@@ -22,5 +22,23 @@ TEST(VisibleText, ShowsControlsAndKeepsLetters) {
   for (const Case& c : cases) EXPECT_EQ(visibleText(c.text), c.shown) << c.text;
 }
 
+TEST(FilledSentence, FillsEachGapOnceAndLeavesValuesAsTheyStand) {
+  struct Case {
+    std::string sentence;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"{FILE}:{LINE}: no entry", "list.txt:7: no entry"},
+      {"{FILE} and {FILE} again", "list.txt and list.txt again"},
+      {"{NAME} is a column", "{LINE} is a column"},
+      {"{UNKNOWN} stays, {LINE} goes", "{UNKNOWN} stays, 7 goes"},
+      {"an open { brace", "an open { brace"},
+      {"no gaps at all", "no gaps at all"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(filled(c.sentence, {{"FILE", "list.txt"}, {"LINE", "7"}, {"NAME", "{LINE}"}}), c.shown) << c.sentence;
+  }
+}
+
 }  // namespace
 }  // namespace kestran

@@ -1,6 +1,7 @@
 #pragma once
 // A message with values in it is written as one whole sentence with its gaps marked, so that a
 // reader sees it as the user does; these fill the gaps.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -8,16 +9,27 @@
 
 namespace kestran {
 
-// The sentence with each gap {NAME} filled with its value, wherever it stands.
+// The sentence with each gap {NAME} filled with its value, wherever it stands. The sentence is read
+// once from its start, so a value that holds a gap's name (a column called "{LINE}") stands as it is.
 inline std::string filled(std::string_view sentence,
                           std::initializer_list<std::pair<std::string_view, std::string>> gaps) {
-  std::string text(sentence);
-  for (const auto& [name, value] : gaps) {
-    const std::string gap = "{" + std::string(name) + "}";
-    for (std::size_t at = text.find(gap); at != std::string::npos; at = text.find(gap, at + value.size())) {
-      text.replace(at, gap.size(), value);
+  std::string text;
+  std::size_t at = 0;
+  for (std::size_t open = sentence.find('{'); open != std::string_view::npos; open = sentence.find('{', at)) {
+    const std::size_t close = sentence.find('}', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = sentence.substr(open + 1, close - open - 1);
+    const auto* gap = std::find_if(gaps.begin(), gaps.end(), [&](const auto& g) { return g.first == name; });
+    text.append(sentence.substr(at, open - at));
+    if (gap == gaps.end()) {
+      text.append(sentence.substr(open, 1));
+      at = open + 1;
+    } else {
+      text.append(gap->second);
+      at = close + 1;
     }
   }
+  text.append(sentence.substr(at));
   return text;
 }
 

@@ -1,6 +1,8 @@
 #include "console/printer.h"
 
 #include <algorithm>
+#include <array>
+#include <exception>
 
 #include "console/fatal.h"
 #include "console/numbers.h"
@@ -74,6 +76,7 @@ void Printer::send(std::string_view bytes) {
   PortStatus status = port_.send(bytes);
   if (status != PortStatus::Ready) stop(status);
   sent_ += bytes.size();
+  ++linesSent_;
 }
 
 void Printer::endJob() {
@@ -107,6 +110,53 @@ void Printer::printFormatted(const Format& format, std::string_view text) {
 void Printer::printFormatted(const Format& format, double value) {
   for (char c : formatNumber(format, value)) put(static_cast<unsigned char>(c));
   lineEnd();
+}
+
+namespace {
+
+constexpr std::size_t kEmptyLinesAtOnce = Printer::kEmptyLinesAtOnce;
+
+constexpr std::array<std::size_t, kEmptyLinesAtOnce> emptyLineEnds() {
+  std::array<std::size_t, kEmptyLinesAtOnce> ends{};
+  for (std::size_t i = 0; i < ends.size(); ++i) ends[i] = 2 * (i + 1);
+  return ends;
+}
+
+constexpr std::array<std::size_t, kEmptyLinesAtOnce> kEmptyLineEnds = emptyLineEnds();
+
+}  // namespace
+
+void Printer::printEmptyLines(int count) {
+  static const std::string kEmptyLines = [] {
+    std::string lines;
+    for (std::size_t i = 0; i < kEmptyLinesAtOnce; ++i) lines += "\r\n";
+    return lines;
+  }();
+  // A line already begun, or a test's plain path: one printLine each.
+  if (oneByOne_ || column_ != 0 || !line_.empty()) {
+    for (; count > 0; --count) printLine("");
+    return;
+  }
+  while (count > 0) {
+    const std::size_t lines = std::min<std::size_t>(static_cast<std::size_t>(count), kEmptyLinesAtOnce);
+    std::size_t passed = 0;
+    std::exception_ptr interruption;
+    try {
+      for (; passed < lines; ++passed) checkInterruption();
+    } catch (...) {
+      interruption = std::current_exception();
+    }
+    if (passed > 0) {
+      const LinesTaken taken = port_.sendLines(std::string_view(kEmptyLines).substr(0, 2 * passed),
+                                               std::span(kEmptyLineEnds).first(passed));
+      sent_ += 2 * taken.lines;
+      linesSent_ += taken.lines;
+      // A printer fault at a line comes before an interruption looked for after it.
+      if (taken.status != PortStatus::Ready) stop(taken.status);
+    }
+    if (interruption) std::rethrow_exception(interruption);
+    count -= static_cast<int>(lines);
+  }
 }
 
 void Printer::printAtTab(double column, std::string_view text) {

@@ -26,6 +26,16 @@ class Printer {
   void printFormatted(const Format& format, std::string_view text);
   void printFormatted(const Format& format, double value);
   void printAtTab(double column, std::string_view text);
+  // `count` empty lines, as as many printLine("") would print them: each is looked at for an
+  // interruption before its first byte, and those that passed go to the port together, before the
+  // interruption is taken.
+  void printEmptyLines(int count);
+  static constexpr int kEmptyLinesAtOnce = 64;
+
+  // For tests: every line through the plain path, one port call for each, which the whole lines
+  // are compared with.
+  void sendLinesOneByOne(bool oneByOne) { oneByOne_ = oneByOne; }
+  bool sendsLinesOneByOne() const { return oneByOne_; }
 
   // Ends the print job before the program waits for an answer: a job that was not delivered is the
   // printer's fatal stop.
@@ -38,6 +48,7 @@ class Printer {
   // The bytes sent to the printer so far, and how many of them are known to be on paper: those the
   // port says it took, or else those of the jobs it took whole at the program's questions.
   std::uint64_t bytesSent() const { return sent_; }
+  std::uint64_t linesSent() const { return linesSent_; }
   std::uint64_t bytesOnPaper() const;
 
   // Number of printable characters already sent on the current line (0 to 80).
@@ -55,8 +66,45 @@ class Printer {
   std::string line_;  // the bytes of the line being printed
   int column_ = 0;
   bool stopped_ = false;
+  bool oneByOne_ = false;
   std::uint64_t sent_ = 0;
+  std::uint64_t linesSent_ = 0;
   std::uint64_t sentBeforeLastJobEnd_ = 0;
 };
+
+// Empty lines while `more(counter)` holds, the counter going up by one for each line, before the
+// line is printed (`countFirst`) or after it: what a loop of printLine("") prints and counts, stops
+// included, with the lines handed over in runs.
+template <class More>
+void printEmptyLinesWhile(Printer& printer, float& counter, bool countFirst, More more) {
+  if (printer.sendsLinesOneByOne()) {
+    while (more(counter)) {
+      if (countFirst) ++counter;
+      printer.printLine("");
+      if (!countFirst) ++counter;
+    }
+    return;
+  }
+  while (more(counter)) {
+    const float from = counter;
+    float to = from;
+    int lines = 0;
+    while (lines < Printer::kEmptyLinesAtOnce && more(to)) {
+      ++to;
+      ++lines;
+    }
+    const std::uint64_t mark = printer.linesSent();
+    try {
+      printer.printEmptyLines(lines);
+    } catch (...) {
+      // Counted as far as a loop of single lines had counted when it stopped.
+      counter = from;
+      const std::uint64_t counted = printer.linesSent() - mark + (countFirst ? 1 : 0);
+      for (std::uint64_t i = 0; i < counted; ++i) ++counter;
+      throw;
+    }
+    counter = to;
+  }
+}
 
 }  // namespace kestran

@@ -2,12 +2,20 @@
 // What stands for the PC's printer service: initialise, take bytes, end a job, report status.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace kestran {
 
 enum class PortStatus { Ready, TimedOut, IoError, OutOfPaper };
+
+// How a run of whole lines went: the status of the first line not taken (Ready when all were), and
+// how many lines were taken before it.
+struct LinesTaken {
+  PortStatus status = PortStatus::Ready;
+  std::size_t lines = 0;
+};
 
 // How a job ends, and how patiently.
 enum class JobEnd {
@@ -31,6 +39,20 @@ class PrinterPort {
   // at once. A device takes them before this returns; a file or a print command may gather them
   // and hand them over a block at a time, the rest at the job's end.
   virtual PortStatus send(std::string_view bytes) = 0;
+  // Several whole lines at once, ending at the offsets `lineEnds` of `bytes` (ascending, the last at
+  // its end), taken exactly as a send of each line in turn would take them: up to the first that
+  // is not. A port that gathers lines anyway takes them in one call.
+  virtual LinesTaken sendLines(std::string_view bytes, std::span<const std::size_t> lineEnds) {
+    LinesTaken taken;
+    std::size_t start = 0;
+    for (const std::size_t end : lineEnds) {
+      taken.status = send(bytes.substr(start, end - start));
+      if (taken.status != PortStatus::Ready) break;
+      ++taken.lines;
+      start = end;
+    }
+    return taken;
+  }
   // The program is about to wait for an answer, or is ending: what was printed since the last end is
   // one job, and is now handed over and on its way. Returns whether the job was delivered. Every way
   // the program ends passes here (main), so no line that was sent is left behind.

@@ -82,10 +82,9 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
       run.lineCount += 1;
     });
   }
-  while (run.lineCount < settings.addresseeLine) {
-    printer.printLine("");
-    run.lineCount += 1;
-  }
+  const float addresseeLine = settings.addresseeLine;
+  printEmptyLinesWhile(printer, run.lineCount, false,
+                       [addresseeLine](float count) { return count < addresseeLine; });
   // The envelope has been counted into its batch already.
   findAddressee(kit, list, run, run.batchCount > 1, wantsReturnAddress(settings));
   bool firstLine = true;
@@ -95,10 +94,9 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
     printer.printAtTab(settings.addresseeTab, line);
     run.lineCount += 1;
   });
-  while (run.lineCount < settings.lineSpaces) {
-    printer.printLine("");
-    run.lineCount += 1;
-  }
+  const float lineSpaces = settings.lineSpaces;
+  printEmptyLinesWhile(printer, run.lineCount, false,
+                       [lineSpaces](float count) { return count < lineSpaces; });
   list.close();
 }
 

@@ -72,7 +72,8 @@ void printEmptyLine(Printer& printer, LetterRunState& state) {
 // a top margin and the page-one lines (or the date spacing) can add up beyond it: the fill then
 // stops where the sheet line no longer grows instead of printing empty lines for ever.
 void fillBelow(Printer& printer, LetterRunState& state, float line) {
-  while (state.sheetLine < line && isCountable(state.sheetLine)) printEmptyLine(printer, state);
+  printEmptyLinesWhile(printer, state.sheetLine, true,
+                       [line](float sheetLine) { return sheetLine < line && isCountable(sheetLine); });
 }
 
 void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {

@@ -87,6 +87,26 @@ PortStatus FilePort::send(std::string_view bytes) {
   return PortStatus::Ready;
 }
 
+// Each line as send takes it, without a call through the port for every one.
+LinesTaken FilePort::sendLines(std::string_view bytes, std::span<const std::size_t> lineEnds) {
+  // Lines that all go into the block being gathered are gathered at once.
+  if (fd_ >= 0 && !lineByLine_ && bytes.size() < kBlock && held_.size() + bytes.size() <= kBlock) {
+    const std::size_t base = held_.size();
+    held_.append(bytes);
+    for (const std::size_t end : lineEnds) heldEnds_.push_back(base + end);
+    return {PortStatus::Ready, lineEnds.size()};
+  }
+  LinesTaken taken;
+  std::size_t start = 0;
+  for (const std::size_t end : lineEnds) {
+    taken.status = FilePort::send(bytes.substr(start, end - start));
+    if (taken.status != PortStatus::Ready) break;
+    ++taken.lines;
+    start = end;
+  }
+  return taken;
+}
+
 PortStatus FilePort::writeHeld() {
   if (held_.empty()) return PortStatus::Ready;
   PortStatus status = writeLines(held_, heldEnds_);

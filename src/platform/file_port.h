@@ -21,6 +21,7 @@ class FilePort : public PrinterPort {
   explicit FilePort(std::string path, std::string setting = {});
   ~FilePort() override;
   PortStatus send(std::string_view bytes) override;
+  LinesTaken sendLines(std::string_view bytes, std::span<const std::size_t> lineEnds) override;
   // Writes what the job still holds and lets the file go.
   PortStatus endJob(JobEnd) override;
   void finish() override;

@@ -47,15 +47,6 @@ class Descriptor {
   int fd_;
 };
 
-FileTime nanoseconds(const timespec& t) {
-  return static_cast<FileTime>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-FileStamp stampOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
-}
-
 // Read at its own offset (pread), so that a seek costs no call of its own.
 class HostFile : public ByteSource {
  public:
@@ -117,7 +108,12 @@ std::string shownDirectory(const std::string& path) {
 
 }  // namespace
 
-HostDirectory::HostDirectory(std::string path, Listing listing) : path_(std::move(path)), listing_(listing) {}
+HostDirectory::HostDirectory(std::string path, Listing listing, Notifications notifications,
+                             std::size_t looksBeforeWatching)
+    : path_(std::move(path)),
+      listing_(listing),
+      notifications_(notifications),
+      looksBeforeWatching_(looksBeforeWatching) {}
 
 HostDirectory::~HostDirectory() {
   if (kept_ >= 0) ::close(kept_);
@@ -241,14 +237,12 @@ bool HostDirectory::statusOf(const std::string& hostName, struct stat& info) con
 std::optional<FileStamp> HostDirectory::look(const DosFileName& name) {
   if (listing_ != Listing::Kept || name.empty()) return std::nullopt;
   const std::string wanted = name.text();
-  struct stat info;
-  const auto regularStamp = [&](const std::string& hostName) -> std::optional<FileStamp> {
-    if (!statusOf(hostName, info) || !S_ISREG(info.st_mode)) return std::nullopt;
-    return stampOf(info);
-  };
+  const auto regularStamp = [&](const std::string& hostName) { return stampNow(hostName, false); };
   // The same choice as open makes, one step after another, with a look where it would open.
   if (foundAsTyped_.contains(wanted)) return regularStamp(wanted);
-  if (!listedFrom_ || !statusOf(".", info) || !listedFrom_->holdsFor(stampOf(info))) return std::nullopt;
+  if (!listedFrom_) return std::nullopt;
+  const std::optional<FileStamp> directory = stampNow(".", true);
+  if (!directory || !listedFrom_->holdsFor(*directory)) return std::nullopt;
   const auto it = matches_.find(wanted);
   if (it == matches_.end()) return std::nullopt;
   for (const Match& match : it->second) {
@@ -257,6 +251,24 @@ std::optional<FileStamp> HostDirectory::look(const DosFileName& name) {
     if (std::optional<FileStamp> stamp = regularStamp(match.name)) return stamp;
   }
   return std::nullopt;
+}
+
+std::optional<FileStamp> HostDirectory::stampNow(const std::string& hostName, bool directory) {
+  // The names looked at again and again are watched in the current directory alone (any other path
+  // may come to name another directory, which no watch would tell).
+  if (kept_ >= 0 && notifications_ == Notifications::WhereTrusted && !watchTried_ &&
+      ++looks_ >= looksBeforeWatching_) {
+    watch_ = ChangeWatch::ofCurrentDirectory(kept_);
+    watchTried_ = true;
+  }
+  if (watch_) {
+    if (std::optional<FileStamp> unchanged = watch_->unchanged(hostName)) return unchanged;
+  }
+  struct stat info;
+  if (!statusOf(hostName, info) || (!directory && !S_ISREG(info.st_mode))) return std::nullopt;
+  const FileStamp stamp = stampOf(info);
+  if (watch_) watch_->watch(hostName, stamp);
+  return stamp;
 }
 
 // Without blocking, so that a pipe put in the file's place meanwhile cannot hold the open; a

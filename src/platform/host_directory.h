@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/dos_files.h"
+#include "platform/change_watch.h"
 
 struct stat;
 
@@ -21,7 +22,16 @@ class HostDirectory : public FileSystem {
   // directory is provably unchanged (off: the directory is listed for every open).
   enum class Listing { Kept, Fresh };
 
-  explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept);
+  // Whether the files of the current directory that are looked at again and again are watched for
+  // changes (see ChangeWatch) where the file system reports them, instead of looked at every time.
+  enum class Notifications { WhereTrusted, Never };
+  // A watch pays for itself only in a long run: letting it go at the program's end can take the
+  // kernel some 15 ms, the time of some 20,000 looks; a run of fewer than this many goes without.
+  static constexpr std::size_t kLooksBeforeWatching = 50'000;
+
+  explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept,
+                         Notifications notifications = Notifications::WhereTrusted,
+                         std::size_t looksBeforeWatching = kLooksBeforeWatching);
   ~HostDirectory() override;
   HostDirectory(const HostDirectory&) = delete;
   HostDirectory& operator=(const HostDirectory&) = delete;
@@ -32,6 +42,8 @@ class HostDirectory : public FileSystem {
 
   // How many times the directory has been listed, for tests.
   std::size_t listings() const { return listings_; }
+  // How many looks a change notification answered, for tests.
+  std::size_t lookedByNotification() const { return watch_ ? watch_->answered() : 0; }
 
  private:
   // A name of the directory, and its type as the listing gives it (DT_REG, DT_LNK, DT_UNKNOWN, ...).
@@ -49,8 +61,16 @@ class HostDirectory : public FileSystem {
   // The file of that name when it is a regular file; null for anything else or nothing.
   static std::unique_ptr<ByteSource> openIfRegular(int directory, const std::string& hostName);
 
+  // The stamp of a regular file, or of the directory itself for ".", as a look finds it now.
+  std::optional<FileStamp> stampNow(const std::string& hostName, bool directory);
+
   std::string path_;
   Listing listing_;
+  Notifications notifications_;
+  std::unique_ptr<ChangeWatch> watch_;
+  std::size_t looksBeforeWatching_;
+  std::size_t looks_ = 0;
+  bool watchTried_ = false;
   int kept_ = -1;  // the current directory, opened once
   std::size_t listings_ = 0;
   // The names matching each wanted name, from listings of the directory as it was when they started.

@@ -1,0 +1,185 @@
+// The list and the letter file watched for changes in the current directory: a paused batch whose
+// files are edited, replaced, renamed away or removed between two letters prints what a batch that
+// reads every file from its top prints, with change notifications and without them, and under names
+// found as typed or through the listing of the directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "letter_bench.h"
+#include "letters/letter_run.h"
+#include "mailing/list_memory.h"
+#include "platform/host_directory.h"
+#include "support/test_kit.h"
+
+namespace kestran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's directory is the current one; the test's own is given back afterwards.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : before_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(before_); }
+
+ private:
+  fs::path before_;
+};
+
+std::vector<ListEntry> tenPeople() {
+  std::vector<ListEntry> people;
+  for (int n = 1; n <= 10; ++n) people.push_back(person(n));
+  return people;
+}
+
+// Writes over the file's own bytes without truncating it and sets both its times back: a change
+// that no stamp but the change time shows, and no look within the same clock step at all.
+void rewriteInPlace(const fs::path& path, const std::string& bytes) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_EQ(static_cast<std::size_t>(before.st_size), bytes.size());
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The same bytes, with each of the first `count` digits moved on by one: the same size, other
+// entries or other letter lines.
+std::string renumbered(std::string bytes, int count) {
+  for (char& c : bytes) {
+    if (count > 0 && c >= '1' && c <= '8') {
+      ++c;
+      --count;
+    }
+  }
+  return bytes;
+}
+
+struct Change {
+  const char* what;
+  std::function<void(const fs::path& file, const std::string& bytes)> make;
+};
+
+const Change kChanges[] = {
+    {"nothing", [](const fs::path&, const std::string&) {}},
+    {"edited in place, same size and times",
+     [](const fs::path& file, const std::string& bytes) { rewriteInPlace(file, renumbered(bytes, 3)); }},
+    {"appended to",
+     [](const fs::path& file, const std::string&) {
+       std::FILE* out = std::fopen(file.c_str(), "ab");
+       ASSERT_NE(out, nullptr);
+       std::fputs("11*\r\nName 11\r\n-\r\nHi\r\n", out);
+       std::fclose(out);
+     }},
+    {"replaced by rename",
+     [](const fs::path& file, const std::string& bytes) {
+       const fs::path next = file.string() + ".new";
+       std::FILE* out = std::fopen(next.c_str(), "wb");
+       ASSERT_NE(out, nullptr);
+       const std::string other = renumbered(bytes, 5);
+       std::fwrite(other.data(), 1, other.size(), out);
+       std::fclose(out);
+       fs::rename(next, file);
+     }},
+    {"renamed away",
+     [](const fs::path& file, const std::string&) { fs::rename(file, file.string() + ".OLD"); }},
+    {"removed", [](const fs::path& file, const std::string&) { fs::remove(file); }},
+    {"given a second name",
+     [](const fs::path& file, const std::string&) { fs::create_hard_link(file, file.string() + ".LNK"); }},
+};
+
+struct BatchRun {
+  Outcome outcome;
+  std::string printed;
+  std::vector<ScreenRows> screens;
+  std::size_t noticed = 0;  // looks answered by a notification
+};
+
+// A paused batch of 6 letters from addressee 1 in the current directory, with the change made to
+// one file at the third "O.K. TO PRINT NEXT LETTER?". Without a memory, every file is read from its
+// top for every letter.
+BatchRun pausedBatch(const Change& change, bool listChanged, const char* listOnDisk, bool remembered,
+                     HostDirectory::Notifications notifications) {
+  LetterBench b;
+  b.mode = {true, true};
+  b.options.pauseMode = "PAUSE";
+  b.options.selectionMode = "BATCH";
+  b.options.batchText = "6";
+  b.options.batchSize = 6;
+  b.writeList(tenPeople());
+  b.writeLetter(numbered("Line", 1, 8));
+  fs::rename(b.kit.dir.path() / kListFile, b.kit.dir.path() / listOnDisk);
+  const fs::path changed = b.kit.dir.path() / (listChanged ? listOnDisk : kLetterFile);
+  const std::string before = fileBytes(changed);
+  // A file written just now counts as changed until its times are older than a look.
+  std::this_thread::sleep_for(std::chrono::milliseconds{20});
+
+  const InDirectory here(b.kit.dir.path());
+  // Watched from the third look on, so that the batch goes from stamps to notifications.
+  HostDirectory files(".", HostDirectory::Listing::Kept, notifications, 3);
+  Kit kit{b.kit.screen, b.kit.prompt, b.kit.printer, files};
+  LookupMemory memory;
+  int nextLetter = 0;
+  b.kit.terminal.atAnswer = [&](const ScreenRows& screen) {
+    if (screen[11].find("O.K. TO PRINT NEXT LETTER? (Y/N)") == std::string::npos) return;
+    if (++nextLetter == 3) change.make(changed, before);
+  };
+  for (const char* answer : {"June 3", "", "1", "Y", "Y"}) b.kit.terminal.answer(answer);
+  for (int i = 0; i < 5; ++i) b.kit.terminal.answer("Y");
+  BatchRun run;
+  run.outcome = runDialog([&] { runLetters(kit, b.records, b.mode, remembered ? &memory : nullptr); });
+  run.printed = b.kit.port.bytes;
+  run.screens = b.kit.terminal.answerScreens;
+  run.noticed = files.lookedByNotification();
+  return run;
+}
+
+bool notifiedHere() {
+  struct statfs system {};
+  return ::statfs(fs::temp_directory_path().c_str(), &system) == 0 &&
+         (system.f_type == 0xEF53 || system.f_type == 0x01021994 || system.f_type == 0x58465342 ||
+          system.f_type == 0x9123683E);
+}
+
+TEST(ListChangeWatch, EveryChangeBetweenTwoLettersIsSeenByTheNextOne) {
+  for (const char* listOnDisk : {"LIST.TXT", "list.txt"}) {
+    for (const bool listChanged : {true, false}) {
+      for (const Change& change : kChanges) {
+        SCOPED_TRACE(std::string(listChanged ? "list " : "letter ") + change.what + ", list on disk as " +
+                     listOnDisk);
+        const BatchRun fromTheTop =
+            pausedBatch(change, listChanged, listOnDisk, false, HostDirectory::Notifications::Never);
+        for (const auto notifications :
+             {HostDirectory::Notifications::WhereTrusted, HostDirectory::Notifications::Never}) {
+          const bool used = notifications == HostDirectory::Notifications::WhereTrusted;
+          SCOPED_TRACE(used ? "with notifications" : "with stamps alone");
+          const BatchRun watched = pausedBatch(change, listChanged, listOnDisk, true, notifications);
+          EXPECT_EQ(watched.outcome.kind, fromTheTop.outcome.kind);
+          EXPECT_EQ(watched.outcome.message, fromTheTop.outcome.message);
+          EXPECT_EQ(watched.printed, fromTheTop.printed);
+          EXPECT_EQ(watched.screens, fromTheTop.screens);
+          if (!used) {
+            EXPECT_EQ(watched.noticed, 0u);
+          } else if (notifiedHere()) {
+            EXPECT_GT(watched.noticed, 0u) << "the notifications answered looks";
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
