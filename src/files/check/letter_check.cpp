@@ -166,15 +166,18 @@ void LetterChecker::checkWidth(const ReadLine& read) {
   const std::size_t length = printable(read.text);
   const std::string startColumn = std::to_string(kIndentFormat.blanks + 1);
   const std::size_t fit = static_cast<std::size_t>(Printer::kLineWidth - kIndentFormat.blanks);
-  const auto lengthAndColumns = [&](std::string_view sentence,
-                                    std::initializer_list<std::pair<std::string_view, std::string>> gaps) {
-    return filled(filled(sentence, gaps), {{"LENGTH", std::to_string(length)},
-                                           {"COLUMN", startColumn},
-                                           {"FIT", std::to_string(fit)},
-                                           {"KEEP", std::to_string(fit - 1)}});
+  // The word the line is cut in, or the one the next printed line begins with: filled with the rest
+  // in one go, so that a word of the letter that looks like a gap stays as it is.
+  const auto sentenceWith = [&](std::string_view sentence, std::string word, std::string before) {
+    return filled(sentence, {{"LENGTH", std::to_string(length)},
+                             {"COLUMN", startColumn},
+                             {"FIT", std::to_string(fit)},
+                             {"KEEP", std::to_string(fit - 1)},
+                             {"WORD", std::move(word)},
+                             {"BEFORE", std::move(before)}});
   };
   if (printed.size() == 2 && printed[1].empty()) {
-    report(read.firstLine, lengthAndColumns(kReaches, {}));
+    report(read.firstLine, sentenceWith(kReaches, {}, {}));
     return;
   }
   // The word the printer's line end after column 80 falls in, or the one the next line begins with.
@@ -184,13 +187,11 @@ void LetterChecker::checkWidth(const ReadLine& read) {
   const std::string_view before = first.substr(lastWordStart(first));
   const std::string_view after = rest.substr(0, firstWordEnd(rest, 0));
   if (!before.empty() && !after.empty()) {
-    report(read.firstLine, lengthAndColumns(kRunsPastCutting, {{"WORD", shown(before) + shown(after)},
-                                                               {"BEFORE", shown(before)}}));
+    report(read.firstLine, sentenceWith(kRunsPastCutting, shown(before) + shown(after), shown(before)));
   } else {
     const std::size_t next = std::min(rest.find_first_not_of(" \t"), rest.size());
     report(read.firstLine,
-           lengthAndColumns(kRunsPastFrom,
-                            {{"WORD", shown(rest.substr(next, firstWordEnd(rest, next) - next))}}));
+           sentenceWith(kRunsPastFrom, shown(rest.substr(next, firstWordEnd(rest, next) - next)), {}));
   }
 }
 
