@@ -195,6 +195,28 @@ TEST(FilesListModel, EachTrapIsReadAsTheProgramReadsIt) {
   EXPECT_EQ(runsOn[2].lines, (std::vector<std::string>{"Cy", "Moor End"}));
 }
 
+// The lines of each address are placed where an editor shows them, for the findings that name
+// them: past a bare LF that joins two lines into one and a line split after 255 characters, the
+// program's count of lines and an editor's part.
+TEST(FilesListModel, EachAddressLineIsPlacedWhereAnEditorShowsIt) {
+  const std::string bytes =
+      "1*\r\nAnn\nLee\r\nTown\r\n-\r\nHi\r\n2*\r\n" + std::string(300, 'x') + "\r\nEnd\r\n-\r\nHi\r\n";
+  const auto open = [&] { return memorySource(bytes); };
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> placed;
+  forEachEnvelopeAddress(open, [&](const EnvelopeAddress& address) {
+    placed.emplace_back(address.headerLine, address.lineNumbers);
+  });
+  const std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> expected = {{1, {2, 4}},
+                                                                                      {7, {8, 8, 9}}};
+  EXPECT_EQ(placed, expected);
+  const std::string withReturn = "1\nx\r\nRET\r\nKestrel Hill\r\n-\r\n";
+  const std::optional<EnvelopeAddress> returnAddress =
+      envelopeReturnAddress([&] { return memorySource(withReturn); });
+  ASSERT_TRUE(returnAddress.has_value());
+  EXPECT_EQ(returnAddress->headerLine, 3u);
+  EXPECT_EQ(returnAddress->lineNumbers, std::vector<std::uint64_t>{4});
+}
+
 TEST(FilesListModel, AListWithoutARetLineHasNoReturnAddress) {
   for (const std::string& bytes :
        {crlf({"1*", "Ann", "-", "Hi", "Ret", "Kestrel Hill", "-"}), std::string()}) {

@@ -11,8 +11,8 @@
 
 namespace kestran::files {
 
-std::vector<Finding> checkList(const SourceOpener& open) {
-  ListChecker checker;
+std::vector<Finding> checkList(const SourceOpener& open, bool standardEnvelopes) {
+  ListChecker checker(standardEnvelopes);
   FileReading reading = ProgramReading(open).read([&](const ReadLine& line) { checker.line(line); });
   std::vector<Finding> findings = std::move(reading.findings);
   // A file without a single line as the user sees it has nothing else worth saying.

@@ -200,7 +200,7 @@ void ListChecker::startEntry(const LineKinds& line) {
 void ListChecker::addressLine(std::string_view text) {
   ++addressLines_;
   address_.addLine(text);
-  if (!entryPrints_) return;
+  if (!entryPrints_ || !standardEnvelopes_) return;
   // The printer's rule: a line that reaches column 80 takes an empty line after it, and a longer one
   // is moved whole to the next line, from column 1.
   const std::size_t room = kLastColumn - kLargeEnvelopeColumn + 1;
@@ -218,7 +218,7 @@ void ListChecker::addressLine(std::string_view text) {
 
 void ListChecker::endAddress() {
   if (!entryPrints_) return;
-  if (addressLines_ > kSmallEnvelopeLines) {
+  if (standardEnvelopes_ && addressLines_ > kSmallEnvelopeLines) {
     report(entryLine_, filled(addressLines_ > kLargeEnvelopeLines ? kNoRoomAtAll : kNoSmallRoom,
                               {{"ENTRY", entryName()}, {"COUNT", lineText(addressLines_)}}));
   }

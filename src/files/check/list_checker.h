@@ -19,6 +19,9 @@ namespace kestran::files {
 
 class ListChecker {
  public:
+  // `standardEnvelopes` false leaves out the fit of addresses to the #10 and #6 envelopes, for
+  // check --envelope, which fits them to another.
+  explicit ListChecker(bool standardEnvelopes) : standardEnvelopes_(standardEnvelopes) {}
   void line(const ReadLine& read);
   void end(const FileReading& reading);
   std::vector<Finding> findings;
@@ -72,6 +75,7 @@ class ListChecker {
   // Whether anything can print the entry: not when no question takes its number, nor when reading
   // its number stops the lookups. Nothing is said about how such an entry's lines run on.
   bool entryPrints_ = false;
+  bool standardEnvelopes_ = true;
   std::uint64_t terminatorLine_ = 0;
   std::uint64_t returnBlockLine_ = 0;  // the RET entry being read
   std::uint64_t entries_ = 0;

@@ -17,6 +17,8 @@ void forEachListAddress(const SourceOpener& open, const std::function<void(const
     address.name = entryName(read.header, read.number);
     address.number = read.number;
     address.lines = read.lines;
+    address.lineNumbers = read.lineNumbers;
+    address.headerLine = read.headerLine;
     address.cutShort = read.cutShort;
     visit(address);
   });
@@ -25,7 +27,9 @@ void forEachListAddress(const SourceOpener& open, const std::function<void(const
 std::optional<ListAddress> readReturnAddress(const SourceOpener& open) {
   std::optional<EnvelopeAddress> read = envelopeReturnAddress(open);
   if (!read) return std::nullopt;
-  return ListAddress{std::string(kReturnName), 0, std::move(read->lines), read->cutShort};
+  return ListAddress{std::string(kReturnName), 0,
+                     std::move(read->lines),   std::move(read->lineNumbers),
+                     read->headerLine,         read->cutShort};
 }
 
 ListAddresses readListAddresses(const SourceOpener& open) {

@@ -1,10 +1,15 @@
 #include "files/list/envelope_addresses.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <iterator>
+#include <utility>
 
 #include "console/fatal.h"
 #include "files/list/first_lines.h"
 #include "files/list/header_lines.h"
+#include "files/list/program_reading.h"
 #include "mailing/list_format.h"
 #include "mailing/mailing_list.h"
 
@@ -69,6 +74,26 @@ class FollowingReader {
   std::uint64_t lastFirst_ = 0;
 };
 
+// Where an editor shows the lines the program reads: the program counts its lines from 1, and an
+// editor's count differs from it only past an unusual line (a bare LF, a line split after 255
+// characters), so only the places where the difference changes are kept.
+class EditorLines {
+ public:
+  void note(std::uint64_t read, std::uint64_t editorLine) {
+    const auto offset = static_cast<std::int64_t>(editorLine) - static_cast<std::int64_t>(read);
+    if (offset != (changes_.empty() ? 0 : changes_.back().second)) changes_.emplace_back(read, offset);
+  }
+  std::uint64_t of(std::uint64_t read) const {
+    const auto after = std::upper_bound(changes_.begin(), changes_.end(), read,
+                                        [](std::uint64_t r, const auto& change) { return r < change.first; });
+    const std::int64_t offset = after == changes_.begin() ? 0 : std::prev(after)->second;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(read) + offset);
+  }
+
+ private:
+  std::vector<std::pair<std::uint64_t, std::int64_t>> changes_;
+};
+
 // A header as the lookups find it: a number and "*", or one with blanks after its "*", which the
 // envelope lookup finds by its number too.
 bool isEntryHeader(std::string_view line, double value) {
@@ -80,41 +105,59 @@ bool isEntryHeader(std::string_view line, double value) {
 void forEachEnvelopeAddress(const SourceOpener& open,
                             const std::function<void(const EnvelopeAddress&)>& visit) {
   SingleFile files(open);
-  MailingList headers(files, std::string(kListName));
   FollowingReader following(files);
   // The first line of each number met: only a number met above its header sends the lookup
   // elsewhere.
   FirstLines met;
-  headers.open();
-  EnvelopeAddress address;
-  for (std::uint64_t at = 1;; ++at) {
-    std::string line;
-    try {
-      line = headers.readLine();
-    } catch (const FatalStop& stop) {
-      if (!isInputPastEnd(stop)) throw;
-      return;
+  EditorLines editor;
+  // An entry whose address the following reader has read ahead waits until the reading below has
+  // placed its lines for an editor.
+  struct Waiting {
+    EnvelopeAddress address;
+    std::string header;
+    std::uint64_t headerAt;
+    std::uint64_t firstAt;  // of its address
+  };
+  std::deque<Waiting> waiting;
+  const auto handOn = [&](std::uint64_t placed) {
+    while (!waiting.empty() && waiting.front().firstAt + waiting.front().address.lines.size() <= placed + 1) {
+      Waiting& entry = waiting.front();
+      entry.address.header = entry.header;
+      entry.address.headerLine = editor.of(entry.headerAt);
+      for (std::size_t i = 0; i < entry.address.lines.size(); ++i) {
+        entry.address.lineNumbers.push_back(editor.of(entry.firstAt + i));
+      }
+      visit(entry.address);
+      waiting.pop_front();
     }
-    const double value = lineValue(line);
-    if (value == 0) continue;
-    const bool first = met.note(value, at) == at;
-    if (!isEntryHeader(line, value)) continue;
-    address.header = line;
-    address.number = value;
-    address.lines.clear();
-    address.cutShort = false;
-    if (first) {
-      following.readAfter(at, address);
-    } else {
-      // The program's own lookup from the top of the list.
-      MailingList lookup(files, std::string(kListName));
-      lookup.open();
-      lookup.findNumberedLine(value);
-      std::uint64_t unused = 0;
-      readAddress(lookup, address, unused);
+  };
+  std::uint64_t at = 0;  // lines read, as the program counts them
+  ProgramReading(open).read([&](const ReadLine& line) {
+    editor.note(++at, line.firstLine);
+    const double value = lineValue(line.text);
+    if (value != 0) {
+      const std::uint64_t first = met.note(value, at);
+      if (isEntryHeader(line.text, value)) {
+        Waiting& entry = waiting.emplace_back();
+        entry.header = line.text;
+        entry.headerAt = at;
+        entry.address.number = value;
+        if (first == at) {
+          following.readAfter(at, entry.address);
+        } else {
+          // The program's own lookup from the top of the list.
+          MailingList lookup(files, std::string(kListName));
+          lookup.open();
+          lookup.findNumberedLine(value);
+          std::uint64_t unused = 0;
+          readAddress(lookup, entry.address, unused);
+        }
+        entry.firstAt = first + 1;
+      }
     }
-    visit(address);
-  }
+    handOn(at);
+  });
+  handOn(UINT64_MAX - 1);
 }
 
 std::optional<EnvelopeAddress> envelopeReturnAddress(const SourceOpener& open) {
@@ -128,8 +171,20 @@ std::optional<EnvelopeAddress> envelopeReturnAddress(const SourceOpener& open) {
     return std::nullopt;
   }
   EnvelopeAddress address;
+  address.header = kReturnAddressLine;
   std::uint64_t unused = 0;
   readAddress(list, address, unused);
+  // Where an editor shows its lines: after the first line that is exactly "RET".
+  std::uint64_t at = 0;
+  std::uint64_t returnAt = 0;
+  EditorLines editor;
+  ProgramReading(open).read([&](const ReadLine& line) {
+    editor.note(++at, line.firstLine);
+    if (returnAt == 0 && line.text == kReturnAddressLine) returnAt = at;
+  });
+  address.headerLine = editor.of(returnAt);
+  for (std::size_t i = 0; i < address.lines.size(); ++i)
+    address.lineNumbers.push_back(editor.of(returnAt + 1 + i));
   return address;
 }
 

@@ -5,6 +5,7 @@
 // follows the first line that is exactly "RET". The list is read in one pass and each address handed
 // on as it is read, so that a list of millions of entries is read in memory that grows only with the
 // numbers it holds.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,10 +17,12 @@
 namespace kestran::files {
 
 struct EnvelopeAddress {
-  std::string_view header;  // the entry's header line as the program reads it; empty for RET
+  std::string_view header;  // the entry's header line as the program reads it; "RET" for RET
   double number = 0;
-  std::vector<std::string> lines;  // code page 437
-  bool cutShort = false;           // the list ends before its "-"
+  std::vector<std::string> lines;          // code page 437
+  std::vector<std::uint64_t> lineNumbers;  // each line's, as an editor counts them
+  std::uint64_t headerLine = 0;            // the header's, as an editor counts it
+  bool cutShort = false;                   // the list ends before its "-"
 };
 
 // Every header of the list in file order (a number above 0 and "*", perhaps with blanks after it),
