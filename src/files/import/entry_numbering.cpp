@@ -7,6 +7,7 @@
 #include "files/import/csv_import.h"
 #include "files/io/files_error.h"
 #include "files/list/header_lines.h"
+#include "files/list/line_number.h"
 
 namespace kestran::files {
 
@@ -35,7 +36,7 @@ constexpr std::string_view kHouseNumbersNoRoom =
 }  // namespace
 
 void EntryNumbering::noteLeadingNumber(std::string_view written, std::string_view line) {
-  if (readLeadingNumber(written).overflow) text_.note(kOverflowLine, line);
+  if (lineNumber(written).overflows) text_.note(kOverflowLine, line);
 }
 
 void EntryNumbering::admit(std::uint64_t entries) {
