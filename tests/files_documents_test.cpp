@@ -662,6 +662,8 @@ TEST(CompanionDocuments, EveryCommandAndOptionOfTheHelpIsDocumented) {
   std::vector<std::string> documented{"check", "import", "export", "text", "unws"};
 #ifdef KESTRAN_FILES_PDF
   documented.insert(documented.end(), {"pdf", "labels"});  // built where cairo is installed
+#else
+  documented.push_back("labels");  // --text, which needs no cairo
 #endif
   EXPECT_EQ(commands, documented) << help.output;
 

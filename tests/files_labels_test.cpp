@@ -1,11 +1,15 @@
 // kestran-files labels, as a user meets it: for each sheet of labels, every label's first line read
 // back from the PDF inside that label's place on the sheet, a partly used sheet, an address too long
 // for its label, continuous stock for a line printer, a list with faults labelled as KESTRAN prints
-// its envelopes, and what is refused.
+// its envelopes, and what is refused. Continuous stock, built without cairo too, is tried in
+// files_labels_text_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,121 +185,74 @@ TEST(Labels, PartlyUsedSheetAndSecondSheet) {
   EXPECT_EQ(kestrels, 3) << "the last row's three labels";
 }
 
-// An address too long and too wide for its label is named, set at the smallest size and cut at the
-// label's edges; the labels around it keep their own places.
-TEST(Labels, AddressTooLongIsReportedAndCutAtItsLabel) {
+// Addresses of a sheet that do not all fit at 12 pt: every label at one size, and not below 8 pt;
+// a long line wrapped at a blank, a label short of lines leaving out the line before its last three
+// but never the town or the country, a line with no blank cut, each named by entry and line; every word 3 mm
+// inside its label.
+TEST(Labels, OneSizeASheetAndEveryLineKeptOrNamed) {
   if (!testing::canReadPdf() || !testing::hasPdfFont())
     GTEST_SKIP() << "needs poppler-utils and fonts-dejavu-core";
-  const Sheet& sheet = kSheets[0];
-  std::vector<std::string> lines{"1*", "Ada Short", "1 Low Road", "-", "Dear Ada:", "2*"};
-  for (int i = 1; i <= 10; ++i) lines.push_back("Line" + std::to_string(i) + " " + std::string(50, 'w'));
-  lines.insert(lines.end(), {"-", "Dear Sir:", "3*", "Bo Next", "3 High Lane", "-", "Dear Bo:"});
+  const Sheet& sheet = kSheets[0];  // 2 5/8 x 1 in
+  const std::vector<std::vector<std::string>> addresses = {
+      {"Ada Short", "1 Low Road", "Omaha, NE 68102"},
+      {"Dr. Wilhelmina Fairweather", "Fairweather & Sons Ltd", "Attn: Accounts Payable", "1200 Farnam Street",
+       "Omaha, NE 68102", "USA"},
+      {"Bo Next", "Department of Regional Planning and Housing", "3 High Lane", "Lincoln, NE 68508"},
+      {"Cy Long", std::string(45, 'X'), "Fremont, NE 68025"},
+  };
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    lines.push_back(std::to_string(i + 1) + "*");
+    lines.insert(lines.end(), addresses[i].begin(), addresses[i].end());
+    lines.insert(lines.end(), {"-", "Dear friend:"});
+  }
   TempDir dir;
   dir.write("LIST.TXT", crlf(lines));
   const testing::FilesRun run = runFiles({"labels", "-o", "out.pdf", "LIST.TXT"}, dir.path());
   EXPECT_EQ(run.status, 1);
-  const std::string cut =
-      "kestran-files: LIST.TXT: entry 2: its address of 10 lines, the longest 57 characters, does not fit a "
-      "label of 2 5/8 x 1 in at 7 pt: it is printed cut\n";
-  ASSERT_EQ(run.errors.substr(0, cut.size()), cut) << run.errors;
-  // Lines that wide do not fit a #10 envelope either, which check says after the note.
-  EXPECT_NE(run.errors.find("\nLIST.TXT:7: this address line has 56 characters"), std::string::npos)
-      << run.errors;
-  EXPECT_NE(run.errors.find("run kestran-files check LIST.TXT\n"), std::string::npos) << run.errors;
-  testing::manualSays(
-      "kestran-files.1",
-      "ROLL.TXT" + cut.substr(std::string("kestran-files: LIST.TXT").size(), cut.size() - 24));
+  const std::string leftOut = "kestran-files: LIST.TXT: entry 2: line 3, \"Attn: Accounts Payable\", is left out: ";
+  EXPECT_TRUE(run.errors.starts_with(leftOut)) << run.errors;
+  const std::regex cut(R"re(kestran-files: LIST.TXT: entry 4: line 2 is cut after (\d+) characters, the most the )re"
+                       R"re(label holds to the line at 8 pt: "(X+)" is not printed\n)re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.errors, m, cut)) << run.errors;
+  EXPECT_EQ(std::stoul(m[1]) + m[2].length(), 45u);
+  EXPECT_EQ(run.errors.find("entry 3"), std::string::npos) << "entry 3 is wrapped, not cut: " << run.errors;
+  testing::manualSays("kestran-files.1", "is left out: the label holds");
+
   const PdfRead pdf = readPdf(dir.path() / "out.pdf");
-  const std::set<std::string> first{"Ada", "Short", "1", "Low", "Road"},
-      third{"Bo", "Next", "3", "High", "Lane"};
-  int longLines = 0;
+  std::map<std::string, PdfWord> words;
+  std::set<double> heights;
   for (const PdfWord& word : pdf.words) {
-    const int place = first.contains(word.text) ? 0 : third.contains(word.text) ? 2 : 1;
-    if (word.text.starts_with("Line")) ++longLines;
-    EXPECT_TRUE(inside(word, labelBox(sheet, place))) << word.text;
+    words.emplace(word.text, word);
+    heights.insert(std::round((word.yMax - word.yMin) * 100) / 100);
   }
-  EXPECT_GT(longLines, 0);
-  EXPECT_LT(longLines, 10) << "the lines that do not fit are left out";
-}
-
-// Continuous label stock: each label its lines and empty ones to make it up, in code page 437 with
-// CR LF, as KESTRAN prints; an address of more lines than a label is said and cut.
-TEST(Labels, TextForContinuousStock) {
-  TempDir dir;
-  dir.write("LIST.TXT", crlf({"1*",
-                              "Jos\x82 Garc\xa1"
-                              "a",
-                              "Pla\x87"
-                              "a Major 7",
-                              "-", "Querido:", "2*", "a", "b", "c", "d", "-", "Dear D:"}));
-  struct Case {
-    std::vector<std::string> options;
-    std::string output;
-    std::string errors;
-  } cases[] = {
-      {{},
-       crlf({"Jos\x82 Garc\xa1"
-             "a",
-             "Pla\x87"
-             "a Major 7",
-             "", "", "", "", "a", "b", "c", "d", "", ""}),
-       ""},
-      {{"--label-lines", "3"},
-       crlf({"Jos\x82 Garc\xa1"
-             "a",
-             "Pla\x87"
-             "a Major 7",
-             "", "a", "b", "c"}),
-       "kestran-files: LIST.TXT: entry 2: its address of 4 lines does not fit a label of 3 lines: it is "
-       "printed "
-       "cut\n"},
-      {{"--entries", "2-2", "--label-lines", "4"}, crlf({"a", "b", "c", "d"}), ""},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> arguments{"labels", "--text"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.push_back("LIST.TXT");
-    const testing::FilesRun run = runFiles(arguments, dir.path());
-    EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1);
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(heights.size(), 1u) << "one font size on the sheet";
+  EXPECT_NEAR(*heights.begin(), 8 * 1.164, 0.2) << "8 pt, the size the longest address needs";
+  // The name, and the last three lines of every address, are there whole.
+  for (const auto& address : addresses) {
+    for (std::size_t l = 0; l < address.size(); ++l) {
+      if (l > 1 && l + 3 < address.size()) continue;
+      if (address[l][0] == 'X') continue;
+      std::istringstream split(address[l]);
+      for (std::string word; split >> word;) EXPECT_TRUE(words.contains(word)) << word;
+    }
   }
-}
-
-// A list whose envelope lookups land elsewhere than the user meant: each label holds what KESTRAN
-// prints on that entry's envelope, and check's findings follow on standard error.
-TEST(Labels, ListWithFaultsIsLabelledAsKestranPrintsItsEnvelopes) {
-  TempDir dir;
-  // The address line "2 Elm Road" is where the lookup of entry 2 starts.
-  dir.write("LIST.TXT",
-            crlf({"1*", "Ms. Nell Fairweather", "2 Elm Road", "Dunmore 30915", "-", "Dear Nell:", "2*",
-                  "Mr. Ivo Stark", "8 Cliff Walk", "Eastmere 30633", "-", "Dear Mr. Stark:", "3*",
-                  "Mx. Rue Tamsin", "5 Dock Street", "Harrow Bend 30211", "-", "Dear Rue:"}));
-  const testing::ProgramRun printed = testing::runProgram(
-      "1\n\nY\nENV\nLIST.TXT\n\nN\nCONT\nBATCH\n3\nNONE\n1\nY\nN\nNONE\nNONE\nY\n", {dir.path(), "", {}});
-  ASSERT_EQ(printed.status, 0) << printed.errors;
-  // The addressee lines of the #10 envelopes, from column 36.
-  std::vector<std::string> onEnvelopes;
-  const std::string envelopes = fileBytes(dir.path() / "printer.txt");
-  for (std::size_t at = 0, end; (end = envelopes.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    const std::string line = envelopes.substr(at, end - at);
-    if (line.size() > 35) onEnvelopes.push_back(line.substr(35));
+  EXPECT_FALSE(words.contains("Attn:")) << "left out";
+  EXPECT_TRUE(words.contains("Sons")) << "the second line kept";
+  // "Housing" wrapped under "and", in the same label.
+  ASSERT_TRUE(words.contains("Housing") && words.contains("and"));
+  EXPECT_GT(words.at("Housing").yMin, words.at("and").yMax - 0.5);
+  for (const PdfWord& word : pdf.words) {
+    bool placed = false;
+    for (int place = 0; place < 4 && !placed; ++place) {
+      Box box = labelBox(sheet, place);
+      box = {box.left + 3 * kMillimetre, box.top + 3 * kMillimetre, box.right - 3 * kMillimetre,
+             box.bottom - 3 * kMillimetre};
+      placed = inside(word, box);
+    }
+    EXPECT_TRUE(placed) << word.text << " 3 mm inside a label";
   }
-  ASSERT_EQ(onEnvelopes.size(), 7u);
-
-  const testing::FilesRun run = runFiles({"labels", "--text", "--label-lines", "4", "LIST.TXT"}, dir.path());
-  EXPECT_EQ(run.status, 1);
-  std::vector<std::string> onLabels;
-  for (std::size_t at = 0, end; (end = run.output.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    if (end > at) onLabels.push_back(run.output.substr(at, end - at));
-  }
-  EXPECT_EQ(onLabels, onEnvelopes);
-  EXPECT_EQ(onLabels[3], "Dunmore 30915") << "entry 2 as its envelope has it";
-  EXPECT_TRUE(run.errors.starts_with("LIST.TXT:3: ")) << run.errors;
-  EXPECT_TRUE(
-      run.errors.ends_with("kestran-files: check finds 1 thing in this list: the labels are as KESTRAN "
-                           "would print it; run kestran-files check LIST.TXT\n"))
-      << run.errors;
 }
 
 TEST(Labels, RefusesWhatItCannotLabel) {

@@ -11,8 +11,8 @@
 #include "files/import/import_command.h"
 #include "files/cli/command_line.h"
 #include "files/cli/standard_output.h"
-#ifdef KESTRAN_FILES_PDF
 #include "files/labels/labels_command.h"
+#ifdef KESTRAN_FILES_PDF
 #include "files/pdf/pdf_command.h"
 #endif
 #include "files/text/text_command.h"
@@ -40,6 +40,9 @@ constexpr const char* kUsage =
     "  labels LIST    make a PDF of address labels, one for each entry, on a\n"
     "                 sheet of labels (or with --text, printed lines for labels\n"
     "                 on continuous stock)\n"
+#else
+    "  labels LIST    with --text, printed lines for address labels on\n"
+    "                 continuous stock, one for each entry\n"
 #endif
     "Each writes to standard output, or with -o to a file (import, export, text,\n"
     "pdf, labels); kestran-files COMMAND --help describes it.\n"
@@ -52,6 +55,9 @@ constexpr const char* kUsage =
 #ifdef KESTRAN_FILES_PDF
     ", or pdf or labels\n"
     "cut something off, or labels found something in the list"
+#else
+    ", or labels\n"
+    "cut something off or found something in the list"
 #endif
     "; 2 a usage\n"
     "error, a file that cannot be read or converted, or an output that cannot be\n"
@@ -82,8 +88,9 @@ const Command kCommands[] = {
     {"check", checkCommand, kCheckUsage},    {"import", importCommand, kImportUsage},
     {"export", exportCommand, kExportUsage}, {"text", textCommand, kTextUsage},
     {"unws", unwsCommand, kUnwsUsage},
+    {"labels", labelsCommand, kLabelsUsage},
 #ifdef KESTRAN_FILES_PDF
-    {"pdf", pdfCommand, kPdfUsage},          {"labels", labelsCommand, kLabelsUsage},
+    {"pdf", pdfCommand, kPdfUsage},
 #endif
 };
 

@@ -113,6 +113,7 @@ std::string lineText(std::uint64_t line) {
 // where in an entry the reading is.
 class ListChecker {
  public:
+  explicit ListChecker(bool standardEnvelopes) : standardEnvelopes_(standardEnvelopes) {}
   void line(const ReadLine& read);
   void end(const FileReading& reading);
   std::vector<Finding> findings;
@@ -156,6 +157,7 @@ class ListChecker {
   // Whether anything can print the entry: not when no question takes its number, nor when reading
   // its number stops the lookups. Nothing is said about how such an entry's lines run on.
   bool entryPrints_ = false;
+  bool standardEnvelopes_ = true;
   std::uint64_t terminatorLine_ = 0;
   std::uint64_t returnBlockLine_ = 0;  // the RET entry being read
   std::uint64_t entries_ = 0;
@@ -361,7 +363,7 @@ void ListChecker::addressLine(std::string_view text) {
     comparable_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   comparable_ += '\n';
-  if (!entryPrints_) return;
+  if (!entryPrints_ || !standardEnvelopes_) return;
   // The printer's rule: a line that reaches column 80 takes an empty line after it, and a longer one
   // is moved whole to the next line, from column 1.
   const std::size_t room = kLastColumn - kLargeEnvelopeColumn + 1;
@@ -379,7 +381,7 @@ void ListChecker::addressLine(std::string_view text) {
 
 void ListChecker::endAddress() {
   if (!entryPrints_) return;
-  if (addressLines_ > kSmallEnvelopeLines) {
+  if (standardEnvelopes_ && addressLines_ > kSmallEnvelopeLines) {
     report(entryLine_, said(entryName(), " has ", std::to_string(addressLines_), kAddressLines,
                             addressLines_ > kLargeEnvelopeLines ? kNoRoomAtAll : kNoSmallRoom, kRunsOnto));
   }
@@ -469,8 +471,8 @@ void ListChecker::end(const FileReading& reading) {
 
 }  // namespace
 
-std::vector<Finding> checkList(const SourceOpener& open) {
-  ListChecker checker;
+std::vector<Finding> checkList(const SourceOpener& open, bool standardEnvelopes) {
+  ListChecker checker(standardEnvelopes);
   FileReading reading = ProgramReading(open).read([&](const ReadLine& line) { checker.line(line); });
   std::vector<Finding> findings = std::move(reading.findings);
   // A file without a single line as the user sees it has nothing else worth saying.

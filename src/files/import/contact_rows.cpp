@@ -8,7 +8,7 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kWithoutMiddle =
-    "{}: the name is longer than the 44 characters of a #10 envelope's line: written without the middle name";
+    "{}: the name is longer than the {} characters of {} envelope's line: written without the middle name";
 
 std::vector<std::string> splitLines(const std::vector<std::string>& cells) {
   std::vector<std::string> lines;
@@ -35,13 +35,14 @@ const AddressChoice* chosenAddress(const ImportLayout& layout, const Row& row, A
 }
 
 // The lines of the address, without the middle name when the name is too long for an envelope.
-std::vector<std::string> addressLines(const AddressChoice& chosen, const Row& row, const ListText& text) {
+std::vector<std::string> addressLines(const AddressChoice& chosen, const Row& row, const ListText& text,
+                                      const ImportOptions& options) {
   std::vector<std::string> lines = splitLines(*addressLinesOf(chosen, row, false));
-  if (chosen.nameWithoutMiddle && !lines.empty() && characters(lines.front()) > kEnvelopeLineRoom &&
+  if (chosen.nameWithoutMiddle && !lines.empty() && characters(lines.front()) > options.lineRoom &&
       !chosen.companyAbove) {
     std::vector<std::string> shorter = splitLines(*addressLinesOf(chosen, row, true));
     if (!shorter.empty() && shorter.front() != lines.front()) {
-      text.note(kWithoutMiddle);
+      text.note(kWithoutMiddle, std::to_string(options.lineRoom), options.envelope);
       lines = std::move(shorter);
     }
   }
@@ -72,9 +73,9 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
     stages.noPostalAddress.add(rowNumber);
     return;
   }
-  std::vector<std::string> lines = addressLines(*chosen, row, stages.text);
+  std::vector<std::string> lines = addressLines(*chosen, row, stages.text, stages.options);
   breakLinesTooLongToRead(lines, stages.text);
-  fitLinesToEnvelope(lines, stages.text);
+  fitLinesToEnvelope(lines, stages.text, stages.options);
   stages.entries.leaveOutTerminators(lines);
   if (lines.empty()) {
     stages.noPostalAddress.add(rowNumber);

@@ -40,6 +40,9 @@ struct ImportOptions {
   AddressWanted address = AddressWanted::Default;  // --address
   EntryOrder order = EntryOrder::AsRead;           // --sort
   CsvReading reading;                              // --encoding and --separator
+  // --envelope: the characters an address line may have, and the envelope, for the notes.
+  std::size_t lineRoom = kEnvelopeLineRoom;
+  std::string envelope = "a #10";
 };
 
 struct ImportOutcome {

@@ -12,13 +12,14 @@ namespace {
 // The longest line the program reads whole, as written in code page 437.
 constexpr std::size_t kReadableLine = kMaxLineLength - 1;
 
+// After the place and the line: the characters of the envelope's line, and the envelope ("a #10").
 constexpr std::string_view kBrokenForEnvelope =
-    "{}: the line \"{}\" is longer than the 44 characters of a #10 envelope's line: broken at a blank";
+    "{}: the line \"{}\" is longer than the {} characters of {} envelope's line: broken at a blank";
 constexpr std::string_view kTooLongToBreak =
-    "{}: the line \"{}\" is longer than the 44 characters of a #10 envelope's line and cannot be broken at a "
+    "{}: the line \"{}\" is longer than the {} characters of {} envelope's line and cannot be broken at a "
     "blank: on paper it goes on in column 1";
 constexpr std::string_view kKeptAsItStood =
-    "{}: the line \"{}\" is longer than the 44 characters of a #10 envelope's line: kept as the list had it; "
+    "{}: the line \"{}\" is longer than the {} characters of {} envelope's line: kept as the list had it; "
     "on paper it goes on in column 1";
 constexpr std::string_view kTallForSmallEnvelope =
     "{}: the address takes {} lines, more than a #6 envelope has room for (11): it runs onto the next "
@@ -118,22 +119,25 @@ std::string salutationShortEnoughToRead(std::string salutation, ListText& text) 
   return salutation;
 }
 
-void fitLinesToEnvelope(std::vector<std::string>& lines, ListText& text, bool mend) {
+void fitLinesToEnvelope(std::vector<std::string>& lines, ListText& text, const ImportOptions& options,
+                        bool mend) {
+  const std::size_t room = options.lineRoom;
+  const std::string roomText = std::to_string(room);
   std::vector<std::string> fitted;
   for (std::string& line : lines) {
     std::string_view rest = line;
     bool broken = false;
-    while (mend && characters(rest) > kEnvelopeLineRoom) {
-      const std::size_t at = breakPoint(rest, kEnvelopeLineRoom);
+    while (mend && characters(rest) > room) {
+      const std::size_t at = breakPoint(rest, room);
       if (at == std::string_view::npos) break;
       fitted.emplace_back(trimmed(rest.substr(0, at)));
       rest = trimmed(rest.substr(at));
       broken = true;
     }
-    if (broken) text.note(kBrokenForEnvelope, line);
+    if (broken) text.note(kBrokenForEnvelope, line, roomText, options.envelope);
     // Measured as written: a character code page 437 lacks may take more than one.
-    if (text.silently(rest).size() > kEnvelopeLineRoom)
-      text.note(mend ? kTooLongToBreak : kKeptAsItStood, rest);
+    if (text.silently(rest).size() > room)
+      text.note(mend ? kTooLongToBreak : kKeptAsItStood, rest, roomText, options.envelope);
     fitted.emplace_back(rest);
   }
   lines = std::move(fitted);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/import/csv_import.h"
 #include "files/import/list_text.h"
 
 namespace kestran::files {
@@ -25,9 +26,10 @@ void breakLinesTooLongToRead(std::vector<std::string>& lines, ListText& text);
 // The salutation cut to what the program reads as one line, with a note when it is cut.
 std::string salutationShortEnoughToRead(std::string salutation, ListText& text);
 
-// Breaks a line too long for a #10 envelope at a blank; notes what cannot be mended, and an address
-// taller than the envelopes. A list that kestran-files export wrote keeps its lines as they stood
-// (`mend` false): only the notes are given.
-void fitLinesToEnvelope(std::vector<std::string>& lines, ListText& text, bool mend = true);
+// Breaks a line too long for the envelope of the options (a #10 unless --envelope names another) at
+// a blank; notes what cannot be mended, and an address taller than the envelopes. A list that
+// kestran-files export wrote keeps its lines as they stood (`mend` false): only the notes are given.
+void fitLinesToEnvelope(std::vector<std::string>& lines, ListText& text, const ImportOptions& options,
+                        bool mend = true);
 
 }  // namespace kestran::files

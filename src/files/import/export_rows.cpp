@@ -43,7 +43,7 @@ void ExportRows::import(const Row& row, std::size_t rowNumber, RowStages& stages
     return;
   }
   const std::string written = header(number, stages.text);
-  fitLinesToEnvelope(lines, stages.text, false);
+  fitLinesToEnvelope(lines, stages.text, stages.options, false);
   isRepeated(lines, rowNumber, stages, false);
   std::string salutation = stages.layout.salutation ? salutationOf(stages.layout, row, stages.text)
                                                     : cellOf(row, columns.salutation);

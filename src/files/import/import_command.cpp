@@ -1,12 +1,17 @@
 #include "files/import/import_command.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
+#include "console/message_text.h"
 #include "files/check/list_check.h"
 #include "files/import/csv_import.h"
 #include "files/cli/command_runner.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
+#include "files/labels/list_addresses.h"
+#include "files/paper/envelope_check.h"
 
 namespace kestran::files {
 
@@ -17,6 +22,7 @@ constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
 constexpr std::string_view kAddressForm = "--address needs business, home or other";
 constexpr std::string_view kSortForm = "--sort needs postcode or name";
+constexpr std::string_view kBadEnvelope = "--envelope takes {}, not \"{}\"";
 constexpr std::string_view kSeparatorForm =
     "--separator needs one character (a comma, a semicolon, or tab), not a quote or a line end";
 
@@ -60,6 +66,10 @@ const char* const kImportUsage =
     "                      most of)\n"
     "  --encoding NAME     the file's character set for iconv, such as\n"
     "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
+    "  --envelope SIZE     break address lines to the envelope in use instead of\n"
+    "                      #10: env10, env6, dl, c6, c5 (printed with the guide's\n"
+    "                      answers and pdf --shift 5,5), or TAB,LINES after\n"
+    "                      NONSTD; the check that follows fits them to it too\n"
     "  --strict            exit with 1 when check finds anything in the list\n"
     "  -o, --output FILE   write the list to FILE, which is replaced only when the\n"
     "                      list was made whole: a refusal leaves FILE as it was\n"
@@ -88,6 +98,7 @@ namespace {
 
 struct ImportRequest {
   ImportOptions options;
+  std::optional<EnvelopeRoom> envelope;
   bool strict = false;
   std::string output;  // empty: standard output
 };
@@ -141,6 +152,13 @@ ImportRequest requestOf(const ParsedArguments& parsed) {
       options.address = addressNamed(value);
     } else if (option.name == "sort") {
       options.order = orderNamed(value);
+    } else if (option.name == "envelope") {
+      request.envelope = envelopeRoom(value);
+      if (!request.envelope) {
+        throw UsageProblem{filledInOrder(kBadEnvelope, {std::string(kEnvelopeSizes), value})};
+      }
+      options.lineRoom = static_cast<std::size_t>(request.envelope->room.characters);
+      options.envelope = withArticle(request.envelope->name);
     } else if (option.name == "strict") {
       request.strict = true;
     } else if (option.name == "output") {
@@ -165,7 +183,15 @@ void importList(const ParsedArguments& parsed, CommandRun& run) {
     // The list, read back by the program's rules while it is still aside: what a user would find
     // only on paper. A stop until it is delivered leaves FILE as it was.
     const std::string name = request.output.empty() ? std::string(kImportResultName) : request.output;
-    for (const Finding& finding : checkList([&] { return list.open(); })) {
+    std::vector<Finding> findings = checkList([&] { return list.open(); }, !request.envelope);
+    if (request.envelope) {
+      const std::vector<Finding> fitted =
+          envelopeFindings(readListAddresses([&] { return list.open(); }), *request.envelope);
+      findings.insert(findings.end(), fitted.begin(), fitted.end());
+      std::stable_sort(findings.begin(), findings.end(),
+                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
+    for (const Finding& finding : findings) {
       run.checkFinding(name, finding, CommandRun::Stream::Errors, request.strict);
     }
     for (const std::string& advice : outcome.advice) run.note(aboutFile(path, advice));
@@ -190,6 +216,7 @@ int importCommand(const std::vector<std::string>& arguments) {
                      {"address", true},
                      {"sort", true},
                      {"strict", false},
+                     {"envelope", true},
                      {"output", true, 'o'}},
                     importList);
 }

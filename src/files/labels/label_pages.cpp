@@ -4,21 +4,17 @@
 #include <cmath>
 
 #include "console/message_text.h"
+#include "files/labels/label_fit.h"
 #include "files/pdf/pdf_document.h"
+#include "files/pdf/calibration.h"
 
 namespace kestran::files {
 
 namespace {
 
-constexpr double kInnerAcross = 7.2;  // a tenth of an inch from the label's left and right edges
-constexpr double kInnerDown = 4.5;
 constexpr double kLineHeight = 1.15;  // of the font's size
-constexpr std::string_view kDoesNotFit =
-    "{}: its address of {} lines, the longest {} characters, does not fit a label of {} at {} pt: it is "
-    "printed cut";
-constexpr std::string_view kTooManyLines =
-    "{}: its address of {} lines does not fit a label of {} lines: it is printed cut";
-constexpr std::string_view kLineEnd = "\r\n";
+// A size made to fit exactly may come out a hair too large in floating point.
+constexpr double kHair = 1e-6;
 
 std::string points(double size) {
   const double tenths = std::round(size * 10) / 10;
@@ -28,72 +24,117 @@ std::string points(double size) {
   return text;
 }
 
+// Where a label's text may stand: inside the clearance, and for a round label inside the square the
+// circle less its clearance holds; and on a sheet whose labels reach its edges, not in the outer
+// 5 mm a printer cannot print.
+Rectangle textArea(const LabelSheet& sheet, const Rectangle& label) {
+  const double clear = std::max(kLabelClearance, sheet.margin);
+  Rectangle area{label.x + clear, label.y + clear, label.width - 2 * clear, label.height - 2 * clear};
+  if (sheet.round) {
+    const double side = (sheet.width - 2 * clear) / std::sqrt(2.0);
+    area = {label.x + (label.width - side) / 2, label.y + (label.height - side) / 2, side, side};
+  }
+  const double left = std::max(area.x, kPrinterMargin);
+  const double top = std::max(area.y, kPrinterMargin);
+  const double right = std::min(area.right(), sheet.sheetWidth - kPrinterMargin);
+  const double bottom = std::min(area.bottom(), sheet.sheetHeight - kPrinterMargin);
+  return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
+// The room every label of the sheet has: the narrowest and the lowest of their text areas.
+Rectangle commonArea(const LabelSheet& sheet) {
+  Rectangle common = textArea(sheet, labelArea(sheet, 0));
+  for (int place = 1; place < sheet.count(); ++place) {
+    const Rectangle area = textArea(sheet, labelArea(sheet, place));
+    common.width = std::min(common.width, area.width);
+    common.height = std::min(common.height, area.height);
+  }
+  return common;
+}
+
+// The height of `lines` lines, as parts of the font's size: from the first line's top to the last
+// one's foot, as far as the font's characters reach.
+double blockHeight(std::size_t lines, const PdfDocument& document) {
+  return static_cast<double>(lines - 1) * kLineHeight + document.ascent() + document.descent();
+}
+
+// The lines of a block that fit a height at a size.
+std::size_t linesThatFit(double height, double size, const PdfDocument& document) {
+  const double room = height / size - (document.ascent() + document.descent());
+  return room < -kHair ? 0 : static_cast<std::size_t>(room / kLineHeight + kHair) + 1;
+}
+
+// The largest size up to 12 pt at which an address fits its area whole.
+double sizeThatFits(const ListAddress& address, const Rectangle& area, const PdfDocument& document) {
+  double size = kLargestLabelSize;
+  if (address.lines.empty()) return size;
+  size = std::min(size, area.height / blockHeight(address.lines.size(), document));
+  std::size_t longest = 0;
+  for (const std::string& line : address.lines) longest = std::max(longest, printedLength(line));
+  if (longest > 0) size = std::min(size, area.width / (static_cast<double>(longest) * document.advance()));
+  return size;
+}
+
 }  // namespace
 
 int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const LabelSheet& sheet, int start,
-                     const BytesSink& out, const NoteSink& note, const std::string& title) {
+                     double shiftX, double shiftY, const BytesSink& out, const NoteSink& note,
+                     const std::string& title) {
   PdfDocument document(out, title);
-  const int perSheet = sheet.across * sheet.down;
-  const double innerWidth = sheet.width - 2 * kInnerAcross;
-  const double innerHeight = sheet.height - 2 * kInnerDown;
+  const int perSheet = sheet.count();
+  const Rectangle area = commonArea(sheet);
+  std::size_t next = 0;
   int place = start;
-  for (const ListAddress* address : addresses) {
-    if (place % perSheet == 0 || document.pages() == 0)
-      document.startPage(sheet.sheetWidth, sheet.sheetHeight);
-    const Rectangle area = labelArea(sheet, place % perSheet);
-    ++place;
-    const auto lineCount = static_cast<double>(address->lines.size());
-    std::size_t longest = 0;
-    for (const std::string& line : address->lines) {
-      longest = std::max(
-          longest, line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1);
-    }
-    if (address->lines.empty()) continue;
+  while (next < addresses.size()) {
+    // The addresses of this sheet, and the one size they are all set at.
+    const std::size_t onSheet = std::min(addresses.size() - next, static_cast<std::size_t>(perSheet - place));
     double size = kLargestLabelSize;
-    size = std::min(size, innerHeight / (lineCount * kLineHeight));
-    if (longest > 0) size = std::min(size, innerWidth / (static_cast<double>(longest) * document.advance()));
-    if (size < kSmallestLabelSize) {
-      size = kSmallestLabelSize;
-      note(filledInOrder(kDoesNotFit, {address->name, std::to_string(address->lines.size()),
-                                       std::to_string(longest), std::string(sheet.label), points(size)}));
-    }
-    // What does not fit is left out, not drawn past the label's edge.
+    for (std::size_t i = next; i < next + onSheet; ++i)
+      size = std::min(size, sizeThatFits(*addresses[i], area, document));
+    size = std::max(size, kSmallestLabelSize);
     const double lineStep = size * kLineHeight;
-    // A size made to fit exactly may come out a hair too large in floating point.
-    constexpr double kHair = 1e-6;
-    const auto lines =
-        std::min(address->lines.size(), static_cast<std::size_t>(innerHeight / lineStep + kHair));
-    const auto columns = static_cast<std::size_t>(innerWidth / (size * document.advance()) + kHair);
-    // The block of lines stands in the middle of the label's height.
-    const double blockTop = area.y + (sheet.height - static_cast<double>(lines) * lineStep) / 2;
-    const double baseline = (lineStep + (document.ascent() - document.descent()) * size) / 2;
-    for (std::size_t i = 0; i < lines; ++i) {
-      const std::string_view text = std::string_view(address->lines[i]).substr(0, columns);
-      document.showColumns(text, area.x + kInnerAcross,
-                           blockTop + static_cast<double>(i) * lineStep + baseline, size,
-                           size * document.advance());
+    const std::size_t lines = linesThatFit(area.height, size, document);
+    // At least one: no width at all would read as a line of any length.
+    const auto columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>(area.width / (size * document.advance()) + kHair));
+    const std::string at = "at " + points(size) + " pt";
+    document.startPage(sheet.sheetWidth, sheet.sheetHeight);
+    for (std::size_t i = next; i < next + onSheet; ++i, ++place) {
+      const FittedLabel fitted = fitLabel(*addresses[i], lines, columns, at);
+      for (const std::string& said : fitted.notes) note(said);
+      const Rectangle text = textArea(sheet, labelArea(sheet, place));
+      if (fitted.lines.empty()) continue;
+      // The block of lines stands in the middle of the label's height.
+      const double blockTop = text.y + (text.height - blockHeight(fitted.lines.size(), document) * size) / 2;
+      const double baseline = document.ascent() * size;
+      for (std::size_t l = 0; l < fitted.lines.size(); ++l) {
+        document.showColumns(fitted.lines[l], text.x + shiftX,
+                             blockTop + static_cast<double>(l) * lineStep + baseline + shiftY, size,
+                             size * document.advance());
+      }
     }
+    next += onSheet;
+    place = 0;
   }
   document.finish();
   return document.pages();
 }
 
-void labelsToText(const std::vector<const ListAddress*>& addresses, int linesPerLabel, const BytesSink& out,
-                  const NoteSink& note) {
-  const auto perLabel = static_cast<std::size_t>(linesPerLabel);
-  std::string label;
-  for (const ListAddress* address : addresses) {
-    if (address->lines.size() > perLabel) {
-      note(filledInOrder(kTooManyLines, {address->name, std::to_string(address->lines.size()),
-                                         std::to_string(linesPerLabel)}));
-    }
-    label.clear();
-    for (std::size_t i = 0; i < perLabel; ++i) {
-      if (i < address->lines.size()) label += address->lines[i];
-      label += kLineEnd;
-    }
-    out(label);
+void labelCalibrationPdf(const LabelSheet& sheet, double shiftX, double shiftY, const BytesSink& out) {
+  PdfDocument document(out, "calibration");
+  document.startPage(sheet.sheetWidth, sheet.sheetHeight);
+  drawRulers(document, sheet.sheetWidth, sheet.sheetHeight, shiftX, shiftY);
+  for (int place = 0; place < sheet.count(); ++place) {
+    Rectangle label = labelArea(sheet, place);
+    label.x += shiftX;
+    label.y += shiftY;
+    document.outline(label, 0.5);
+    Rectangle text = textArea(sheet, labelArea(sheet, place));
+    text.x += shiftX;
+    text.y += shiftY;
+    document.outline(text, 0.2);
   }
+  document.finish();
 }
 
 }  // namespace kestran::files

@@ -10,17 +10,26 @@
 namespace kestran::files {
 
 // Each address on a label of its own, from place `start` (from 0) of the first sheet on, across and
-// then down. The text is set a little inside its label, at the largest size up to 12 pt that fits
-// all its lines; an address that does not fit even at the smallest size, 7 pt, is set at that size
-// and cut to the label, and a note for it goes to `note`. Returns the sheets made.
+// then down, every page moved by the shift given (in points). All the labels of a sheet are set at
+// one size: the largest up to 12 pt at which every address of the sheet fits, and not below 8 pt,
+// the least the post reads; the text keeps 3 mm from its label's edge, or the maker's margin where
+// that is larger, and 5 mm from the sheet's edge, which a printer cannot print. What still does not fit is wrapped, left out or cut as fitLabel does, with a note
+// for each to `note`. Returns the sheets made.
 int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const LabelSheet& sheet, int start,
-                     const BytesSink& out, const NoteSink& note, const std::string& title);
+                     double shiftX, double shiftY, const BytesSink& out, const NoteSink& note,
+                     const std::string& title);
 
-// Each address as `linesPerLabel` printed lines (code page 437, CR LF), cut to that many with a note.
+// A sheet to measure a printer's offset with: rulers along its edges and each label's outline.
+void labelCalibrationPdf(const LabelSheet& sheet, double shiftX, double shiftY, const BytesSink& out);
+
+// Each address as `linesPerLabel` printed lines (code page 437, CR LF), fitted to that many with a
+// note for each line left out.
 void labelsToText(const std::vector<const ListAddress*>& addresses, int linesPerLabel, const BytesSink& out,
                   const NoteSink& note);
 
 inline constexpr double kLargestLabelSize = 12;
-inline constexpr double kSmallestLabelSize = 7;
+inline constexpr double kSmallestLabelSize = 8;
+// The text's least distance from its label's edge, as Deutsche Post asks.
+inline constexpr double kLabelClearance = 3 * kPointsPerMillimetre;
 
 }  // namespace kestran::files

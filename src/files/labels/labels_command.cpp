@@ -15,23 +15,37 @@
 namespace kestran::files {
 
 const char* const kLabelsUsage =
-    "usage: kestran-files labels [--sheet NAME] [--start ROW,COLUMN]\n"
+    "usage: kestran-files labels [--sheet NAME] [--start ROW,COLUMN] [--shift X,Y]\n"
     "                            [--entries FIRST-LAST] [--return] [-o FILE] LIST\n"
     "       kestran-files labels --text [--label-lines N] [--entries FIRST-LAST]\n"
     "                            [--return] [-o FILE] LIST\n"
-    "       kestran-files labels --sheet list\n"
+    "       kestran-files labels --calibration [--sheet NAME] [--shift X,Y] [-o FILE]\n"
+    "       kestran-files labels --sheet list [FILTER]\n"
     "\n"
     "Makes a PDF of address labels, one label for each entry of the mailing list,\n"
     "in the order of the list, its address read as KESTRAN's envelope lookup reads\n"
-    "it. The text is set in the label at the largest size up to 12 pt that fits;\n"
-    "an address that does not fit at 7 pt is named on standard error and printed\n"
-    "cut, never onto the next label. What check finds in the list is repeated on\n"
-    "standard error.\n"
+    "it. Every label of a sheet is set at one size: the largest up to 12 pt at\n"
+    "which every address of the sheet fits, and never below 8 pt; the text keeps\n"
+    "3 mm from the label's edge, or the maker's margin where that is larger. A line\n"
+    "still too long is wrapped at a blank; a label short of lines leaves out the\n"
+    "lines before the last three (street, town, country), never those nor the name;\n"
+    "only then is a line cut. Each line left out or cut is named on standard error\n"
+    "by entry and line. What check finds in the list is repeated there too.\n"
     "\n"
-    "  --sheet NAME         the sheet of labels, by its name or product code\n"
-    "                       (default 2.625x1in-30); list: each sheet, then stop\n"
+    "  --sheet NAME         the sheet of labels, by its name, by maker and part\n"
+    "                       (\"Avery 5160\") or by part alone (5160, j8160), in any\n"
+    "                       case; the default is 2.625x1in-30. The built-in sheets\n"
+    "                       are joined by every rectangular and round sheet of the\n"
+    "                       catalogue of glabels-data, where it is installed\n"
+    "                       (KESTRAN_LABEL_TEMPLATES names another folder of it).\n"
+    "                       list: each sheet, or those whose maker, paper or size\n"
+    "                       holds FILTER (avery, a4, 70 x 37), then stop\n"
     "  --start ROW,COLUMN   the first label to use on a partly used first sheet\n"
     "                       (default 1,1); labels go across, then down\n"
+    "  --shift X,Y          moves everything X mm right and Y mm down (negative:\n"
+    "                       left, up), for a printer's offset\n"
+    "  --calibration        a sheet with rulers in mm and inches along its edges\n"
+    "                       and each label's outline, to measure the --shift with\n"
     "  --entries FIRST-LAST only the entries numbered FIRST to LAST\n"
     "  --return             the RET entry's address on every label of a sheet,\n"
     "                       for return-address labels\n"
@@ -52,6 +66,12 @@ namespace {
 
 constexpr std::string_view kUnknownSheet =
     "unknown sheet \"{}\": kestran-files labels --sheet list names them";
+constexpr std::string_view kPartOfMany =
+    "\"{}\" is a part number of several makers ({}): name the maker too, as in \"{}\"";
+constexpr std::string_view kCalibrationAlone = "--calibration makes a sheet of its own: it reads no LIST";
+constexpr std::string_view kNoPdf =
+    "this kestran-files was built without cairo, and makes no PDF: labels --text prints labels for "
+    "continuous stock";
 constexpr std::string_view kBadStart = "--start takes ROW,COLUMN of a label on the sheet, not \"{}\"";
 constexpr std::string_view kStartOff = "--start {}: a sheet of {} has {} rows of {} labels";
 constexpr std::string_view kBadEntries = "--entries takes FIRST-LAST, two entry numbers, not \"{}\"";
@@ -96,6 +116,9 @@ struct LabelRequest {
   std::string output;
   std::string list;
   bool listSheets = false;
+  std::string listFilter;
+  bool calibration = false;
+  double shiftX = 0, shiftY = 0;
 };
 
 LabelRequest requestOf(const ParsedArguments& parsed) {
@@ -108,7 +131,15 @@ LabelRequest requestOf(const ParsedArguments& parsed) {
         continue;
       }
       const std::optional<LabelSheet> sheet = labelSheetNamed(option.value);
-      if (!sheet) throw UsageProblem{filledInOrder(kUnknownSheet, {option.value})};
+      if (!sheet) {
+        const std::vector<std::string> makers = makersOfPart(option.value);
+        if (makers.size() > 1) {
+          std::string all;
+          for (const std::string& maker : makers) all += (all.empty() ? "" : ", ") + maker;
+          throw UsageProblem{filledInOrder(kPartOfMany, {option.value, all, makers.front()})};
+        }
+        throw UsageProblem{filledInOrder(kUnknownSheet, {option.value})};
+      }
       request.sheet = *sheet;
     } else if (option.name == "start") {
       request.startOption = option.value;
@@ -121,6 +152,13 @@ LabelRequest requestOf(const ParsedArguments& parsed) {
       request.entriesOption = option.value;
     } else if (option.name == "return") {
       request.returnAddress = true;
+    } else if (option.name == "shift") {
+      const auto shift = shiftGiven(option.value);
+      if (!shift) throw UsageProblem{filledInOrder(kShiftForm, {option.value})};
+      request.shiftX = shift->first;
+      request.shiftY = shift->second;
+    } else if (option.name == "calibration") {
+      request.calibration = true;
     } else if (option.name == "text") {
       request.text = true;
     } else if (option.name == "label-lines") {
@@ -131,7 +169,11 @@ LabelRequest requestOf(const ParsedArguments& parsed) {
       request.output = option.value;
     }
   }
-  if (request.listSheets) return request;
+  if (request.listSheets) {
+    if (parsed.operands.size() > 1) throw UsageProblem{std::string(kOneList)};
+    if (!parsed.operands.empty()) request.listFilter = parsed.operands.front();
+    return request;
+  }
   if (request.text && !request.sheetOption.empty())
     throw UsageProblem{filledInOrder(kNotOnText, {"--sheet"})};
   if (request.text && !request.startOption.empty())
@@ -151,6 +193,11 @@ LabelRequest requestOf(const ParsedArguments& parsed) {
     }
     request.start = (row - 1) * request.sheet.across + (column - 1);
   }
+  if (request.calibration) {
+    if (request.text) throw UsageProblem{filledInOrder(kNotOnText, {"--calibration"})};
+    if (!parsed.operands.empty()) throw UsageProblem{std::string(kCalibrationAlone)};
+    return request;
+  }
   if (parsed.operands.size() != 1) throw UsageProblem{std::string(kOneList)};
   request.list = parsed.operands.front();
   return request;
@@ -162,7 +209,7 @@ std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const Lab
   if (request.returnAddress) {
     if (!addresses.returnAddress) throw FilesError{std::string(kNoReturn)};
     // A sheet of them, from the first place used; on continuous stock, one.
-    const int count = request.text ? 1 : request.sheet.across * request.sheet.down - request.start;
+    const int count = request.text ? 1 : request.sheet.count() - request.start;
     labels.assign(static_cast<std::size_t>(count), &*addresses.returnAddress);
     return labels;
   }
@@ -213,7 +260,9 @@ void makeLabels(const LabelRequest& request, CommandRun& run) {
   if (request.text) {
     labelsToText(labels, request.labelLines, out, cut);
   } else {
-    labelSheetsToPdf(labels, request.sheet, request.start, out, cut, path);
+#ifdef KESTRAN_FILES_PDF
+    labelSheetsToPdf(labels, request.sheet, request.start, request.shiftX, request.shiftY, out, cut, path);
+#endif
   }
   run.deliver([](AsideFile& whole, const std::string& destination) { deliver(whole, destination); });
   for (const std::string& message : cuts) run.finding(message);
@@ -241,13 +290,28 @@ int labelsCommand(const std::vector<std::string>& arguments) {
                      {"return", false},
                      {"text", false},
                      {"label-lines", true},
+                     {"shift", true},
+                     {"calibration", false},
                      {"output", true, 'o'}},
                     [](const ParsedArguments& parsed, CommandRun& run) {
                       const LabelRequest request = requestOf(parsed);
                       if (request.listSheets) {
-                        write(labelSheetList());
+                        write(labelSheetList(request.listFilter));
                         return;
                       }
+#ifdef KESTRAN_FILES_PDF
+                      if (request.calibration) {
+                        AsideFile& made = run.output(request.output);
+                        labelCalibrationPdf(request.sheet, request.shiftX, request.shiftY,
+                                            [&](std::string_view bytes) { made.write(bytes); });
+                        run.deliver([](AsideFile& whole, const std::string& destination) {
+                          deliver(whole, destination);
+                        });
+                        return;
+                      }
+#else
+                      if (!request.text) throw FilesError{std::string(kNoPdf)};
+#endif
                       makeLabels(request, run);
                     });
 }

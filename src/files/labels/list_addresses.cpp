@@ -22,7 +22,8 @@ bool isHeader(std::string_view line, double value) {
 }
 
 // The lines after `start` up to the "-".
-void readAddress(const std::vector<std::string>& lines, std::size_t start, ListAddress& address) {
+void readAddress(const std::vector<std::string>& lines, const std::vector<std::uint64_t>& numbers,
+                 std::size_t start, ListAddress& address) {
   for (std::size_t at = start + 1;; ++at) {
     if (at == lines.size()) {
       address.cutShort = true;
@@ -30,6 +31,7 @@ void readAddress(const std::vector<std::string>& lines, std::size_t start, ListA
     }
     if (lines[at] == kTerminator) return;
     address.lines.push_back(lines[at]);
+    address.lineNumbers.push_back(numbers[at]);
   }
 }
 
@@ -37,8 +39,12 @@ void readAddress(const std::vector<std::string>& lines, std::size_t start, ListA
 
 ListAddresses readListAddresses(const SourceOpener& open) {
   std::vector<std::string> lines;
+  std::vector<std::uint64_t> numbers;  // each line's first editor line
   ProgramReading reading(open);
-  reading.read([&](const ReadLine& line) { lines.emplace_back(line.text); });
+  reading.read([&](const ReadLine& line) {
+    lines.emplace_back(line.text);
+    numbers.push_back(line.firstLine);
+  });
 
   // Where the envelope lookup for each number starts: its first line, counted from 1.
   FirstLines firstWithValue;
@@ -57,12 +63,14 @@ ListAddresses readListAddresses(const SourceOpener& open) {
     ListAddress& address = addresses.entries.emplace_back();
     address.name = entryName(lines[header], value);
     address.number = value;
-    readAddress(lines, firstWithValue.firstLine(value) - 1, address);
+    address.headerLine = numbers[header];
+    readAddress(lines, numbers, firstWithValue.firstLine(value) - 1, address);
   }
   if (returnLine) {
     addresses.returnAddress.emplace();
     addresses.returnAddress->name = kReturnName;
-    readAddress(lines, *returnLine, *addresses.returnAddress);
+    addresses.returnAddress->headerLine = numbers[*returnLine];
+    readAddress(lines, numbers, *returnLine, *addresses.returnAddress);
   }
   return addresses;
 }

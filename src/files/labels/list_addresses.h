@@ -3,6 +3,7 @@
 // an entry numbered N, the lines after the first line of the list whose value is N, up to the "-"
 // (which is the entry's own header unless a line above it holds the same number); for the return
 // address, the lines after the first line that is exactly "RET".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ struct ListAddress {
   std::string name;  // "entry 12", as check names it
   double number = 0;
   std::vector<std::string> lines;  // code page 437
-  bool cutShort = false;           // the list ends before its "-"
+  std::vector<std::uint64_t> lineNumbers;  // each line's, as an editor counts them
+  std::uint64_t headerLine = 0;            // the entry's header's, for check --envelope
+  bool cutShort = false;                   // the list ends before its "-"
 };
 
 struct ListAddresses {

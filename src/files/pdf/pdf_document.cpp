@@ -161,6 +161,19 @@ void PdfDocument::flush() {
   text_.clear();
 }
 
+void PdfDocument::rule(double x1, double y1, double x2, double y2, double width) {
+  cairo_set_line_width(cairo_, width);
+  cairo_move_to(cairo_, x1, y1);
+  cairo_line_to(cairo_, x2, y2);
+  cairo_stroke(cairo_);
+}
+
+void PdfDocument::outline(const Rectangle& box, double width) {
+  cairo_set_line_width(cairo_, width);
+  cairo_rectangle(cairo_, box.x, box.y, box.width, box.height);
+  cairo_stroke(cairo_);
+}
+
 void PdfDocument::finish() {
   flush();
   cairo_show_page(cairo_);

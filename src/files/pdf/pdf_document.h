@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "files/io/output.h"
+#include "files/paper/paper.h"
 
 namespace kestran::files {
-
-struct Rectangle {
-  double x, y, width, height;  // in points from the page's top left corner
-};
 
 class PdfDocument {
  public:
@@ -38,6 +35,9 @@ class PdfDocument {
   // Code page 437 text, each character at its own place: the first with its left edge at `x`, each
   // next one `pitch` further, all on the baseline `y`. `size` is the font's size.
   void showColumns(std::string_view text, double x, double y, double size, double pitch);
+  // A straight line and a rectangle's outline, `width` points wide, in black.
+  void rule(double x1, double y1, double x2, double y2, double width);
+  void outline(const Rectangle& box, double width);
   // Ends the last page and writes the rest; a fault cairo met on the way is a FilesError. The
   // document must have a page.
   void finish();
