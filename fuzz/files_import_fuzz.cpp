@@ -1,5 +1,6 @@
-// kestran-files import over arbitrary CSV bytes and options: it never crashes, and a list it writes
-// holds nothing that check finds but what import noted itself.
+// kestran-files import over arbitrary bytes and options, read as a CSV, a vCard file or an LDIF file
+// by what they hold: it never crashes, and a list it writes holds nothing that check finds but what
+// import noted itself.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,11 @@ bool fitNote(const std::string& note) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::uint8_t choice = data[0];
-  const std::string_view csv(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string csv(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // The higher choices start the bytes as a vCard card or an LDIF entry, so that the readers of
+  // both are reached from any input.
+  if ((choice / 96) % 3 == 1) csv = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + csv + "\r\nEND:VCARD\r\n";
+  if ((choice / 96) % 3 == 2) csv = "version: 1\n\ndn: cn=x\n" + csv;
   files::ImportOptions options;
   options.address = static_cast<files::AddressWanted>(choice % 4);
   options.order = static_cast<files::EntryOrder>((choice / 4) % 3);

@@ -162,10 +162,10 @@ TEST(FilesAddressBooks, PostalOrderOfEachCountry) {
   };
   const std::vector<OrderCase> cases = {
       {"Name,Street,City,State,Zip,Country", "USA", {"Troy, NY 12180", "USA"}},
-      {"Name,Street,City,State,Zip,Country", "Canada", {"Troy, NY 12180", "Canada"}},
+      {"Name,Street,City,State,Zip,Country", "Canada", {"Troy NY 12180", "Canada"}},
       {"Name,Street,City,State,Zip,Country", "Deutschland", {"12180 Troy", "Deutschland"}},
       {"Name,Street,City,State,Zip,Country", "AT", {"12180 Troy", "AT"}},
-      {"Name,Street,City,State,Zip,Country", "United Kingdom", {"Troy", "NY", "12180", "United Kingdom"}},
+      {"Name,Street,City,State,Zip,Country", "United Kingdom", {"Troy", "12180", "United Kingdom"}},
       {"Name,Street,City,State,Zip,Country", "Atlantis", {"Troy, NY 12180", "Atlantis"}},
       {"Name,Stra\xC3\x9F"
        "e,Ort,Bundesland,PLZ,Land",

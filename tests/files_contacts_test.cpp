@@ -44,6 +44,9 @@ std::vector<ExportCase> exportCases() {
         "row 5: \"ł\" has no code page 437 form: written as \"l\"",
         "row 6: the salutation's cells are empty: written as \"Dear Sir or Madam:\"",
         "1 row without a postal address left out: row 4",
+        "the columns Notes (1 row), Group Membership (1 row), E-mail 1 - Type (1 row), E-mail 1 - Value (3 "
+        "rows), Phone 1 - Type (1 row), Phone 1 - Value (2 rows) and Organization Title (1 row) reach no "
+        "envelope: left out",
         "transliterated 3 characters that code page 437 lacks"},
        {// Street and extended address from the structured cells, never the phone, e-mail, label or
         // title; the formatted cell is the same address and is not added to it. The address is typed
@@ -68,7 +71,9 @@ std::vector<ExportCase> exportCases() {
         "the town line follows the postal order of each address's country; without a country known: "
         "\"Town, Region Postcode\"",
         "salutation: --salutation 'Dear {First Name} {Last Name}:'",
-        "1 row without a postal address left out: row 4"},
+        "1 row without a postal address left out: row 4",
+        "the columns Department (1 row), Job Title (1 row), Business Phone (2 rows), Mobile Phone (1 row), "
+        "E-mail Address (2 rows) and Notes (1 row) reach no envelope: left out"},
        {// The business address whole, though the row has a home address too.
         {{"Dr. Dana Drew", "Lakeside Clinic", "Wing B, Suite 210", "300 Shore Drive", "Duluth, MN 55802",
           "United States"},
@@ -130,8 +135,16 @@ TEST(FilesContacts, ShownTemplateCanBeCopiedAndChanged) {
                dir.path());
   ASSERT_EQ(import.status, 0) << import.errors;
   EXPECT_EQ(import.output, crlf({"1*", "Dana Drew", "Duluth, MN 55802", "-", "Hello Dana,"}));
-  EXPECT_EQ(import.errors,
-            "kestran-files: " + path + ": 2 rows without a postal address left out: rows 3 and 4\n");
+  // Every column the templates leave out that holds something is named once.
+  EXPECT_EQ(
+      import.errors,
+      "kestran-files: " + path + ": 2 rows without a postal address left out: rows 3 and 4\n" +
+          "kestran-files: " + path +
+          ": the columns Title (1 row), Company (3 rows), Department (1 row), Job Title (1 row), Business "
+          "Street (1 row), Business Street 2 (1 row), Business Country/Region (1 row), Home Street (2 rows), "
+          "Home City (2 rows), Home State (1 row), Home Postal Code (2 rows), Home Country/Region (1 row), "
+          "Business Phone (2 rows), Mobile Phone (1 row), E-mail Address (2 rows) and Notes (1 row) reach "
+          "no envelope: left out\n");
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ TEST(FilesImport, ListHoldsTheCellsInCodePage437) {
                               "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
                               "row 2: \"ź\" has no code page 437 form: written as \"z\"",
                               "1 row without a postal address left out: row 4",
+                              "the column Email (2 rows) reaches no envelope: left out",
                               "transliterated 2 characters that code page 437 lacks",
                           }));
 }
@@ -108,7 +109,8 @@ TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
                 "address: --lines '{Full Name}|{Company Name}|{Street Name}|{City}, {State} {Zip}|{Country}'",
                 "the town line follows the postal order of each address's country; without a country known: "
                 "\"Town, Region Postcode\"",
-                "salutation: --salutation 'Dear {Full Name}:'"}));
+                "salutation: --salutation 'Dear {Full Name}:'",
+                "the columns E-mail Address (1 row) and Phone (1 row) reach no envelope: left out"}));
 }
 
 // Each template line of --lines against one row: the line it gives, or none.
@@ -283,6 +285,11 @@ TEST(FilesImport, SeparatorsAndCharacterSets) {
        "UTF-16",
        {},
        ""},
+      {"UTF-16BE with its byte-order mark, read without --encoding",
+       utf16(u"Name,Street,City\r\nJürgen Groß,Hauptstraße 5,München\r\n", false, true),
+       "",
+       {},
+       ""},
       {"UTF-16BE without one",
        utf16(u"Name\tStreet\tCity\r\nJürgen Groß\tHauptstraße 5\tMünchen\r\n", false, false),
        "UTF-16BE",
@@ -352,8 +359,8 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
        {},
        "row 2: not UTF-8 text"},
       {"an overlong form is not UTF-8", "Name\r\nA\xC0\xAE\r\n", {}, "row 2: not UTF-8 text (the byte 0xC0"},
-      {"UTF-16 named as such",
-       utf16(u"Name\r\nAnn\r\n", true, true),
+      {"UTF-16LE without its byte-order mark, named as such",
+       utf16(u"Name\r\nAnn\r\n", true, false),
        {},
        "row 1: the file is UTF-16LE, not UTF-8: name it with --encoding UTF-16, or convert it first with "
        "iconv -f UTF-16 -t UTF-8"},
@@ -375,11 +382,11 @@ TEST(FilesImport, RefusesWhatItCannotRead) {
 // cell that a note or refusal quotes is shown as \xNN, so that it can neither retitle the window nor
 // clear the screen.
 TEST(FilesImport, MessagesShowTheControlCharactersTheyQuote) {
-  EXPECT_EQ(
-      refusal("Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n", {}),
-      "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
-      "are: Who\\x1b]0;PWNED\\x07, Email; name the address lines with --lines, for example --lines "
-      "'{Who\\x1b]0;PWNED\\x07}|{Email}'");
+  EXPECT_EQ(refusal("Who\x1B]0;PWNED\x07,Email\r\nAnn,a@b\r\n", {}),
+            "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read "
+            "are: Who\\x1b]0;PWNED\\x07, Email; name the address lines with --lines, for example --lines "
+            "'{Who\\x1b]0;PWNED\\x07}|{Email}'; a file whose first row is already an address needs a row naming "
+            "its columns above it");
   EXPECT_EQ(refusal("Name,Street\r\nAnn,1 Oak\r\n", withLines("{Name}|{Str\x1B[2Jeet}")),
             "no column is named \"Str\\x1b[2Jeet\"");
   // A control character a note quotes: a DEL in a cell is left out, and a --return line, which no
@@ -507,9 +514,10 @@ TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
         << ::testing::PrintToString(result.notes);
     EXPECT_EQ(findingsText(check(result.list)), "");
   }
-  // A control character in a column no line takes is no concern of the list.
-  EXPECT_TRUE(
-      importCsv("Name,Street,Note\r\nAnn,1 Oak,\x1A\r\n", withLines("{Name}|{Street}")).notes.empty());
+  // A control character in a column no line takes is no concern of the list: the column is only
+  // named as one that reaches no envelope.
+  EXPECT_EQ(importCsv("Name,Street,Note\r\nAnn,1 Oak,\x1A\r\n", withLines("{Name}|{Street}")).notes,
+            (std::vector<std::string>{"the column Note (1 row) reaches no envelope: left out"}));
 }
 
 TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {

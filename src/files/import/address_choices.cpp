@@ -24,32 +24,6 @@ std::string kindName(const AddressColumns& a) {
   return "address";
 }
 
-// The town, region and postcode lines in one postal order.
-std::vector<std::string> townLines(const Row& header, const AddressColumns& a, PostalOrder order) {
-  const auto part = [&](const std::optional<std::size_t>& c) {
-    return c ? braced(header, *c) : std::string();
-  };
-  const auto joined = [](std::initializer_list<std::string> pieces, std::string_view between) {
-    std::string text;
-    for (const std::string& piece : pieces) {
-      if (piece.empty()) continue;
-      if (!text.empty()) text += between;
-      text += piece;
-    }
-    return text;
-  };
-  switch (order) {
-    case PostalOrder::TownRegionPostcode:
-      return {joined({part(a.town), joined({part(a.region), part(a.postcode)}, " ")}, ", ")};
-    case PostalOrder::PostcodeTown:
-      // The post of continental Europe reads no region: the postcode says where.
-      return {joined({part(a.postcode), part(a.town)}, " ")};
-    case PostalOrder::TownThenPostcode:
-      return {part(a.town), part(a.region), part(a.postcode)};
-  }
-  return {};
-}
-
 void addNameLines(const Row& header, const Meanings& m, AddressChoice& choice) {
   const NameColumns& names = m.names;
   if (!names.parts.empty()) {
@@ -96,18 +70,10 @@ AddressChoice addressChoice(const Row& header, const Meanings& m, const AddressC
   choice.typeColumn = a.type;
   choice.language = a.language;
   addNameLines(header, m, choice);
-  for (std::size_t order = 0; order < choice.placeLines.size(); ++order) {
-    std::vector<AddressTemplate>& lines = choice.placeLines[order];
-    if (whole) {
-      lines.emplace_back(braced(header, *a.whole), header);
-      continue;
-    }
-    for (const auto& [line, c] : a.streets) lines.emplace_back(braced(header, c), header);
-    if (a.poBox) lines.emplace_back(braced(header, *a.poBox), header);
-    for (const std::string& text : townLines(header, a, static_cast<PostalOrder>(order))) {
-      if (!text.empty()) lines.emplace_back(text, header);
-    }
-    if (a.country) lines.emplace_back(braced(header, *a.country), header);
+  if (whole) {
+    choice.placeLines.emplace_back(braced(header, *a.whole), header);
+  } else {
+    choice.place = placeColumnsOf(a);
   }
   if (!whole) choice.countryColumn = a.country;
   choice.postcodeColumn = whole ? std::nullopt : a.postcode;
@@ -115,15 +81,24 @@ AddressChoice addressChoice(const Row& header, const Meanings& m, const AddressC
     choice.postalColumns.push_back(*a.whole);
   } else {
     for (const auto& street : a.streets) choice.postalColumns.push_back(street.second);
-    for (const auto& c : {a.poBox, a.postcode, a.town}) {
+    for (const auto& c : {a.poBox, a.postcode, a.town, a.postcodeAndTown}) {
       if (c) choice.postalColumns.push_back(*c);
     }
   }
   return choice;
 }
 
-PostalOrder defaultOrder(ColumnLanguage language) {
-  return postalOrderOf("", language);
+PlaceColumns placeColumnsOf(const AddressColumns& a) {
+  PlaceColumns place;
+  for (const auto& street : a.streets) place.streets.push_back(street.second);
+  place.poBox = a.poBox;
+  place.town = a.town;
+  place.region = a.region;
+  place.postcode = a.postcode;
+  place.postcodeAndTown = a.postcodeAndTown;
+  place.country = a.country;
+  place.language = a.language;
+  return place;
 }
 
 bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted) {
@@ -150,13 +125,12 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
       })) {
     return std::nullopt;
   }
-  const ColumnLanguage language = choice.language;
-  const PostalOrder order = choice.countryColumn ? postalOrderOf(cellOf(row, *choice.countryColumn), language)
-                                                 : defaultOrder(language);
   std::optional<std::string> name;
   const auto& nameLine =
       withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
+  // A name of parts of which one holds another ("Susie Jones" beside "Jones") is written once.
   if (nameLine) name = nameLine->fill(row);
+  if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
   // The company goes on a business address, and on any address that names no person.
   const AddressKind kind = typedKind(choice, row);
@@ -167,8 +141,17 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
     for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
   }
   if (name && choice.companyAbove) lines.push_back(*name);
-  for (std::string& line : filledLines(choice.placeLines[static_cast<std::size_t>(order)], row))
-    lines.push_back(std::move(line));
+  if (choice.place) {
+    for (std::string& line : placeLinesOfRow(*choice.place, row)) lines.push_back(std::move(line));
+    return lines;
+  }
+  for (std::size_t i = 0; i < choice.placeLines.size(); ++i) {
+    if (choice.townLine && i == choice.townFrom) {
+      for (std::string& line : placeLinesOfRow(*choice.townLine, row)) lines.push_back(std::move(line));
+    }
+    if (choice.townLine && i >= choice.townFrom && i < choice.townTo) continue;
+    if (std::optional<std::string> text = choice.placeLines[i].fill(row)) lines.push_back(std::move(*text));
+  }
   return lines;
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // The whole addresses a row may hold, each made a choice of template lines: the name and company
-// that go above it, and its street, town and country lines in each postal order.
-#include <array>
+// that go above it, and its street, town and country lines in the format of its country.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/import/address_places.h"
 #include "files/import/address_template.h"
 #include "files/import/csv_rows.h"
 #include "files/import/header_meanings.h"
-#include "files/import/postal_order.h"
 
 namespace kestran::files {
 
@@ -24,8 +23,14 @@ struct AddressChoice {
   std::optional<AddressTemplate> displayName;        // when the name's parts are all empty
   std::vector<AddressTemplate> companyLines;
   bool companyAbove = false;  // the firm above its contact person
-  // The lines below the name and company, in each postal order (indexed by PostalOrder).
-  std::array<std::vector<AddressTemplate>, 3> placeLines;
+  // The lines below the name and company: from the address's parts, in the format of its country;
+  // else these templates (a whole address in one cell, or the user's --lines).
+  std::optional<PlaceColumns> place;
+  std::vector<AddressTemplate> placeLines;
+  // Of the user's lines, those from townFrom up to townTo hold only a town, region and postcode:
+  // written in the format of the country the templates' country column names.
+  std::optional<PlaceColumns> townLine;
+  std::size_t townFrom = 0, townTo = 0;
   std::optional<std::size_t> countryColumn;
   std::optional<std::size_t> postcodeColumn;
   ColumnLanguage language = ColumnLanguage::English;
@@ -39,8 +44,8 @@ enum class AddressWanted { Default, Business, Home, Other };
 AddressChoice addressChoice(const Row& header, const Meanings& meanings, const AddressColumns& address,
                             bool whole);
 
-// The postal order of an address without a known country.
-PostalOrder defaultOrder(ColumnLanguage language);
+// The columns of an address's parts, for the lines made in its country's format.
+PlaceColumns placeColumnsOf(const AddressColumns& address);
 
 // The lines of a row's address by a choice (each may hold the line breaks of a cell), or none when
 // the row does not have that address. `withoutMiddleName` leaves the middle name out.

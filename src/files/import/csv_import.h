@@ -59,6 +59,19 @@ struct ImportOutcome {
 ImportOutcome importCsv(ByteSource& csv, const ImportOptions& options, const BytesSink& list,
                         const NoteSink& note);
 
+// One file of an import: a CSV, vCard or LDIF file, told apart by what it holds.
+struct BookInput {
+  std::string name;  // how the notes name it; empty: they name its rows or lines alone
+  ByteSource* source = nullptr;
+  // Where `source` is not given: opens the file when its turn comes (it stays open until the next).
+  std::function<ByteSource*()> open;
+};
+
+// The same for several files, one list of them all: duplicates merged across the files, the entries
+// numbered in one run, and each note naming its file. --lines and --salutation apply to the CSV files.
+ImportOutcome importBooks(const std::vector<BookInput>& books, const ImportOptions& options,
+                          const BytesSink& list, const NoteSink& note);
+
 struct ImportResult {
   std::string list;
   std::vector<std::string> notes;  // the notes, then the advice

@@ -49,7 +49,7 @@ bool takeNamePart(const ColumnMeaning& meaning, std::size_t c, NameColumns& name
 
 // Takes a column of an address; of a part that stands once, the first such column.
 void takeAddressPart(const ColumnMeaning& meaning, std::size_t c, AddressColumns& address) {
-  if (meaning.language == ColumnLanguage::German) address.language = ColumnLanguage::German;
+  if (meaning.language != ColumnLanguage::English) address.language = meaning.language;
   const auto first = [&](std::optional<std::size_t>& slot) {
     if (!slot) slot = c;
   };
@@ -68,6 +68,9 @@ void takeAddressPart(const ColumnMeaning& meaning, std::size_t c, AddressColumns
       break;
     case Town:
       first(address.town);
+      break;
+    case PostcodeAndTown:
+      first(address.postcodeAndTown);
       break;
     case Region:
       first(address.region);
@@ -90,7 +93,7 @@ void takeAddressPart(const ColumnMeaning& meaning, std::size_t c, AddressColumns
 // by their line.
 void settle(AddressColumns& address) {
   const bool split = address.postcode || address.town || address.region || address.country ||
-                     !address.streets.empty() || address.poBox;
+                     !address.streets.empty() || address.poBox || address.postcodeAndTown;
   for (const std::size_t c : address.streetOrWhole) {
     if (split || address.whole) {
       address.streets.emplace_back(1, c);
@@ -107,10 +110,13 @@ void settle(AddressColumns& address) {
 Meanings meaningsOf(const Row& header) {
   Meanings m;
   std::map<std::pair<int, int>, std::size_t> addressAt;  // (kind, number) to its place in addresses
+  const std::vector<std::optional<ColumnMeaning>> meanings = meaningsOfColumns(header);
   for (std::size_t c = 0; c < header.size(); ++c) {
-    const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
-    if (!meaning) continue;
+    const std::optional<ColumnMeaning>& meaning = meanings[c];
+    // A job title is never a part of the name or the address.
+    if (!meaning || meaning->part == JobTitle) continue;
     if (meaning->language == ColumnLanguage::German) m.german = true;
+    if (meaning->language == ColumnLanguage::Japanese) m.japanese = true;
     if (meaning->family == ExportFamily::FirmAndContact) m.firmAndContact = true;
     if (takeNamePart(*meaning, c, m.names)) continue;
     if (meaning->kind == AddressKind::Numbered) m.webMail = true;
@@ -132,7 +138,12 @@ Meanings meaningsOf(const Row& header) {
 }
 
 bool postalIn(const AddressColumns& address) {
-  return !address.streets.empty() || address.poBox || address.postcode || address.town || address.whole;
+  return partsIn(address) || address.whole;
+}
+
+bool partsIn(const AddressColumns& address) {
+  return !address.streets.empty() || address.poBox || address.postcode || address.town ||
+         address.postcodeAndTown;
 }
 
 }  // namespace kestran::files

@@ -18,7 +18,7 @@ struct AddressColumns {
   int number = 0;
   std::vector<std::pair<int, std::size_t>> streets;  // line, column
   std::vector<std::size_t> streetOrWhole;
-  std::optional<std::size_t> poBox, postcode, town, region, country, whole, type;
+  std::optional<std::size_t> poBox, postcode, town, region, country, whole, type, postcodeAndTown;
   ColumnLanguage language = ColumnLanguage::English;
 };
 
@@ -33,6 +33,7 @@ struct Meanings {
   NameColumns names;
   std::vector<AddressColumns> addresses;  // in the order the kinds first appear
   bool german = false;
+  bool japanese = false;
   bool anyKind = false;  // business, home or other columns
   bool webMail = false;
   bool firmAndContact = false;
@@ -43,5 +44,8 @@ Meanings meaningsOf(const Row& header);
 // Whether the address has a column of a postal part: a street, a PO box, a postcode, a town or the
 // whole address.
 bool postalIn(const AddressColumns& address);
+
+// Whether it has a column of a part of its own: all but the whole address in one cell.
+bool partsIn(const AddressColumns& address);
 
 }  // namespace kestran::files

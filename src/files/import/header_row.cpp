@@ -42,19 +42,16 @@ HeaderRow findHeaderRow(CsvRows& rows, const std::optional<std::string>& lines) 
     firstLines.push_back(rows.lineNumber());
   }
   if (first.empty()) throw FilesError{std::string(kNoHeaderRow)};
-  std::size_t header = 0;
+  // The first row that names known columns, unless a row of several fields comes before it: then
+  // that row is the header (and refused when it names none), so that no data row is taken for one.
   const auto known = std::find_if(first.begin(), first.end(),
                                   [&](const auto& r) { return namesKnownColumns(r.first, lines); });
-  if (known != first.end()) {
-    header = static_cast<std::size_t>(known - first.begin());
-  } else {
-    for (std::size_t i = 0; i + 1 < first.size(); ++i) {
-      if (first[i].first.size() > 1 && first[i + 1].first.size() == first[i].first.size()) {
-        header = i;
-        break;
-      }
-    }
-  }
+  const auto wide = std::find_if(first.begin(), first.end(), [](const auto& r) {
+    return std::count_if(r.first.begin(), r.first.end(),
+                         [](const std::string& c) { return !trimmed(c).empty(); }) > 1;
+  });
+  std::size_t header = static_cast<std::size_t>(std::min(known, wide) - first.begin());
+  if (header == first.size()) header = 0;
   HeaderRow found;
   found.names = std::move(first[header].first);
   found.row = first[header].second;

@@ -1,6 +1,6 @@
 #pragma once
 // The header row of a CSV, the one that names its columns: the first row that names columns import
-// knows, else the first whose fields the row after it follows. The lines of a notes preamble, which
+// knows, unless a row of several fields comes before it. The lines of a notes preamble, which
 // contact exports and spreadsheets may write above it, come before it.
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 
 #include "console/message_text.h"
 #include "files/check/list_check.h"
-#include "files/import/csv_import.h"
 #include "files/cli/command_runner.h"
+#include "files/import/csv_import.h"
 #include "files/io/encodings.h"
 #include "files/io/files_error.h"
 #include "files/labels/list_addresses.h"
@@ -18,7 +18,7 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kImportResultName = "<stdout>";
-constexpr std::string_view kNeedsOneCsv = "import needs one CSV file";
+constexpr std::string_view kNeedsOneCsv = "import needs an address book: a CSV, vCard or LDIF file";
 constexpr std::string_view kFirstNumberRange = "--first-number needs a whole number from 1 to 16777215";
 constexpr std::string_view kAddressForm = "--address needs business, home or other";
 constexpr std::string_view kSortForm = "--sort needs postcode or name";
@@ -35,11 +35,14 @@ std::optional<char> separatorNamed(const std::string& value) {
 }  // namespace
 
 const char* const kImportUsage =
-    "usage: kestran-files import [OPTIONS] CSV\n"
+    "usage: kestran-files import [OPTIONS] BOOK...\n"
     "\n"
-    "Writes a mailing list made from the CSV file to standard output, in code page\n"
-    "437 with CR LF line ends. The first row names the columns; every further row\n"
-    "becomes an entry: its number and \"*\", its address lines, \"-\", its salutation.\n"
+    "Writes one mailing list made from the address books to standard output, in\n"
+    "code page 437 with CR LF line ends. Each BOOK is a CSV file whose first row\n"
+    "names the columns, a vCard file (2.1, 3.0 or 4.0) or an LDIF file, told apart\n"
+    "by what it holds; every row, card or entry becomes an entry: its number and\n"
+    "\"*\", its address lines, \"-\", its salutation. Duplicates are merged across\n"
+    "the files, and the entries are numbered in one run.\n"
     "\n"
     "  --lines 'T|T|...'   the address lines, each a template in which {Column}\n"
     "                      stands for the row's cell of that column; a line whose\n"
@@ -65,7 +68,9 @@ const char* const kImportUsage =
     "                      , ; and tab that the first line holding one holds\n"
     "                      most of)\n"
     "  --encoding NAME     the file's character set for iconv, such as\n"
-    "                      windows-1252, latin1 or UTF-16 (default UTF-8)\n"
+    "                      windows-1252, latin1, SHIFT_JIS or UTF-16 (default\n"
+    "                      UTF-8, or UTF-16 where a byte-order mark says so;\n"
+    "                      for vCard, the values whose CHARSET= names none)\n"
     "  --envelope SIZE     break address lines to the envelope in use instead of\n"
     "                      #10: env10, env6, dl, c6, c5 (printed with the guide's\n"
     "                      answers and pdf --shift 5,5), or TAB,LINES after\n"
@@ -76,12 +81,17 @@ const char* const kImportUsage =
     "  -h, --help          this help\n"
     "\n"
     "Without --lines, columns are read by what their names mean, in the words of\n"
-    "web mail and desktop contact exports (English and German) and of plain\n"
-    "spreadsheets; those of kestran-files export keep their numbers. Each entry\n"
-    "takes one whole address: the name on one line, the company on a business\n"
-    "address only, the town line in its country's postal order (Town, Region\n"
-    "Postcode; Postcode Town; or town and postcode on lines of their own), the\n"
-    "country last. Rows without a street, PO box, postcode or town are left out,\n"
+    "web mail and desktop contact exports (English, German and Japanese) and of\n"
+    "plain spreadsheets; those of kestran-files export keep their numbers. Each\n"
+    "entry takes one whole address: the name on one line, the company on a\n"
+    "business address only, a second address line (Apt, Suite, Address 2, ...)\n"
+    "after the street, the town, region and postcode in the postal format of its\n"
+    "country (named by code or by name in many languages), the country last.\n"
+    "vCard's N, ORG, ADR (PREF first) and LABEL are read, TITLE never as the name;\n"
+    "LDIF's home and work attributes, base64 values included. A cell that repeats\n"
+    "what others hold (a whole address in a street cell, a full name beside its\n"
+    "parts) is used once, and one note names the columns with values that reach\n"
+    "no envelope. Rows without a street, PO box, postcode or town are left out,\n"
     "and so are rows with the same name and address as an earlier one; lines too\n"
     "long for a #10 envelope are broken at a blank. Lines before the header row\n"
     "are passed over. Standard error says which columns, as an option to copy, and\n"
@@ -165,21 +175,36 @@ ImportRequest requestOf(const ParsedArguments& parsed) {
       request.output = value;
     }
   }
-  if (parsed.operands.size() != 1) throw UsageProblem{std::string(kNeedsOneCsv)};
+  if (parsed.operands.empty()) throw UsageProblem{std::string(kNeedsOneCsv)};
   return request;
 }
 
 void importList(const ParsedArguments& parsed, CommandRun& run) {
   const ImportRequest request = requestOf(parsed);
-  const std::string& path = parsed.operands.front();
-  InputFile& csv = run.input(path);
+  const std::vector<std::string>& paths = parsed.operands;
+  // One file names itself in front of each note; several name theirs in the notes themselves.
+  const bool one = paths.size() == 1;
+  const auto about = [&](const std::string& message) {
+    return one ? aboutFile(paths.front(), message) : message;
+  };
+  // Each file is opened when its turn comes, once the one before it is read.
+  std::vector<BookInput> books;
+  std::unique_ptr<ByteSource> reading;
+  for (const std::string& path : paths) {
+    books.push_back({one ? "" : path, nullptr, [&run, &reading, path] {
+                       reading.reset();
+                       reading = run.input(path).stream();
+                       return reading.get();
+                     }});
+  }
   try {
+    // The first file is opened before the output, which may not be it.
+    books.front().source = books.front().open();
     // The list waits aside until the last row is read: a fault in any row writes nothing.
     AsideFile& list = run.output(request.output);
-    const std::unique_ptr<ByteSource> rows = csv.stream();
-    const ImportOutcome outcome = importCsv(
-        *rows, request.options, [&](std::string_view bytes) { list.write(bytes); },
-        [&](const std::string& note) { run.note(aboutFile(path, note)); });
+    const ImportOutcome outcome = importBooks(
+        books, request.options, [&](std::string_view bytes) { list.write(bytes); },
+        [&](const std::string& note) { run.note(about(note)); });
     // The list, read back by the program's rules while it is still aside: what a user would find
     // only on paper. A stop until it is delivered leaves FILE as it was.
     const std::string name = request.output.empty() ? std::string(kImportResultName) : request.output;
@@ -194,12 +219,12 @@ void importList(const ParsedArguments& parsed, CommandRun& run) {
     for (const Finding& finding : findings) {
       run.checkFinding(name, finding, CommandRun::Stream::Errors, request.strict);
     }
-    for (const std::string& advice : outcome.advice) run.note(aboutFile(path, advice));
+    for (const std::string& advice : outcome.advice) run.note(about(advice));
     run.deliver();
   } catch (const InputFault&) {
     throw;
   } catch (const FilesError& error) {
-    throw FilesError{aboutFile(path, error.message)};
+    throw FilesError{about(error.message)};
   }
 }
 

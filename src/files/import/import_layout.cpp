@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::string_view kNoAddressColumns =
     "no column holds a part of a postal address (a street, PO box, postcode or town); the columns read are: "
-    "{}; name the address lines with --lines, for example --lines {}";
+    "{}; name the address lines with --lines, for example --lines {}; a file whose first row is already an "
+    "address needs a row naming its columns above it";
 // What the columns are, as the description's sentences begin.
 constexpr std::string_view kWebMail = "the columns are those of a web mail contact export";
 constexpr std::string_view kWebMailGerman =
@@ -54,7 +55,7 @@ std::string templatesText(const std::vector<const AddressTemplate*>& lines) {
 }
 
 // The lines of a choice as --lines takes them, in the order of an address without a known country.
-std::string linesOption(const AddressChoice& choice) {
+std::string linesOption(const AddressChoice& choice, const Row& header) {
   std::vector<const AddressTemplate*> lines;
   const AddressTemplate* name = choice.nameLine      ? &*choice.nameLine
                                 : choice.displayName ? &*choice.displayName
@@ -66,10 +67,15 @@ std::string linesOption(const AddressChoice& choice) {
     for (const AddressTemplate& line : choice.companyLines) lines.push_back(&line);
   }
   if (choice.companyAbove && name) lines.push_back(name);
-  for (const AddressTemplate& line :
-       choice.placeLines[static_cast<std::size_t>(defaultOrder(choice.language))])
-    lines.push_back(&line);
-  return shellQuoted(templatesText(lines));
+  for (const AddressTemplate& line : choice.placeLines) lines.push_back(&line);
+  std::string text = templatesText(lines);
+  if (choice.place) {
+    for (const std::string& line : placeLineTemplates(*choice.place, header)) {
+      if (!text.empty()) text += '|';
+      text += line;
+    }
+  }
+  return shellQuoted(text);
 }
 
 int kindRank(AddressKind kind, AddressWanted wanted) {
@@ -136,14 +142,38 @@ AddressChoice userLines(const Row& header, const std::string& lines) {
   choice.name = "address";
   const bool templates = lines.find('{') != std::string::npos;
   const char separator = templates || lines.find('|') != std::string::npos ? '|' : ',';
+  PlaceColumns town;
+  bool townOnly = false;  // the line before held only town, region and postcode columns
   for (const std::string& piece : split(lines, separator)) {
     const AddressTemplate line(templates ? piece : "{" + piece + "}", header);
+    bool onlyTown = !line.columns().empty();
     for (const std::size_t c : line.columns()) {
       const std::optional<ColumnMeaning> meaning = meaningOfColumn(header[c]);
       if (meaning && isPostalPart(meaning->part)) choice.postalColumns.push_back(c);
       if (meaning && meaning->part == Postcode && !choice.postcodeColumn) choice.postcodeColumn = c;
+      if (meaning && meaning->part == Country && !town.country) town.country = c;
+      if (meaning && meaning->language != ColumnLanguage::English) town.language = meaning->language;
+      const AddressPart part = meaning ? meaning->part : Display;
+      if (part == Town && !town.town) town.town = c;
+      if (part == Region && !town.region) town.region = c;
+      if (part == Postcode && !town.postcode) town.postcode = c;
+      if (part == PostcodeAndTown && !town.postcodeAndTown) town.postcodeAndTown = c;
+      if (part != Town && part != Region && part != Postcode && part != PostcodeAndTown) onlyTown = false;
     }
-    for (auto& order : choice.placeLines) order.push_back(line);
+    // The first run of such lines is the town line, written in each country's format.
+    if (onlyTown && (!choice.townLine || (townOnly && choice.townTo == choice.placeLines.size()))) {
+      if (!choice.townLine) choice.townFrom = choice.placeLines.size();
+      choice.townLine.emplace();
+      choice.townTo = choice.placeLines.size() + 1;
+    }
+    townOnly = onlyTown;
+    choice.placeLines.push_back(line);
+  }
+  if (choice.townLine && town.country) {
+    *choice.townLine = town;
+    choice.townLine->writeCountry = false;
+  } else {
+    choice.townLine.reset();
   }
   return choice;
 }
@@ -156,7 +186,7 @@ std::optional<AddressTemplate> plainSalutation(const Row& header, const std::vec
     }
   }
   for (const AddressChoice& choice : choices) {
-    for (const AddressTemplate& line : choice.placeLines[0]) {
+    for (const AddressTemplate& line : choice.placeLines) {
       if (const auto columns = line.columns(); !columns.empty()) {
         return AddressTemplate("Dear " + braced(header, columns.front()) + ":", header);
       }
@@ -185,15 +215,14 @@ void chooseAddresses(const Row& header, const Meanings& m, AddressWanted wanted,
     return kindRank(a->kind, wanted) < kindRank(b->kind, wanted);
   });
   for (const AddressColumns* a : addresses) {
-    if (!a->streets.empty() || a->poBox || a->postcode || a->town)
-      layout.choices.push_back(addressChoice(header, m, *a, false));
+    if (partsIn(*a)) layout.choices.push_back(addressChoice(header, m, *a, false));
     if (a->whole) layout.choices.push_back(addressChoice(header, m, *a, true));
   }
   layout.description.push_back(
       filledInOrder(layout.choices.size() > 1 ? kFirstOfThese : kTheseLines, {std::string(shapeOf(m))}));
   for (const AddressChoice& choice : layout.choices) {
     layout.description.push_back(
-        filledInOrder(kChoiceLines, {choice.name, visibleText(linesOption(choice))}));
+        filledInOrder(kChoiceLines, {choice.name, visibleText(linesOption(choice, header))}));
   }
   if (std::any_of(layout.choices.begin(), layout.choices.end(),
                   [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
@@ -212,6 +241,9 @@ void chooseDefaultSalutation(const Row& header, const Meanings& m, const std::op
   if (greeted.empty() && m.names.display) greeted.push_back(*m.names.display);
   if (!greeted.empty() && !lines) {
     layout.defaultSalutation.emplace("Dear " + bracedAll(header, greeted, " ") + ":", header);
+    // A row whose name is only whole (a card with FN alone) is greeted by it.
+    if (m.names.display && m.names.display != greeted.front())
+      layout.wholeNameSalutation.emplace("Dear " + braced(header, *m.names.display) + ":", header);
   } else {
     layout.defaultSalutation = plainSalutation(header, layout.choices);
   }
@@ -238,8 +270,14 @@ std::vector<std::size_t> usedColumns(const ImportLayout& layout) {
     take(choice.nameLine);
     take(choice.displayName);
     for (const AddressTemplate& line : choice.companyLines) take(line);
-    for (const auto& order : choice.placeLines) {
-      for (const AddressTemplate& line : order) take(line);
+    for (const AddressTemplate& line : choice.placeLines) take(line);
+    for (const auto& place : {choice.place, choice.townLine}) {
+      if (!place) continue;
+      used.insert(used.end(), place->streets.begin(), place->streets.end());
+      for (const auto& c : {place->poBox, place->town, place->region, place->postcode, place->postcodeAndTown,
+                            place->country}) {
+        if (c) used.push_back(*c);
+      }
     }
     for (const auto& c : {choice.typeColumn, choice.countryColumn}) {
       if (c) used.push_back(*c);
@@ -248,6 +286,7 @@ std::vector<std::size_t> usedColumns(const ImportLayout& layout) {
   }
   take(layout.salutation);
   take(layout.defaultSalutation);
+  take(layout.wholeNameSalutation);
   for (const auto& c : {layout.givenColumn, layout.familyColumn}) {
     if (c) used.push_back(*c);
   }

@@ -26,7 +26,8 @@ struct ImportLayout {
   std::vector<AddressChoice> choices;           // otherwise: each row takes the first it has
   std::optional<AddressTemplate> salutation;    // the user's template, if any
   std::optional<AddressTemplate> defaultSalutation;
-  std::optional<std::size_t> familyColumn;  // for --sort name
+  std::optional<AddressTemplate> wholeNameSalutation;  // where the default's name parts are empty
+  std::optional<std::size_t> familyColumn;             // for --sort name
   std::optional<std::size_t> givenColumn;
   std::vector<std::size_t> usedColumns;  // every column a line or salutation takes
   // For standard error: the shape recognised and the templates it uses, written so that the user

@@ -1,20 +1,27 @@
 #pragma once
-// The order in which an address's town, region and postcode are written, as the post of the
-// address's country wants them.
+// The lines of an address below its name and company, in the order the post of its country wants
+// them: the street lines, then the town, region and postcode as the country's format places them.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/import/column_meanings.h"
 
 namespace kestran::files {
 
-enum class PostalOrder {
-  TownRegionPostcode,  // "Springfield, IL 62704": the United States and Canada
-  PostcodeTown,        // "10115 Berlin": Germany, Austria, Switzerland, most of continental Europe
-  TownThenPostcode,    // "LEEDS" and "LS1 4AB" on lines of their own: the United Kingdom and Ireland
+// What stands for each part of an address: a template piece such as "{Home City}", a value, or
+// nothing when the address has no such part.
+struct PlaceParts {
+  std::vector<std::string> streets;  // the street lines, the second address line and a PO box
+  std::string town, region, postcode, district;
 };
 
-// The order for a country cell ("DE", "Germany", "Deutschland", "USA"); a country not known, or
-// none, takes the order of the columns' language.
-PostalOrder postalOrderOf(std::string_view country, ColumnLanguage language);
+// The lines in the format of the country of that code. A line whose parts are all missing goes;
+// a missing part takes the text that joins it to the next with it ("Troy, 12180" of "%C, %S %Z").
+std::vector<std::string> placeLines(std::string_view code, const PlaceParts& parts);
+
+// The code of an address's country cell; for a cell empty or not known, the country whose language
+// the columns are in (the United States for English, Germany for German, Japan for Japanese).
+std::string countryOfAddress(std::string_view cell, ColumnLanguage language);
 
 }  // namespace kestran::files

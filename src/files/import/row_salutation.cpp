@@ -19,6 +19,7 @@ std::string salutationOf(const ImportLayout& layout, const Row& row, const ListT
   }
   if (!salutation && layout.defaultSalutation) {
     salutation = layout.defaultSalutation->fill(row);
+    if (!salutation && layout.wholeNameSalutation) salutation = layout.wholeNameSalutation->fill(row);
     fellBack = fellBack || !salutation;
   }
   if (!salutation) salutation = kFallbackSalutation;

@@ -16,6 +16,8 @@ namespace kestran::files {
 // Rows of one kind, counted, with the first few named: "rows 3, 5 and 2 more".
 class RowTally {
  public:
+  // Of a vCard or LDIF file: "lines 3 and 9", where its contacts start.
+  explicit RowTally(bool lines = false) : lines_(lines) {}
   void add(std::size_t row);
   std::uint64_t count() const { return count_; }
   std::string rows() const;
@@ -23,6 +25,28 @@ class RowTally {
  private:
   std::vector<std::size_t> rows_;
   std::uint64_t count_ = 0;
+  bool lines_ = false;
+};
+
+// The files of an import, so that a row is told apart from the row of that number in another
+// file: each row has an id, its number above the rows of the files before it.
+class BookPlaces {
+ public:
+  // The next file: its name for the notes (empty: the one file, named by the command) and whether
+  // its places are lines (a vCard or LDIF file) or rows.
+  void startBook(std::string name, bool lines);
+  std::size_t idOf(std::size_t number);
+  // "row 4" or "line 4" in the file being read; "a.csv, row 4" in another one.
+  std::string placeOf(std::size_t id) const;
+
+ private:
+  struct Book {
+    std::string name;
+    bool lines;
+    std::size_t offset;
+    std::size_t highest = 0;
+  };
+  std::vector<Book> books_;
 };
 
 struct RowStages {
@@ -32,6 +56,7 @@ struct RowStages {
   ListEntries& entries;
   DuplicateAddresses& duplicates;
   RowTally& noPostalAddress;
+  BookPlaces& places;
 };
 
 // Whether the address was written before, compared as check compares them: as written in code page

@@ -1,0 +1,28 @@
+#pragma once
+// The countries of the world as address books name them, and the format of each one's postal
+// addresses, read at build time from maintained data (see tools/postal-formats).
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestran::files {
+
+struct PostalFormat {
+  std::string_view code;      // ISO 3166 alpha-2, "ZZ" for the format of a country not known
+  std::string_view lines;     // "%N%n%O%n%A%n%C, %S %Z": %N name, %O company, %A street lines, %C town,
+                              // %S region, %Z postcode, %D district, %X sorting code, %n a new line
+  std::string_view capitals;  // the fields the country's post writes in capitals ("CS")
+};
+
+// The code of a country as a cell names it: a code ("DE", "DEU", "UK"), or a name in English or in
+// one of the languages of the exports import knows ("Vereinigte Staaten von Amerika"), capitals of
+// ASCII and Latin-1, dots and blank runs aside; nothing for a name not known.
+std::optional<std::string> countryCode(std::string_view name);
+
+// The postal format of a code; a code not known takes the generic format, "ZZ".
+const PostalFormat& postalFormat(std::string_view code);
+
+// Whether the table was made from the data; a machine without it knows the generic format alone.
+bool postalDataKnown();
+
+}  // namespace kestran::files
