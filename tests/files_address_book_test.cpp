@@ -239,15 +239,22 @@ TEST(FilesAddressBooks, LinesThatDoNotFitAreBrokenAndTallBlocksNoted) {
                            "Hi"});
   const std::string bytes = crlf(tall);
   const auto findings = files::checkList([&] { return files::memorySource(bytes); });
-  ASSERT_EQ(findings.size(), 4u);
-  EXPECT_EQ(findings[0].line, 1u);
-  EXPECT_NE(findings[0].message.find("has 12 address lines: a #6 envelope has room for 11"),
-            std::string::npos);
-  EXPECT_EQ(findings[1].line, 17u);
-  EXPECT_NE(findings[1].message.find("goes on in column 1 of the next line"), std::string::npos);
-  EXPECT_EQ(findings[2].line, 20u);
-  EXPECT_EQ(findings[3].line, 20u);
-  EXPECT_EQ(findings[3].message.find("the same address as entry 1 on line 1"), 0u) << findings[3].message;
+  std::vector<std::pair<std::uint64_t, std::string>> found;
+  for (const auto& finding : findings) found.emplace_back(finding.line, finding.message);
+  const std::vector<std::pair<std::uint64_t, std::string>> expected = {
+      {1,
+       "entry 1 has 12 address lines: a #6 envelope has room for 11, so the address runs onto the next "
+       "envelope"},
+      {17,
+       "this address line has 50 characters: printed from column 36 on a #10 envelope it does not fit "
+       "before column 80, so the printer goes on in column 1 of the next line with its first character "
+       "\"x\", and the envelope of entry 2 comes out one line longer"},
+      {20,
+       "entry 3 has 12 address lines: a #6 envelope has room for 11, so the address runs onto the next "
+       "envelope"},
+      {20, "the same address as entry 1 on line 1"},
+  };
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace

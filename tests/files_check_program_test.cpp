@@ -29,7 +29,7 @@ using kestran::testing::ProgramRun;
 using kestran::testing::runProgram;
 using kestran::testing::TempDir;
 
-constexpr std::uint64_t kEndOfFile = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kEndOfFile = Finding::kToTheEnd;
 const std::string kDate = "THE DATE OF THE RUN";
 const std::string kBody = "THE BODY OF THE LETTER";
 constexpr std::size_t kEnvelopeLines = 200;  // NONSTD with 201 line spaces: each envelope takes 200 lines
@@ -296,15 +296,7 @@ struct Lines {
 // from a Ctrl-Z or an overflowing number on (the lookups that read on from there all stop), or the
 // whole list for one that has no entry.
 Lines coverage(const Finding& finding) {
-  static const std::regex joined(R"(lines (\d+) (?:and|to) (\d+) as one line)");
-  std::smatch m;
-  if (std::regex_search(finding.message, m, joined)) return {std::stoull(m[1]), std::stoull(m[2])};
-  if (finding.message.starts_with("Ctrl-Z") || finding.message.starts_with("the number at the start") ||
-      finding.message.starts_with("bare LF line ends throughout") ||
-      finding.message.starts_with("the list has no entries")) {
-    return {finding.line, kEndOfFile};
-  }
-  return {finding.line, finding.line};
+  return {finding.line, finding.lastLine == 0 ? finding.line : finding.lastLine};
 }
 
 // A line as the user writes a header or a RET line.
@@ -315,18 +307,6 @@ bool structureLine(const std::string& line) {
 
 std::size_t editorLines(const std::string& printed) {
   return 1 + static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\n'));
-}
-
-// The lines a finding names besides its own ("the address of entry 3 on line 9"): a finding may
-// stand for a misprint of that entry that shows there.
-std::vector<std::uint64_t> namedLines(const Finding& finding) {
-  static const std::regex named(R"(line (\d+))");
-  std::vector<std::uint64_t> lines;
-  for (auto m = std::sregex_iterator(finding.message.begin(), finding.message.end(), named);
-       m != std::sregex_iterator(); ++m) {
-    lines.push_back(std::stoull((*m)[1]));
-  }
-  return lines;
 }
 
 // A misprint and the lines it shows on: a finding on any of them tells of it. A finding on any line
@@ -493,7 +473,9 @@ TEST_P(FilesCheckProgram, EveryMisprintHasAFindingAndEveryFindingAMisprint) {
       // A bare LF is reported on every line that holds one, as the user asked: it joins lines that
       // a lookup may never read, as in a RET entry written "Ret".
       if (finding.message.starts_with("bare LF line end:")) continue;
-      const std::vector<std::uint64_t> named = namedLines(finding);
+      // The lines a finding names besides its own ("the address of entry 3 on line 9"): it may stand
+      // for a misprint of that entry that shows there.
+      const std::vector<std::uint64_t>& named = finding.namedLines;
       const bool standsFor = std::any_of(misprints.begin(), misprints.end(), [&](const Misprint& m) {
         return m.touches(coverage(finding)) || std::any_of(named.begin(), named.end(), [&](std::uint64_t n) {
                  return m.showsOn({n, n});

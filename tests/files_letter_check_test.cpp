@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/io/byte_sources.h"
 #include "files/check/letter_check.h"
+#include "files/io/byte_sources.h"
 #include "support/run_program.h"
 #include "support/test_kit.h"
 
@@ -97,6 +97,11 @@ std::vector<LetterCase> letterCases() {
        1,
        "the rest goes on in column 1 of the next, from \"cd\"",
        {kIndent + std::string(74, 'b') + " ", "cd"}},
+      {"a word that looks like a gap of the message is quoted as it is",
+       crlf({std::string(74, 'b') + " {FIT}", ".)", "Rosa"}),
+       1,
+       "the rest goes on in column 1 of the next, from \"{FIT}\"",
+       {kIndent + std::string(74, 'b') + " ", "{FIT}"}},
       {"a dot-dot line is printed, and measured, too",
        crlf({".." + std::string(80, '.'), ".)", "Rosa"}),
        1,
@@ -120,6 +125,15 @@ std::vector<LetterCase> letterCases() {
        "text looks like UTF-8: the program prints \"\xC3\xA9\" as \"\xE2\x94\x9C\xE2\x8C\x90\", each byte a "
        "character of code page 437",
        {kIndent + "Caf\xC3\xA9 au lait."}},
+      {"a UTF-8 control character is shown, not sent to the terminal",
+       crlf({"Clear \xC2\x9B"
+             "2J this.",
+             ".)", "Rosa"}),
+       1,
+       "text looks like UTF-8: the program prints \"\\x9b\" as \"\xE2\x94\xAC\xC2\xA2\", each byte a "
+       "character of code page 437",
+       {kIndent + "Clear \xC2\x9B"
+                  "2J this."}},
       {"a UTF-8 byte-order mark",
        "\xEF\xBB\xBF" + crlf({"Dear friend,", ".)", "Rosa"}),
        1,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/formats.h"
+#include "console/message_text.h"
 #include "console/printer.h"
 #include "console/printer_port.h"
 #include "console/text_file.h"
@@ -20,28 +21,28 @@ namespace {
 
 constexpr std::string_view kEmptyLetter =
     "the letter is empty: the program stops with \"Input past end\" when it prints it";
-constexpr std::string_view kLineOf = "line of ";
-constexpr std::string_view kRunsPast = " characters runs past column 80: the letter's text starts in column ";
-constexpr std::string_view kSoFit = ", so ";
-constexpr std::string_view kFitOnALine =
-    " characters fit on a printed line; the rest goes on in column 1 of the next";
-constexpr std::string_view kCutting = ", cutting \"";
-constexpr std::string_view kAfter = "\" after \"";
-constexpr std::string_view kFrom = ", from \"";
-constexpr std::string_view kReaches = " characters reaches column 80: the letter's text starts in column ";
-constexpr std::string_view kEmptyAfter =
-    ", and a line that ends in column 80 is followed by an empty line; keep it to ";
-constexpr std::string_view kCharacters = " characters";
+// {LENGTH} is the line's length, {COLUMN} the column the letter's text starts in, {FIT} how many
+// characters fit on a printed line from there.
+constexpr std::string_view kRunsPastCutting =
+    "line of {LENGTH} characters runs past column 80: the letter's text starts in column {COLUMN}, so {FIT} "
+    "characters fit on a printed line; the rest goes on in column 1 of the next, cutting \"{WORD}\" after "
+    "\"{BEFORE}\"";
+constexpr std::string_view kRunsPastFrom =
+    "line of {LENGTH} characters runs past column 80: the letter's text starts in column {COLUMN}, so {FIT} "
+    "characters fit on a printed line; the rest goes on in column 1 of the next, from \"{WORD}\"";
+constexpr std::string_view kReaches =
+    "line of {LENGTH} characters reaches column 80: the letter's text starts in column {COLUMN}, and a line "
+    "that ends in column 80 is followed by an empty line; keep it to {KEEP} characters";
 constexpr std::string_view kMarkerText =
     "the text after \".)\" is not printed: the program prints this line as an empty line and starts "
     "the closing after it";
-constexpr std::string_view kUtf8 = "text looks like UTF-8: the program prints \"";
-constexpr std::string_view kUtf8As = "\" as \"";
-constexpr std::string_view kUtf8End = "\", each byte a character of code page 437";
+constexpr std::string_view kUtf8 =
+    "text looks like UTF-8: the program prints \"{CHARACTER}\" as \"{SHOWN}\", each byte a character of code "
+    "page 437";
 constexpr std::string_view kByteOrderMark =
-    "the letter starts with a UTF-8 byte-order mark, which the program prints as \"";
+    "the letter starts with a UTF-8 byte-order mark, which the program prints as \"{SHOWN}\"";
 constexpr std::string_view kByteOrderMarkInText =
-    "text looks like UTF-8: it holds a UTF-8 byte-order mark, which the program prints as \"";
+    "text looks like UTF-8: it holds a UTF-8 byte-order mark, which the program prints as \"{SHOWN}\"";
 constexpr std::string_view kNoMarker =
     "note: no line starts with \".)\", the mark of the closing: without it a page may end inside the "
     "closing, which the program otherwise keeps on one page with the two lines before it";
@@ -165,9 +166,18 @@ void LetterChecker::checkWidth(const ReadLine& read) {
   const std::size_t length = printable(read.text);
   const std::string startColumn = std::to_string(kIndentFormat.blanks + 1);
   const std::size_t fit = static_cast<std::size_t>(Printer::kLineWidth - kIndentFormat.blanks);
+  // The word the line is cut in, or the one the next printed line begins with: filled with the rest
+  // in one go, so that a word of the letter that looks like a gap stays as it is.
+  const auto sentenceWith = [&](std::string_view sentence, std::string word, std::string before) {
+    return filled(sentence, {{"LENGTH", std::to_string(length)},
+                             {"COLUMN", startColumn},
+                             {"FIT", std::to_string(fit)},
+                             {"KEEP", std::to_string(fit - 1)},
+                             {"WORD", std::move(word)},
+                             {"BEFORE", std::move(before)}});
+  };
   if (printed.size() == 2 && printed[1].empty()) {
-    report(read.firstLine, said(kLineOf, std::to_string(length), kReaches, startColumn, kEmptyAfter,
-                                std::to_string(fit - 1), kCharacters));
+    report(read.firstLine, sentenceWith(kReaches, {}, {}));
     return;
   }
   // The word the printer's line end after column 80 falls in, or the one the next line begins with.
@@ -176,30 +186,29 @@ void LetterChecker::checkWidth(const ReadLine& read) {
   const std::string_view rest = printed[1];
   const std::string_view before = first.substr(lastWordStart(first));
   const std::string_view after = rest.substr(0, firstWordEnd(rest, 0));
-  std::string message =
-      said(kLineOf, std::to_string(length), kRunsPast, startColumn, kSoFit, std::to_string(fit), kFitOnALine);
   if (!before.empty() && !after.empty()) {
-    message += said(kCutting, shown(before), shown(after), kAfter, shown(before), "\"");
+    report(read.firstLine, sentenceWith(kRunsPastCutting, shown(before) + shown(after), shown(before)));
   } else {
     const std::size_t next = std::min(rest.find_first_not_of(" \t"), rest.size());
-    message += said(kFrom, shown(rest.substr(next, firstWordEnd(rest, next) - next)), "\"");
+    report(read.firstLine,
+           sentenceWith(kRunsPastFrom, shown(rest.substr(next, firstWordEnd(rest, next) - next)), {}));
   }
-  report(read.firstLine, std::move(message));
 }
 
 void LetterChecker::checkCharacters(const ReadLine& read) {
   std::string_view text = read.text;
   if (firstLine_ && text.starts_with(kUtf8ByteOrderMark)) {
-    report(read.firstLine, said(kByteOrderMark, shown(kUtf8ByteOrderMark), "\""));
+    report(read.firstLine, filled(kByteOrderMark, {{"SHOWN", shown(kUtf8ByteOrderMark)}}));
     text.remove_prefix(kUtf8ByteOrderMark.size());
   }
   if (const std::optional<std::string_view> character = firstUtf8Character(text)) {
     // The mark shows as nothing at all where the text is quoted.
     if (*character == kUtf8ByteOrderMark) {
-      report(read.firstLine, said(kByteOrderMarkInText, shown(*character), "\""));
+      report(read.firstLine, filled(kByteOrderMarkInText, {{"SHOWN", shown(*character)}}));
       return;
     }
-    report(read.firstLine, said(kUtf8, *character, kUtf8As, shown(*character), kUtf8End));
+    report(read.firstLine,
+           filled(kUtf8, {{"CHARACTER", visibleText(*character)}, {"SHOWN", shown(*character)}}));
   }
 }
 

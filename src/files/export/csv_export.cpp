@@ -3,9 +3,13 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/fatal.h"
+#include "console/message_text.h"
+#include "files/export/export_columns.h"
 #include "files/io/code_page.h"
+#include "mailing/list_format.h"
 #include "mailing/mailing_list.h"
 
 namespace kestran::files {
@@ -13,14 +17,11 @@ namespace kestran::files {
 namespace {
 
 constexpr std::string_view kListName = "LIST";  // the one file of the file system
-constexpr std::string_view kNumberColumn = "number";
-constexpr std::string_view kLineColumn = "line ";
-constexpr std::string_view kSalutationColumn = "salutation";
-constexpr std::string_view kReturnNumber = "RET";
 constexpr std::string_view kRowEnd = "\r\n";
-constexpr std::string_view kCutShort = "the entry on the last lines is cut short by the end of the file: ";
-constexpr std::string_view kNoTerminator = "its address has no \"-\"";
-constexpr std::string_view kNoSalutation = "it has no salutation line";
+constexpr std::string_view kNoTerminator =
+    "the entry on the last lines is cut short by the end of the file: its address has no \"-\"";
+constexpr std::string_view kNoSalutation =
+    "the entry on the last lines is cut short by the end of the file: it has no salutation line";
 
 struct Entry {
   std::string number;
@@ -36,71 +37,91 @@ std::string headerNumber(std::string_view header) {
   return std::string(header.substr(first, header.find_last_not_of(" \t") - first + 1));
 }
 
-// One field, quoted by libcsv's writer.
-void appendField(std::string& csv, std::string_view utf8) {
-  std::string quoted(utf8.size() * 2 + 2, '\0');
-  quoted.resize(csv_write(quoted.data(), quoted.size(), utf8.data(), utf8.size()));
-  csv += quoted;
-}
-
-void appendRow(std::string& csv, const std::vector<std::string>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i != 0) csv += ',';
-    appendField(csv, fields[i]);
-  }
-  csv += kRowEnd;
-}
-
-}  // namespace
-
-ExportResult exportCsv(FileSystem& files) {
+// Reads the entries in file order, as a letter run reads the list, handing each to `visit`; the
+// entry's storage is used again for the next. Returns the note for an entry cut short by the end of
+// the file, or an empty text.
+template <typename Visit>
+std::string_view readEntries(FileSystem& files, Visit visit) {
   MailingList list(files, std::string(kListName));
   list.open();
-  std::vector<Entry> entries;
-  ExportResult result;
+  Entry entry;
   bool returnSeen = false;
   // The lookups read the list with no end test, and so does this: the end shows as "Input past end",
   // between entries or inside one.
-  const char* cutShort = nullptr;
+  std::string_view cutShort;
   try {
     for (;;) {
       const std::string_view line = list.readLine();
-      const bool isReturn = line == kReturnNumber && !returnSeen;
-      const bool isHeader = !line.empty() && line.back() == '*' && lineValue(line) > 0;
+      const bool isReturn = line == kReturnAddressLine && !returnSeen;
+      const bool isHeader = isHeaderLine(line) && lineValue(line) > 0;
       if (!isReturn && !isHeader) continue;
-      Entry& entry = entries.emplace_back();
-      entry.number = isReturn ? std::string(kReturnNumber) : headerNumber(line);
+      entry.number = isReturn ? std::string(kReturnAddressLine) : headerNumber(line);
+      entry.lines.clear();
+      entry.salutation.clear();
       returnSeen = returnSeen || isReturn;
-      cutShort = kNoTerminator.data();
+      cutShort = kNoTerminator;
       list.readAddressLines([&](std::string_view address) { entry.lines.emplace_back(address); });
-      if (isReturn) {
-        cutShort = nullptr;
-        continue;
+      if (!isReturn) {
+        cutShort = kNoSalutation;
+        entry.salutation = list.readSalutation();
       }
-      cutShort = kNoSalutation.data();
-      entry.salutation = list.readSalutation();
-      cutShort = nullptr;
+      cutShort = {};
+      visit(entry);
     }
   } catch (const FatalStop& stop) {
     if (stop.message != kInputPastEnd) throw;
   }
   list.close();
-  if (cutShort != nullptr) result.notes.push_back(std::string(kCutShort) + cutShort);
+  // An entry cut short is written with what it has.
+  if (!cutShort.empty()) visit(entry);
+  return cutShort;
+}
 
+// One field, quoted by libcsv's writer.
+void appendField(std::string& row, std::string_view utf8) {
+  const std::size_t at = row.size();
+  row.resize(at + utf8.size() * 2 + 2);
+  row.resize(at + csv_write(row.data() + at, row.size() - at, utf8.data(), utf8.size()));
+}
+
+}  // namespace
+
+std::vector<std::string> exportCsv(FileSystem& files, const BytesSink& out) {
   std::size_t mostLines = 0;
-  for (const Entry& entry : entries) mostLines = std::max(mostLines, entry.lines.size());
-  std::vector<std::string> header{std::string(kNumberColumn)};
-  for (std::size_t i = 1; i <= mostLines; ++i) header.push_back(std::string(kLineColumn) + std::to_string(i));
-  header.push_back(std::string(kSalutationColumn));
-  appendRow(result.csv, header);
-  Cp437Decoder decoder;
-  for (const Entry& entry : entries) {
-    std::vector<std::string> fields{decoder.decode(entry.number)};
-    for (const std::string& line : entry.lines) fields.push_back(decoder.decode(line));
-    fields.resize(mostLines + 1);
-    fields.push_back(decoder.decode(entry.salutation));
-    appendRow(result.csv, fields);
+  readEntries(files, [&](const Entry& entry) { mostLines = std::max(mostLines, entry.lines.size()); });
+
+  std::string row;
+  appendField(row, kNumberColumn);
+  for (std::size_t i = 1; i <= mostLines; ++i) {
+    row += ',';
+    appendField(row, lineColumn(i));
   }
+  row += ',';
+  appendField(row, kSalutationColumn);
+  row += kRowEnd;
+  out(row);
+
+  Cp437Decoder decoder;
+  const std::string_view cutShort = readEntries(files, [&](const Entry& entry) {
+    row.clear();
+    appendField(row, decoder.decode(entry.number));
+    for (std::size_t i = 0; i < mostLines; ++i) {
+      row += ',';
+      appendField(row, i < entry.lines.size() ? decoder.decode(entry.lines[i]) : std::string());
+    }
+    row += ',';
+    appendField(row, decoder.decode(entry.salutation));
+    row += kRowEnd;
+    out(row);
+  });
+  std::vector<std::string> notes;
+  if (!cutShort.empty()) notes.emplace_back(cutShort);
+  return notes;
+}
+
+ExportResult exportCsv(FileSystem& files) {
+  ExportResult result;
+  result.notes = exportCsv(files, [&](std::string_view bytes) { result.csv += bytes; });
   return result;
 }
 

@@ -41,11 +41,10 @@ void exportList(const ParsedArguments& parsed, CommandRun& run) {
   // A binary file or a letter would give a CSV of its header alone, as if all were well.
   if (!holdsList(open)) throw FilesError{filledInOrder(kNotAList, {visibleText(path)})};
   SingleFile list(open);
-  const ExportResult result = exportCsv(list);
   AsideFile& csv = run.output(output);
-  csv.write(result.csv);
+  const std::vector<std::string> notes = exportCsv(list, [&](std::string_view bytes) { csv.write(bytes); });
   run.deliver();
-  for (const std::string& note : result.notes) run.note(aboutFile(path, note));
+  for (const std::string& note : notes) run.note(aboutFile(path, note));
 }
 
 }  // namespace

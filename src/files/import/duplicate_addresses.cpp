@@ -4,10 +4,10 @@
 #include <new>
 
 #include "console/message_text.h"
-#include "files/import/address_template.h"
 #include "files/import/csv_rows.h"
 #include "files/import/memory_budget.h"
 #include "files/io/files_error.h"
+#include "files/list/same_address.h"
 
 namespace kestran::files {
 
@@ -17,43 +17,6 @@ constexpr std::string_view kNoMemoryLeft =
     "{ROW}: the addresses of {COUNT} entries fill the memory this process may use, and import keeps about "
     "32 bytes of each to find the duplicates among them: allow it more (ulimit -v) or import the file in "
     "parts";
-
-// The text with capitals A to Z made small and blank runs made one: how two addresses are compared.
-std::string comparable(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    bool blank = true;
-    for (const char c : lowered(line)) {
-      if (c == ' ' || c == '\t') {
-        blank = true;
-        continue;
-      }
-      if (blank && !text.empty() && text.back() != '\n') text += ' ';
-      blank = false;
-      text += c;
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-// Two hashes of a text, so that entries are told apart by 128 bits without keeping their text.
-std::pair<std::uint64_t, std::uint64_t> fingerprint(std::string_view text) {
-  std::uint64_t a = 14695981039346656037ull;
-  std::uint64_t b = 1099511628211ull * 31;
-  for (const char c : text) {
-    a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    b = (b + static_cast<unsigned char>(c) + 1) * 0x9E3779B97F4A7C15ull;
-    b ^= b >> 29;
-  }
-  return {a, b};
-}
-
-struct FingerprintHash {
-  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& f) const {
-    return static_cast<std::size_t>(f.first ^ (f.second * 31));
-  }
-};
 
 constexpr std::size_t kRowBytes = 5;  // rows up to 2^40
 constexpr std::size_t kFirstCapacity = 16;
@@ -72,23 +35,23 @@ std::uint64_t rowAt(const unsigned char* slot) {
   return row;
 }
 
-void fill(unsigned char* slot, const std::pair<std::uint64_t, std::uint64_t>& print, std::uint64_t row) {
-  std::memcpy(slot, &print.first, 8);
-  std::memcpy(slot + 8, &print.second, 8);
+void fill(unsigned char* slot, const AddressFingerprint& print, std::uint64_t row) {
+  std::memcpy(slot, &print.a, 8);
+  std::memcpy(slot + 8, &print.b, 8);
   for (std::size_t i = 0; i < kRowBytes; ++i) slot[16 + i] = static_cast<unsigned char>(row >> (8 * i));
 }
 
-bool holds(const unsigned char* slot, const std::pair<std::uint64_t, std::uint64_t>& print) {
+bool holds(const unsigned char* slot, const AddressFingerprint& print) {
   std::uint64_t a = 0;
   std::uint64_t b = 0;
   std::memcpy(&a, slot, 8);
   std::memcpy(&b, slot + 8, 8);
-  return a == print.first && b == print.second;
+  return a == print.a && b == print.b;
 }
 
 // The slot of the fingerprint in a shard, or the free one where it would go.
 unsigned char* find(std::vector<unsigned char>& slots, std::size_t capacity, std::uint64_t hash,
-                    const std::pair<std::uint64_t, std::uint64_t>& print) {
+                    const AddressFingerprint& print) {
   for (std::size_t at = startSlot(hash, capacity);; at = at + 1 == capacity ? 0 : at + 1) {
     unsigned char* slot = slots.data() + at * DuplicateAddresses::kSlotBytes;
     if (rowAt(slot) == 0 || holds(slot, print)) return slot;
@@ -109,10 +72,10 @@ void DuplicateAddresses::grow(Shard& shard, std::size_t row) {
   for (std::size_t i = 0; i < shard.capacity; ++i) {
     const unsigned char* old = shard.slots.data() + i * kSlotBytes;
     if (rowAt(old) == 0) continue;
-    std::pair<std::uint64_t, std::uint64_t> print;
-    std::memcpy(&print.first, old, 8);
-    std::memcpy(&print.second, old + 8, 8);
-    std::memcpy(find(slots, capacity, FingerprintHash{}(print), print), old, kSlotBytes);
+    AddressFingerprint print;
+    std::memcpy(&print.a, old, 8);
+    std::memcpy(&print.b, old + 8, 8);
+    std::memcpy(find(slots, capacity, print.hash(), print), old, kSlotBytes);
   }
   shard.slots = std::move(slots);
   shard.capacity = capacity;
@@ -120,8 +83,11 @@ void DuplicateAddresses::grow(Shard& shard, std::size_t row) {
 
 std::optional<std::size_t> DuplicateAddresses::earlierRow(const std::vector<std::string>& written,
                                                           std::size_t row) {
-  const std::pair<std::uint64_t, std::uint64_t> print = fingerprint(comparable(written));
-  const std::uint64_t hash = FingerprintHash{}(print);
+  // Compared as check compares the addresses of a list.
+  ComparableAddress address;
+  for (const std::string& line : written) address.addLine(line);
+  const AddressFingerprint print = address.fingerprint();
+  const std::uint64_t hash = print.hash();
   Shard& shard = shards_[hash >> 56];
   // Four in five slots at most are taken, so that a search ends soon.
   if ((shard.used + 1) * 5 > shard.capacity * 4) grow(shard, row);

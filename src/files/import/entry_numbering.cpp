@@ -7,6 +7,7 @@
 #include "files/import/csv_import.h"
 #include "files/io/files_error.h"
 #include "files/list/header_lines.h"
+#include "files/list/line_number.h"
 
 namespace kestran::files {
 
@@ -39,18 +40,19 @@ constexpr std::string_view kNoRoomAboveHouseNumbers =
 // batch run past the last entry asks the numbers after it.
 // `written` is the line in code page 437, `line` the same in UTF-8, for the note.
 void EntryNumbering::noteLeadingNumber(std::string_view written, std::string_view line) {
-  const NumberReading reading = readLeadingNumber(written);
-  if (reading.overflow) text_.note(kOverflowLine, line);
-  if (!reading.isNumber || reading.overflow || reading.value <= 0) return;
+  // The number as the program's lookups read it.
+  const LineNumber number = lineNumber(written);
+  if (number.overflows) text_.note(kOverflowLine, line);
+  if (number.value <= 0) return;
   // A number past the highest entry number and the one after it is asked by no run.
-  if (reading.value > static_cast<double>(kHighestEntryNumber) + 1) return;
-  highestLineNumber_ = std::max(highestLineNumber_, reading.value);
-  if (reading.value != std::floor(reading.value)) return;
+  if (number.value > static_cast<double>(kHighestEntryNumber) + 1) return;
+  highestLineNumber_ = std::max(highestLineNumber_, number.value);
+  if (number.value != std::floor(number.value)) return;
   // The entry's place in the list, counted from 0; the RET entry and the lines of entries that
   // are yet to be ordered stand above them all.
   const double place = sorted_ || inReturnAddress_ ? -1 : static_cast<double>(numberedSoFar_);
   const double start = static_cast<double>(firstNumber_.value_or(1));
-  if (reading.value > start + place) lowestAhead_ = std::min(lowestAhead_, reading.value);
+  if (number.value > start + place) lowestAhead_ = std::min(lowestAhead_, number.value);
 }
 
 // Whether a line starts with the number of an entry below it, or with one that a batch run on past

@@ -4,6 +4,7 @@
 
 #include "console/message_text.h"
 #include "files/cli/command_line.h"
+#include "files/export/export_columns.h"
 #include "files/io/files_error.h"
 
 namespace kestran::files {
@@ -38,9 +39,6 @@ constexpr std::string_view kContinentalOrder = "\"Postcode Town\"";
 constexpr std::string_view kListExport =
     "the columns are those kestran-files export writes: each row is an entry as it stood in its list";
 constexpr std::string_view kSalutationTemplate = "salutation: --salutation {}";
-constexpr std::string_view kNumberColumn = "number";
-constexpr std::string_view kLineColumn = "line ";
-constexpr std::string_view kSalutationColumn = "salutation";
 constexpr std::size_t kColumnsInExample = 6;
 
 using enum AddressPart;
@@ -129,7 +127,7 @@ std::optional<ListExportColumns> listExportColumns(const Row& header) {
   ListExportColumns columns;
   columns.salutation = header.size() - 1;
   for (std::size_t c = 1; c + 1 < header.size(); ++c) {
-    if (!is(c, std::string(kLineColumn) + std::to_string(c))) return std::nullopt;
+    if (!is(c, lineColumn(c))) return std::nullopt;
     columns.lines.push_back(c);
   }
   return columns;

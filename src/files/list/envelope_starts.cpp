@@ -3,18 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "console/message_text.h"
 #include "files/list/header_lines.h"
-#include "files/list/program_reading.h"
 
 namespace kestran::files {
 
 namespace {
 
-constexpr std::string_view kEnvelopeStartsHere = "envelope ";
-constexpr std::string_view kEnvelopeNotAtHeader = " starts here, not at its header on line ";
-constexpr std::string_view kWithAndWithoutReturn = " (with the return address and without)";
-constexpr std::string_view kWithoutReturn = " (without the return address)";
-constexpr std::string_view kWithReturn = " (with the return address)";
+constexpr std::string_view kStartsHereBoth =
+    "envelope {NUMBER} starts here, not at its header on line {LINE} (with the return address and without)";
+constexpr std::string_view kStartsHereWithout =
+    "envelope {NUMBER} starts here, not at its header on line {LINE} (without the return address)";
+constexpr std::string_view kStartsHereWith =
+    "envelope {NUMBER} starts here, not at its header on line {LINE} (with the return address)";
 
 }  // namespace
 
@@ -42,14 +43,19 @@ void EnvelopeStarts::check(double value, std::uint64_t header, std::vector<Findi
   const bool wrongWith =
       withReturn != header && !(firstOverflowAfterReturn_ != 0 && firstOverflowAfterReturn_ < withReturn);
   if (!wrongWithout && !wrongWith) return;
-  const std::string start =
-      said(kEnvelopeStartsHere, numberText(value), kEnvelopeNotAtHeader, std::to_string(header));
+  const auto found = [&](std::uint64_t line, std::string_view sentence) {
+    findings.push_back({line,
+                        filled(sentence, {{"NUMBER", numberText(value)}, {"LINE", std::to_string(header)}}),
+                        false,
+                        0,
+                        {header}});
+  };
   if (wrongWithout && wrongWith && withReturn == withoutReturn) {
-    findings.push_back({withoutReturn, said(start, kWithAndWithoutReturn)});
+    found(withoutReturn, kStartsHereBoth);
     return;
   }
-  if (wrongWithout) findings.push_back({withoutReturn, said(start, kWithoutReturn)});
-  if (wrongWith) findings.push_back({withReturn, said(start, kWithReturn)});
+  if (wrongWithout) found(withoutReturn, kStartsHereWithout);
+  if (wrongWith) found(withReturn, kStartsHereWith);
 }
 
 }  // namespace kestran::files

@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/message_text.h"
 #include "console/numbers.h"
-#include "files/list/program_reading.h"
 
 namespace kestran::files {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kEntry = "entry {NUMBER}";
+constexpr std::string_view kEntryWrittenAndRead = "entry \"{HEADER}\" (read as {NUMBER})";
+constexpr std::string_view kWrittenAndRead = "\"{WRITTEN}\" (read as {NUMBER})";
 
 bool allDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -48,9 +51,9 @@ bool headerBeforeBlanks(std::string_view text) {
 
 bool returnAddressWord(std::string_view text) {
   const std::string_view word = withoutBlanks(text);
-  if (word.size() != 3 || text == "RET") return false;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (std::toupper(static_cast<unsigned char>(word[i])) != "RET"[i]) return false;
+  if (word.size() != kReturnAddressLine.size() || text == kReturnAddressLine) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(word[i])) != kReturnAddressLine[i]) return false;
   }
   return true;
 }
@@ -72,7 +75,7 @@ std::string numberText(double value) {
 
 std::string writtenNumber(std::string_view header) {
   std::string_view text = withoutTrailingBlanks(header);
-  if (!text.empty() && text.back() == '*') text.remove_suffix(1);
+  if (isHeaderLine(text)) text.remove_suffix(1);
   return std::string(withoutBlanks(text));
 }
 
@@ -80,7 +83,7 @@ bool writtenAsRead(std::string_view header, double value) {
   // Nearly every header is a few digits without a leading zero and the "*", and single precision
   // holds every number of up to seven digits exactly.
   const std::string_view digits = header.substr(0, header.size() - 1);
-  if (header.size() >= 2 && header.size() <= 8 && header.back() == '*' && digits[0] != '0' &&
+  if (header.size() >= 2 && header.size() <= 8 && isHeaderLine(header) && digits[0] != '0' &&
       allDigits(digits)) {
     return true;
   }
@@ -95,13 +98,13 @@ std::string leadingNumber(std::string_view line, double value) {
     written = withoutBlanks(written.substr(0, written.size() - 1));
   }
   if (written == read) return read;
-  return said("\"", written, "\" (read as ", read, ")");
+  return filled(kWrittenAndRead, {{"WRITTEN", visibleText(written)}, {"NUMBER", read}});
 }
 
 std::string entryName(std::string_view header, double value) {
   const std::string read = numberText(value);
-  if (writtenAsRead(header, value)) return said("entry ", read);
-  return said("entry \"", header, "\" (read as ", read, ")");
+  if (writtenAsRead(header, value)) return filled(kEntry, {{"NUMBER", read}});
+  return filled(kEntryWrittenAndRead, {{"HEADER", visibleText(header)}, {"NUMBER", read}});
 }
 
 }  // namespace kestran::files

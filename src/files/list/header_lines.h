@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "mailing/list_format.h"
+
 namespace kestran::files {
 
 // Every line of a list is asked the three questions below: these answer for nearly all of them from
@@ -20,7 +22,7 @@ inline bool isBlank(char c) {
 // A header as the user writes it: a number, blanks or tabs around it, and the "*" that ends the line
 // ("12*", "5 *"). Such a line inside an address is the start of the next entry, not an address line.
 inline bool looksLikeHeader(std::string_view text) {
-  return !text.empty() && text.back() == '*' && header_reading::numberBeforeStar(text);
+  return isHeaderLine(text) && header_reading::numberBeforeStar(text);
 }
 
 // A header with blanks or tabs after its "*" ("1* "): the envelope lookup finds it by its number,

@@ -6,26 +6,28 @@
 #include <string>
 
 #include "console/fatal.h"
+#include "console/message_text.h"
 #include "console/text_file.h"
 
 namespace kestran::files {
 
 namespace {
 
-constexpr std::string_view kLongLine = "line of ";
-constexpr std::string_view kLongLineSplit =
-    " characters: the program splits it after 255 and reads the rest as a line of its own";
-constexpr std::string_view kBareLineFeed = "bare LF line end: the program reads ";
-constexpr std::string_view kBareLineFeedJoins = " as one line";
+constexpr std::string_view kLongLine =
+    "line of {COUNT} characters: the program splits it after 255 and reads the rest as a line of its own";
+constexpr std::string_view kBareLineFeedJoinsTwo =
+    "bare LF line end: the program reads lines {FIRST} and {LAST} as one line";
+constexpr std::string_view kBareLineFeedJoins =
+    "bare LF line end: the program reads lines {FIRST} to {LAST} as one line";
 constexpr std::string_view kBareLineFeedKept =
     "bare LF line end: the program reads the LF as a character of the line";
 constexpr std::string_view kLineFeedsThroughout =
     "bare LF line ends throughout: the program reads the file as lines of up to 255 characters, not "
     "line by line; save it with CR LF line ends";
 constexpr std::string_view kOneNul = "NUL byte: the program drops it";
-constexpr std::string_view kNuls = " NUL bytes: the program drops them";
-constexpr std::string_view kCtrlZ = "Ctrl-Z before the end of the file: the program ignores the ";
-constexpr std::string_view kCtrlZEnd = " bytes after it";
+constexpr std::string_view kNuls = "{COUNT} NUL bytes: the program drops them";
+constexpr std::string_view kCtrlZ =
+    "Ctrl-Z before the end of the file: the program ignores the {COUNT} bytes after it";
 
 constexpr char kNul = '\0';
 constexpr char kCarriageReturn = '\r';
@@ -129,10 +131,6 @@ std::string count(std::uint64_t n) {
 
 }  // namespace
 
-std::string lineRange(std::uint64_t first, std::uint64_t last) {
-  return said("lines ", count(first), last == first + 1 ? " and " : " to ", count(last));
-}
-
 std::uint64_t ProgramReading::lineEndsFrom(std::string_view line, std::size_t first) {
   std::uint64_t ends = 0;
   for (std::size_t i = first; i < line.size(); ++i) {
@@ -157,15 +155,20 @@ ReadLine ProgramReading::placeUnusual(std::string_view text, std::uint64_t here,
   reading_.lastLine = last;
   if (within != 0) {
     if (last != here) ++reading_.joinedLines;
-    lineFeedFindings_.push_back({here, last == here
-                                           ? std::string(kBareLineFeedKept)
-                                           : said(kBareLineFeed, lineRange(here, last), kBareLineFeedJoins)});
+    if (last == here) {
+      lineFeedFindings_.push_back({here, std::string(kBareLineFeedKept)});
+    } else {
+      lineFeedFindings_.push_back({here,
+                                   filled(last == here + 1 ? kBareLineFeedJoinsTwo : kBareLineFeedJoins,
+                                          {{"FIRST", count(here)}, {"LAST", count(last)}}),
+                                   false, last});
+    }
   } else if (text.size() == kMaxLineLength || longLineLength_ != 0) {
     // A long line comes in reads of 255 characters and a shorter last one.
     if (longLineLength_ == 0) longLineStart_ = here;
     longLineLength_ += text.size();
     if (text.size() < kMaxLineLength) {
-      reading_.findings.push_back({longLineStart_, said(kLongLine, count(longLineLength_), kLongLineSplit)});
+      reading_.findings.push_back({longLineStart_, filled(kLongLine, {{"COUNT", count(longLineLength_)}})});
       longLineLength_ = 0;
     }
   }
@@ -175,12 +178,12 @@ ReadLine ProgramReading::placeUnusual(std::string_view text, std::uint64_t here,
 FileReading ProgramReading::finish() {
   // A last line of exactly 255 characters, with nothing after it, is read whole.
   if (longLineLength_ > kMaxLineLength) {
-    reading_.findings.push_back({longLineStart_, said(kLongLine, count(longLineLength_), kLongLineSplit)});
+    reading_.findings.push_back({longLineStart_, filled(kLongLine, {{"COUNT", count(longLineLength_)}})});
   }
   reading_.lineFeedsThroughout = !lineFeedFindings_.empty() && !bytes_->carriageReturns;
   if (reading_.lineFeedsThroughout) {
     // Without a single line as the user sees it, the long reads are no finding of their own.
-    reading_.findings.assign(1, {1, std::string(kLineFeedsThroughout)});
+    reading_.findings.assign(1, {1, std::string(kLineFeedsThroughout), false, Finding::kToTheEnd});
   } else {
     reading_.findings.insert(reading_.findings.end(), lineFeedFindings_.begin(), lineFeedFindings_.end());
   }
@@ -191,10 +194,12 @@ FileReading ProgramReading::finish() {
   if (bytes.nuls != 0 || reportCtrlZ) {
     const NulLines nulLines = findNulLines(*open_(), bytes.ctrlZ.value_or(UINT64_MAX));
     for (const auto& [line, nuls] : nulLines.lines) {
-      reading_.findings.push_back({line, nuls == 1 ? std::string(kOneNul) : said(count(nuls), kNuls)});
+      reading_.findings.push_back(
+          {line, nuls == 1 ? std::string(kOneNul) : filled(kNuls, {{"COUNT", count(nuls)}})});
     }
     if (reportCtrlZ) {
-      reading_.findings.push_back({nulLines.endLine, said(kCtrlZ, count(bytes.afterCtrlZ), kCtrlZEnd)});
+      reading_.findings.push_back({nulLines.endLine, filled(kCtrlZ, {{"COUNT", count(bytes.afterCtrlZ)}}),
+                                   false, Finding::kToTheEnd});
     }
   }
   return std::move(reading_);

@@ -93,15 +93,4 @@ class ProgramReading {
   std::uint64_t longLineLength_ = 0;
 };
 
-// The pieces of a message, joined.
-template <typename... Pieces>
-std::string said(const Pieces&... pieces) {
-  std::string text;
-  (text.append(pieces), ...);
-  return text;
-}
-
-// "lines 2 and 3", "lines 2 to 5".
-std::string lineRange(std::uint64_t first, std::uint64_t last);
-
 }  // namespace kestran::files
