@@ -116,5 +116,84 @@ TEST_F(InterruptionCheck, AWaitingLoopReadsTheClockEveryRound) {
   EXPECT_THROW(checkInterruptionNow(), Break);
 }
 
+// What a run of `count` checks in a row did: how many passed, how it stopped, how often the clock
+// was read; and where the next single check then reads the clock, as a trace of the count left.
+struct ChecksInARow {
+  std::size_t passed = 0;
+  char stop = '-';  // '-' none, 'B' Break, 'T' Terminated
+  std::int64_t clockReads = 0;
+  std::int64_t untilNextRead = 0;
+  bool operator==(const ChecksInARow&) const = default;
+};
+
+template <class Checks>
+ChecksInARow checksInARow(Checks checks) {
+  ChecksInARow row;
+  const std::int64_t readsBefore = gClockReads;
+  try {
+    checks(row.passed);
+  } catch (const Break&) {
+    row.stop = 'B';
+  } catch (const Terminated&) {
+    row.stop = 'T';
+  }
+  forgetTerminatingSignal();
+  row.clockReads = gClockReads - readsBefore;
+  gBreakAt = Clock::time_point::max();
+  const std::int64_t readsAfter = gClockReads;
+  while (gClockReads == readsAfter && row.untilNextRead < 1000) {
+    checkInterruption();
+    ++row.untilNextRead;
+  }
+  return row;
+}
+
+// The checks of a run of lines taken at once count, read the clock, hear a Ctrl-C and stop at a
+// signal exactly where as many single checks do, whatever the count had reached.
+TEST_F(InterruptionCheck, ChecksInARowAreAsManySingleChecks) {
+  struct Case {
+    const char* what;
+    std::int64_t settling;  // fast rounds before, which grow the stride and leave a count
+    std::size_t count;
+    bool breakAsked;  // the keyboard has a Ctrl-C once 30 ms have passed
+    bool signal;
+  };
+  const Case cases[] = {
+      {"fresh count, stride 1", 0, 64, false, false},
+      {"stride grown, count part way", 1000, 64, false, false},
+      {"stride grown, many runs' worth", 5003, 300, false, false},
+      {"a Ctrl-C heard part way", 1000, 200, true, false},
+      {"a Ctrl-C at the first clock read", 0, 64, true, false},
+      {"a signal before the first", 1000, 64, false, true},
+      {"none at all", 1000, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChecksInARow rows[2];
+    for (const bool together : {false, true}) {
+      SetUp();
+      ASSERT_FALSE(run(c.settling, nanoseconds{50}));
+      if (c.breakAsked) {
+        gNow += milliseconds{30};
+        gBreakAt = gNow;
+      }
+      if (c.signal) noteTerminatingSignal(15);
+      rows[together] = checksInARow([&](std::size_t& passed) {
+        if (together) {
+          checkInterruptions(c.count, passed);
+        } else {
+          for (passed = 0; passed < c.count; ++passed) checkInterruption();
+        }
+      });
+    }
+    EXPECT_EQ(rows[1], rows[0]) << "together: " << rows[1].passed << " passed, stop " << rows[1].stop
+                                << ", " << rows[1].clockReads << " reads; one by one: " << rows[0].passed
+                                << ", " << rows[0].stop << ", " << rows[0].clockReads;
+    if (c.breakAsked && c.count > 0) {
+      EXPECT_EQ(rows[0].stop, 'B') << "the case shows no Ctrl-C";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestran

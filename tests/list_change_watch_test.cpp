@@ -181,5 +181,44 @@ TEST(ListChangeWatch, EveryChangeBetweenTwoLettersIsSeenByTheNextOne) {
   }
 }
 
+// The looks of one letter share what the system was asked; a change made during the round, after
+// its first look, is seen by the first look after it, with notifications and without.
+TEST(ListChangeWatch, AChangeDuringALetterIsSeenByTheNextLetter) {
+  for (const auto notifications :
+       {HostDirectory::Notifications::WhereTrusted, HostDirectory::Notifications::Never}) {
+    for (const Change& change : kChanges) {
+      SCOPED_TRACE(std::string(change.what) +
+                   (notifications == HostDirectory::Notifications::Never ? ", stamps alone" : ""));
+      TempDir dir;
+      const fs::path file = dir.path() / "LIST.TXT";
+      const std::string bytes = "1*\r\nName 1\r\n-\r\nDear 1\r\n";
+      std::FILE* out = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(out, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+      std::this_thread::sleep_for(std::chrono::milliseconds{20});
+      const InDirectory here(dir.path());
+      HostDirectory files(".", HostDirectory::Listing::Kept, notifications, 1);
+      const DosFileName name = dosFileName("list.txt");
+      files.open(name);
+      // Watched from here on where notifications are trusted.
+      const std::optional<FileStamp> first = files.look(name);
+      ASSERT_TRUE(first.has_value());
+      {
+        LookRound letter(files);
+        ASSERT_EQ(files.look(name), first);
+        change.make(file, bytes);
+        EXPECT_EQ(files.look(name), first) << "the letter's looks share its first";
+      }
+      const std::optional<FileStamp> next = files.look(name);
+      if (std::string_view(change.what) == "nothing") {
+        EXPECT_EQ(next, first);
+      } else {
+        EXPECT_NE(next, first) << "the next letter sees the change";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing

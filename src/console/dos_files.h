@@ -92,6 +92,23 @@ class FileSystem {
   // without opening it; none whenever that cannot be told so, and then only an open can tell. A
   // file whose stamp shows it unchanged (see ScanOrigin) need not be opened again.
   virtual std::optional<FileStamp> look(const DosFileName& /*name*/) { return std::nullopt; }
+  // The looks of one letter or envelope, with no question between them, may share what the file
+  // system was asked: a file changed during the round is seen from the next round on, and every
+  // look outside a round asks afresh.
+  virtual void beginLookRound() {}
+  virtual void endLookRound() {}
+};
+
+// One round of shared looks, for as long as it is held (see FileSystem::beginLookRound).
+class LookRound {
+ public:
+  explicit LookRound(FileSystem& files) : files_(files) { files_.beginLookRound(); }
+  ~LookRound() { files_.endLookRound(); }
+  LookRound(const LookRound&) = delete;
+  LookRound& operator=(const LookRound&) = delete;
+
+ private:
+  FileSystem& files_;
 };
 
 // Turns the typed name into the 8.3 form and opens it. A name that is not found, and is no DOS name,

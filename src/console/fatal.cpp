@@ -99,6 +99,28 @@ void checkInterruption() {
   if (gBreakPoll()) throw Break{};
 }
 
+void checkInterruptions(std::size_t count, std::size_t& passed) {
+  passed = 0;
+  while (passed < count) {
+    throwIfTerminated();
+    const std::size_t left = count - passed;
+    if (gBreakPoll == nullptr) {
+      passed = count;
+      return;
+    }
+    // The calls before the one that reads the clock only count down.
+    if (gCount.countdown > static_cast<std::int64_t>(left)) {
+      gCount.countdown -= static_cast<std::int64_t>(left);
+      passed = count;
+      return;
+    }
+    passed += static_cast<std::size_t>(gCount.countdown - 1);
+    gCount.countdown = 1;
+    checkInterruption();
+    ++passed;
+  }
+}
+
 void checkInterruptionNow() {
   gCount.countdown = 1;
   checkInterruption();

@@ -2,6 +2,7 @@
 // The ways the program ends. Each travels as an exception up to main, which restores the terminal,
 // flushes the printer and turns it into the exit status.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ bool breakRequested();
 // row: the keyboard is looked at every 25 ms, and the clock that says when is read only every so many
 // calls, as many as take about a millisecond, so that a Ctrl-C is heard within some 30 ms.
 void checkInterruption();
+// As `count` calls of checkInterruption in a row, for lines that are looked at before they go out
+// together: `passed` is set to how many of the calls passed, before the stop of the one that did
+// not (then thrown). The clock is read, and the keyboard asked, only where one of those calls would.
+void checkInterruptions(std::size_t count, std::size_t& passed);
 // The same for a loop each round of which may wait (a read from the disk): the clock is read now.
 void checkInterruptionNow();
 

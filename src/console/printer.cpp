@@ -142,7 +142,7 @@ void Printer::printEmptyLines(int count) {
     std::size_t passed = 0;
     std::exception_ptr interruption;
     try {
-      for (; passed < lines; ++passed) checkInterruption();
+      checkInterruptions(lines, passed);
     } catch (...) {
       interruption = std::current_exception();
     }

@@ -1,9 +1,11 @@
 #include "envelopes/envelope_run_control.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/answer_prompt.h"
+#include "console/dos_files.h"
 #include "console/fatal.h"
 #include "console/keywords.h"
 #include "console/numbers.h"
@@ -88,10 +90,17 @@ bool askNextAddressee(Kit& kit) {
 Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   EnvelopeRun& run = records.run;
   const RunOptions& options = records.options;
+  // The looks at the list for the preview and the printing share one question to the system, unless
+  // a question parts them.
+  std::optional<LookRound> round(std::in_place, kit.files);
   previewEnvelope(kit, records.mailingListFile, records.settings, run, memory);
-  if (wantsConfirmation(options, run) && !confirmPrinting(kit)) {
-    run.lineCount = 0;
-    return Step::AskNumber;
+  if (wantsConfirmation(options, run)) {
+    round.reset();
+    if (!confirmPrinting(kit)) {
+      run.lineCount = 0;
+      return Step::AskNumber;
+    }
+    round.emplace(kit.files);
   }
   run.lineCount = 1;
   run.batchCount += 1;

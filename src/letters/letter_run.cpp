@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/answer_prompt.h"
+#include "console/dos_files.h"
 #include "console/keywords.h"
 #include "console/screen.h"
 #include "flow/exit.h"
@@ -75,7 +76,11 @@ void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Loo
     list.close();
     // The letters of one heading: a single letter, or a batch in list order.
     for (;;) {
-      printLetter(kit, records, mode, list, letterFile);
+      {
+        // The looks at the list and the letter file of one letter share one question to the system.
+        LookRound round(kit.files);
+        printLetter(kit, records, mode, list, letterFile);
+      }
       // A batch size that is not a whole number of 2 or more is never reached: the batch then
       // runs on through the list.
       if (!mode.batch || state.batchCount == records.options.batchSize) break;

@@ -87,7 +87,8 @@ ChangeWatch::~ChangeWatch() {
 
 std::optional<FileStamp> ChangeWatch::unchanged(const std::string& name) {
   if (watched_.empty()) return std::nullopt;
-  takeReports();
+  if (!holding_ || !asked_) takeReports();
+  asked_ = holding_;
   const auto it = watched_.find(name);
   if (it == watched_.end()) return std::nullopt;
   ++answered_;

@@ -41,6 +41,13 @@ class ChangeWatch {
   // Starts watching the name, whose stamp a look has just given, when it can be trusted.
   void watch(const std::string& name, const FileStamp& stamp);
 
+  // While answers are held, the queue is asked at the first look only, and the later looks take
+  // what it told: the looks of one letter or envelope, which no question parts.
+  void holdAnswers(bool hold) {
+    holding_ = hold;
+    asked_ = false;
+  }
+
   // How many looks were answered without asking the file system, for tests.
   std::size_t answered() const { return answered_; }
 
@@ -61,6 +68,8 @@ class ChangeWatch {
   };
   std::map<std::string, Watched> watched_;
   std::size_t answered_ = 0;
+  bool holding_ = false;
+  bool asked_ = false;
 };
 
 }  // namespace kestran

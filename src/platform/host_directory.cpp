@@ -261,14 +261,32 @@ std::optional<FileStamp> HostDirectory::stampNow(const std::string& hostName, bo
     watch_ = ChangeWatch::ofCurrentDirectory(kept_);
     watchTried_ = true;
   }
-  if (watch_) {
-    if (std::optional<FileStamp> unchanged = watch_->unchanged(hostName)) return unchanged;
+  if (inRound_) {
+    for (const auto& [name, stamp] : roundStamps_) {
+      if (name == hostName) return stamp;
+    }
   }
-  struct stat info;
-  if (!statusOf(hostName, info) || (!directory && !S_ISREG(info.st_mode))) return std::nullopt;
-  const FileStamp stamp = stampOf(info);
-  if (watch_) watch_->watch(hostName, stamp);
+  std::optional<FileStamp> stamp = watch_ ? watch_->unchanged(hostName) : std::nullopt;
+  if (!stamp) {
+    struct stat info;
+    if (!statusOf(hostName, info) || (!directory && !S_ISREG(info.st_mode))) return std::nullopt;
+    stamp = stampOf(info);
+    if (watch_) watch_->watch(hostName, *stamp);
+  }
+  if (inRound_) roundStamps_.emplace_back(hostName, *stamp);
   return stamp;
+}
+
+void HostDirectory::beginLookRound() {
+  inRound_ = true;
+  roundStamps_.clear();
+  if (watch_) watch_->holdAnswers(true);
+}
+
+void HostDirectory::endLookRound() {
+  inRound_ = false;
+  roundStamps_.clear();
+  if (watch_) watch_->holdAnswers(false);
 }
 
 // Without blocking, so that a pipe put in the file's place meanwhile cannot hold the open; a

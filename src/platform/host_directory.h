@@ -39,6 +39,10 @@ class HostDirectory : public FileSystem {
   // Answers from what earlier opens found: a name that open takes straight to its file, or one the
   // kept listing of the unchanged directory holds. Any other name is left to open.
   std::optional<FileStamp> look(const DosFileName& name) override;
+  // Within a round, the notification queue is asked once, and a name looked at again gives the
+  // stamp its first look gave.
+  void beginLookRound() override;
+  void endLookRound() override;
 
   // How many times the directory has been listed, for tests.
   std::size_t listings() const { return listings_; }
@@ -71,6 +75,9 @@ class HostDirectory : public FileSystem {
   std::size_t looksBeforeWatching_;
   std::size_t looks_ = 0;
   bool watchTried_ = false;
+  bool inRound_ = false;
+  // The stamps the looks of this round gave, by host name.
+  std::vector<std::pair<std::string, FileStamp>> roundStamps_;
   int kept_ = -1;  // the current directory, opened once
   std::size_t listings_ = 0;
   // The names matching each wanted name, from listings of the directory as it was when they started.
