@@ -77,47 +77,69 @@ double sizeThatFits(const ListAddress& address, const Rectangle& area, const Pdf
 
 }  // namespace
 
-int labelSheetsToPdf(const std::vector<const ListAddress*>& addresses, const LabelSheet& sheet, int start,
-                     double shiftX, double shiftY, const BytesSink& out, const NoteSink& note,
-                     const std::string& title) {
-  PdfDocument document(out, title);
-  const int perSheet = sheet.count();
-  const Rectangle area = commonArea(sheet);
-  std::size_t next = 0;
-  int place = start;
-  while (next < addresses.size()) {
-    // The addresses of this sheet, and the one size they are all set at.
-    const std::size_t onSheet = std::min(addresses.size() - next, static_cast<std::size_t>(perSheet - place));
-    double size = kLargestLabelSize;
-    for (std::size_t i = next; i < next + onSheet; ++i)
-      size = std::min(size, sizeThatFits(*addresses[i], area, document));
-    size = std::max(size, kSmallestLabelSize);
-    const double lineStep = size * kLineHeight;
-    const std::size_t lines = linesThatFit(area.height, size, document);
-    // At least one: no width at all would read as a line of any length.
-    const auto columns =
-        std::max<std::size_t>(1, static_cast<std::size_t>(area.width / (size * document.advance()) + kHair));
-    const std::string at = "at " + points(size) + " pt";
-    document.startPage(sheet.sheetWidth, sheet.sheetHeight);
-    for (std::size_t i = next; i < next + onSheet; ++i, ++place) {
-      const FittedLabel fitted = fitLabel(*addresses[i], lines, columns, at);
-      for (const std::string& said : fitted.notes) note(said);
-      const Rectangle text = textArea(sheet, labelArea(sheet, place));
-      if (fitted.lines.empty()) continue;
-      // The block of lines stands in the middle of the label's height.
-      const double blockTop = text.y + (text.height - blockHeight(fitted.lines.size(), document) * size) / 2;
-      const double baseline = document.ascent() * size;
-      for (std::size_t l = 0; l < fitted.lines.size(); ++l) {
-        document.showColumns(fitted.lines[l], text.x + shiftX,
-                             blockTop + static_cast<double>(l) * lineStep + baseline + shiftY, size,
-                             size * document.advance());
-      }
+struct LabelSheetsPdf::Drawing {
+  Drawing(const BytesSink& out, const std::string& title, const LabelSheet& sheet)
+      : document(out, title), area(commonArea(sheet)) {}
+  PdfDocument document;
+  Rectangle area;  // the room of every label of the sheet
+};
+
+LabelSheetsPdf::LabelSheetsPdf(const LabelSheet& sheet, int start, double shiftX, double shiftY, BytesSink out,
+                               NoteSink note, std::string title)
+    : sheet_(sheet),
+      place_(start),
+      shiftX_(shiftX),
+      shiftY_(shiftY),
+      out_(std::move(out)),
+      note_(std::move(note)),
+      title_(std::move(title)) {}
+
+LabelSheetsPdf::~LabelSheetsPdf() = default;
+
+void LabelSheetsPdf::add(const ListAddress& address) {
+  if (!drawing_) drawing_ = std::make_unique<Drawing>(out_, title_, sheet_);
+  if (filled_ == onSheet_.size()) onSheet_.emplace_back();
+  onSheet_[filled_++] = address;
+  if (place_ + static_cast<int>(filled_) == sheet_.count()) drawSheet();
+}
+
+void LabelSheetsPdf::drawSheet() {
+  PdfDocument& document = drawing_->document;
+  const Rectangle& area = drawing_->area;
+  // The one size every address of this sheet is set at.
+  double size = kLargestLabelSize;
+  for (std::size_t i = 0; i < filled_; ++i) size = std::min(size, sizeThatFits(onSheet_[i], area, document));
+  size = std::max(size, kSmallestLabelSize);
+  const double lineStep = size * kLineHeight;
+  const std::size_t lines = linesThatFit(area.height, size, document);
+  // At least one: no width at all would read as a line of any length.
+  const auto columns =
+      std::max<std::size_t>(1, static_cast<std::size_t>(area.width / (size * document.advance()) + kHair));
+  const std::string at = "at " + points(size) + " pt";
+  document.startPage(sheet_.sheetWidth, sheet_.sheetHeight);
+  int place = place_;
+  for (std::size_t i = 0; i < filled_; ++i, ++place) {
+    const FittedLabel fitted = fitLabel(onSheet_[i], lines, columns, at);
+    for (const std::string& said : fitted.notes) note_(said);
+    const Rectangle text = textArea(sheet_, labelArea(sheet_, place));
+    if (fitted.lines.empty()) continue;
+    // The block of lines stands in the middle of the label's height.
+    const double blockTop = text.y + (text.height - blockHeight(fitted.lines.size(), document) * size) / 2;
+    const double baseline = document.ascent() * size;
+    for (std::size_t l = 0; l < fitted.lines.size(); ++l) {
+      document.showColumns(fitted.lines[l], text.x + shiftX_,
+                           blockTop + static_cast<double>(l) * lineStep + baseline + shiftY_, size,
+                           size * document.advance());
     }
-    next += onSheet;
-    place = 0;
   }
-  document.finish();
-  return document.pages();
+  filled_ = 0;
+  place_ = 0;
+}
+
+int LabelSheetsPdf::finish() {
+  if (filled_ > 0) drawSheet();
+  drawing_->document.finish();
+  return drawing_->document.pages();
 }
 
 void labelCalibrationPdf(const LabelSheet& sheet, double shiftX, double shiftY, const BytesSink& out) {

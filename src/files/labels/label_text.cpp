@@ -10,21 +10,17 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-void labelsToText(const std::vector<const ListAddress*>& addresses, int linesPerLabel, const BytesSink& out,
-                  const NoteSink& note) {
+void labelToText(const ListAddress& address, int linesPerLabel, const BytesSink& out, const NoteSink& note) {
   const auto perLabel = static_cast<std::size_t>(linesPerLabel);
+  // Continuous stock is as wide as the printer's line: only the lines count.
+  const FittedLabel fitted = fitLabel(address, perLabel, 0, "");
+  for (const std::string& said : fitted.notes) note(said);
   std::string label;
-  for (const ListAddress* address : addresses) {
-    // Continuous stock is as wide as the printer's line: only the lines count.
-    const FittedLabel fitted = fitLabel(*address, perLabel, 0, "");
-    for (const std::string& said : fitted.notes) note(said);
-    label.clear();
-    for (std::size_t i = 0; i < perLabel; ++i) {
-      if (i < fitted.lines.size()) label += fitted.lines[i];
-      label += kLineEnd;
-    }
-    out(label);
+  for (std::size_t i = 0; i < perLabel; ++i) {
+    if (i < fitted.lines.size()) label += fitted.lines[i];
+    label += kLineEnd;
   }
+  out(label);
 }
 
 }  // namespace kestran::files

@@ -1,6 +1,8 @@
 #include "files/labels/labels_command.h"
 
 #include <charconv>
+#include <functional>
+#include <optional>
 
 #include "console/message_text.h"
 #include "files/check/list_check.h"
@@ -203,65 +205,66 @@ LabelRequest requestOf(const ParsedArguments& parsed) {
   return request;
 }
 
-// The addresses to label, in order.
-std::vector<const ListAddress*> chosen(const ListAddresses& addresses, const LabelRequest& request) {
-  std::vector<const ListAddress*> labels;
+// The labels of the list as they are read, each handed to `label`: the entries chosen in their
+// order, or a sheet of the return address (on continuous stock, one). Nothing of the list is kept.
+void forEachLabel(const SourceOpener& open, const LabelRequest& request,
+                  const std::function<void(const ListAddress&)>& label) {
   if (request.returnAddress) {
-    if (!addresses.returnAddress) throw FilesError{std::string(kNoReturn)};
-    // A sheet of them, from the first place used; on continuous stock, one.
+    const std::optional<ListAddress> address = readReturnAddress(open);
+    if (!address) throw FilesError{std::string(kNoReturn)};
     const int count = request.text ? 1 : request.sheet.count() - request.start;
-    labels.assign(static_cast<std::size_t>(count), &*addresses.returnAddress);
-    return labels;
+    for (int i = 0; i < count; ++i) label(*address);
+    return;
   }
-  for (const ListAddress& address : addresses.entries) {
+  bool anyEntry = false, anyLabel = false;
+  forEachListAddress(open, [&](const ListAddress& address) {
+    anyEntry = true;
     if (request.entries &&
         (address.number < request.entries->first || address.number > request.entries->second)) {
-      continue;
+      return;
     }
-    labels.push_back(&address);
-  }
-  if (addresses.entries.empty()) throw FilesError{std::string(kNoEntries)};
-  if (labels.empty()) {
+    anyLabel = true;
+    label(address);
+  });
+  if (!anyEntry) throw FilesError{std::string(kNoEntries)};
+  if (!anyLabel) {
     const std::vector<std::string> ends = split(request.entriesOption, '-');
     throw FilesError{filledInOrder(kNoEntriesBetween, {ends[0], ends[1]})};
   }
-  return labels;
 }
 
-// The labels of the list, then what check finds in it: each a finding.
+// The labels of the list, then what check finds in it: each a finding. The list is read twice, and
+// nothing of it kept: first to know that it has something to label, before any output is made, and
+// what the list ends inside of; then to make the labels, each address as it comes.
 void makeLabels(const LabelRequest& request, CommandRun& run) {
   const std::string& path = request.list;
   const SourceOpener open = run.input(path).opener();
-  const ListAddresses addresses = [&] {
-    try {
-      return readListAddresses(open);
-    } catch (const InputFault&) {
-      throw;
-    } catch (const FilesError& error) {
-      throw FilesError{aboutFile(path, error.message)};
-    }
-  }();
-  std::vector<const ListAddress*> labels;
+  // What was cut is told once the labels are whole: first each address the list ends inside, then
+  // each line left out or cut, as the labels come.
+  std::vector<std::string> cuts;
+  bool toldOnce = false;  // a sheet of return addresses is one address again and again
   try {
-    labels = chosen(addresses, request);
+    forEachLabel(open, request, [&](const ListAddress& address) {
+      if (!address.cutShort || toldOnce) return;
+      cuts.push_back(aboutFile(path, filledInOrder(kCutShort, {address.name})));
+      toldOnce = request.returnAddress;
+    });
+  } catch (const InputFault&) {
+    throw;
   } catch (const FilesError& error) {
     throw FilesError{aboutFile(path, error.message)};
   }
-  // What was cut is told once the labels are whole.
-  std::vector<std::string> cuts;
   const NoteSink cut = [&](const std::string& message) { cuts.push_back(aboutFile(path, message)); };
-  const ListAddress* before = nullptr;  // a sheet of return addresses is one address again and again
-  for (const ListAddress* address : labels) {
-    if (address->cutShort && address != before) cut(filledInOrder(kCutShort, {address->name}));
-    before = address;
-  }
   AsideFile& made = run.output(request.output);
   const BytesSink out = [&](std::string_view bytes) { made.write(bytes); };
   if (request.text) {
-    labelsToText(labels, request.labelLines, out, cut);
+    forEachLabel(open, request,
+                 [&](const ListAddress& address) { labelToText(address, request.labelLines, out, cut); });
   } else {
 #ifdef KESTRAN_FILES_PDF
-    labelSheetsToPdf(labels, request.sheet, request.start, request.shiftX, request.shiftY, out, cut, path);
+    LabelSheetsPdf sheets(request.sheet, request.start, request.shiftX, request.shiftY, out, cut, path);
+    forEachLabel(open, request, [&](const ListAddress& address) { sheets.add(address); });
+    sheets.finish();
 #endif
   }
   run.deliver([](AsideFile& whole, const std::string& destination) { deliver(whole, destination); });
