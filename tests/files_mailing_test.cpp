@@ -353,6 +353,13 @@ TEST(FilesMailing, CheckNotesAGapThatStopsABatchOfEnvelopes) {
   EXPECT_EQ(joined.output, "JOINED.TXT:25: no entry 106 to 112: a batch of envelopes from 105 stops at 106\n");
   const FilesRun carried = runFiles({"check", "CARRIED.TXT"}, dir.path());
   EXPECT_EQ(carried.output.find("no entry"), std::string::npos) << carried.output;
+  // A line may start with a number no whole-number type holds; the gap is still told.
+  dir.write("HUGE.TXT", list("30000000000000000000000000 Long Road"));
+  const FilesRun huge = runFiles({"check", "HUGE.TXT"}, dir.path());
+  EXPECT_EQ(huge.status, 0) << huge.errors;
+  EXPECT_NE(huge.output.find("HUGE.TXT:26: no entry 106 to 112: a batch of envelopes from 105 stops at 106\n"),
+            std::string::npos)
+      << huge.output;
 }
 
 }  // namespace

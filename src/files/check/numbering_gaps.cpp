@@ -14,8 +14,7 @@ constexpr std::string_view kOneMissing = "no entry {FIRST}: a batch of envelopes
 }  // namespace
 
 void NumberingGaps::noteHeader(double value, std::uint64_t line) {
-  if (value != static_cast<double>(static_cast<long>(value))) return;
-  headers_.try_emplace(static_cast<long>(value), line);
+  if (long number = 0; wholeNumber(value, number)) headers_.try_emplace(number, line);
 }
 
 void NumberingGaps::report(std::vector<Finding>& findings) const {

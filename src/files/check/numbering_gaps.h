@@ -16,7 +16,7 @@ class NumberingGaps {
  public:
   // Each line's value (not 0) in order, and each header an envelope can be asked for.
   void noteValue(double value) {
-    if (value == static_cast<double>(static_cast<long>(value))) values_.insert(static_cast<long>(value));
+    if (long number = 0; wholeNumber(value, number)) values_.insert(number);
   }
   void noteHeader(double value, std::uint64_t line);
 
@@ -25,6 +25,14 @@ class NumberingGaps {
   void report(std::vector<Finding>& findings) const;
 
  private:
+  // A value that is a whole number a long holds exactly; a line may start with any number, 3e25 too.
+  static bool wholeNumber(double value, long& number) {
+    constexpr double kExactLimit = 9007199254740992.0;  // 2 to the 53rd
+    if (!(value > -kExactLimit && value < kExactLimit)) return false;
+    number = static_cast<long>(value);
+    return static_cast<double>(number) == value;
+  }
+
   std::map<long, std::uint64_t> headers_;  // whole header numbers, to the first line of each
   std::unordered_set<long> values_;        // the whole numbers lines start with
 };

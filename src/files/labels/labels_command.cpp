@@ -70,10 +70,12 @@ constexpr std::string_view kUnknownSheet =
     "unknown sheet \"{}\": kestran-files labels --sheet list names them";
 constexpr std::string_view kPartOfMany =
     "\"{}\" is a part number of several makers ({}): name the maker too, as in \"{}\"";
-constexpr std::string_view kCalibrationAlone = "--calibration makes a sheet of its own: it reads no LIST";
+#ifndef KESTRAN_FILES_PDF
 constexpr std::string_view kNoPdf =
     "this kestran-files was built without cairo, and makes no PDF: labels --text prints labels for "
     "continuous stock";
+#endif
+constexpr std::string_view kCalibrationAlone = "--calibration makes a sheet of its own: it reads no LIST";
 constexpr std::string_view kBadStart = "--start takes ROW,COLUMN of a label on the sheet, not \"{}\"";
 constexpr std::string_view kStartOff = "--start {}: a sheet of {} has {} rows of {} labels";
 constexpr std::string_view kBadEntries = "--entries takes FIRST-LAST, two entry numbers, not \"{}\"";
