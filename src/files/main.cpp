@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/fatal.h"
+#include "console/message_text.h"
 #include "files/check/check_command.h"
 #include "files/export/export_command.h"
 #include "files/import/import_command.h"
@@ -22,6 +23,9 @@
 namespace {
 
 using namespace kestran::files;
+
+constexpr std::string_view kUnknownOption = "unknown option {}";
+constexpr std::string_view kUnknownCommand = "unknown command \"{}\"";
 
 constexpr const char* kUsage =
     "usage: kestran-files COMMAND [ARGUMENTS]\n"
@@ -106,7 +110,7 @@ int run(int argc, char** argv) {
     write(std::string(kProgram) + " " + kestran::kVersion + "\n");
     return kClean;
   }
-  if (name.starts_with("-")) return usageError("unknown option " + std::string(name), kUsage);
+  if (name.starts_with("-")) return usageError(kestran::filledInOrder(kUnknownOption, {kestran::visibleText(name)}), kUsage);
   const std::vector<std::string> arguments(argv + 2, argv + argc);
   for (const Command& command : kCommands) {
     if (command.name != name) continue;
@@ -122,7 +126,7 @@ int run(int argc, char** argv) {
       return kUsageError;
     }
   }
-  return usageError("unknown command \"" + std::string(name) + "\"", kUsage);
+  return usageError(kestran::filledInOrder(kUnknownCommand, {kestran::visibleText(name)}), kUsage);
 }
 
 }  // namespace

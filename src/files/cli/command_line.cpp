@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kAboutFile = "{}: {}";
 constexpr std::string_view kFindingLine = "{}:{}: {}\n";
+constexpr std::string_view kNeedsValue = "{} needs a value";
+constexpr std::string_view kTakesNoValue = "{} takes no value";
+constexpr std::string_view kNoSuchOption = "{} has no option {}";
 
 }  // namespace
 
@@ -97,10 +100,10 @@ ParsedArguments parseArguments(std::string_view command, const std::vector<std::
   for (;;) {
     const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
     if (code == -1) break;
-    if (code == ':') throw UsageProblem{offending() + " needs a value"};
+    if (code == ':') throw UsageProblem{filledInOrder(kNeedsValue, {visibleText(offending())})};
     if (code == '?') {
-      if (optopt >= kFirstLong) throw UsageProblem{offending() + " takes no value"};
-      throw UsageProblem{name + " has no option " + offending()};
+      if (optopt >= kFirstLong) throw UsageProblem{filledInOrder(kTakesNoValue, {visibleText(offending())})};
+      throw UsageProblem{filledInOrder(kNoSuchOption, {name, visibleText(offending())})};
     }
     parsed.options.push_back(
         {table[static_cast<std::size_t>(ruleCode(code) - kFirstLong)].name, optarg ? optarg : ""});

@@ -1,3 +1,4 @@
+#include "console/message_text.h"
 #include "files/pdf/pdf_document.h"
 
 #include <cairo-ft.h>
@@ -15,7 +16,7 @@ constexpr const char* kFontWanted = "DejaVu Sans Mono";
 constexpr std::string_view kNoFont =
     "no monospaced font with every character of code page 437 is installed (on Debian: sudo apt-get "
     "install fonts-dejavu-core)";
-constexpr std::string_view kCairoFault = "the PDF could not be made: ";
+constexpr std::string_view kCairoFault = "the PDF could not be made: {}";
 constexpr const char* kCreator = "kestran-files";
 
 // Every printable character of code page 437 in UTF-8, by its byte, as the program shows it on its
@@ -187,7 +188,7 @@ void PdfDocument::check() const {
   cairo_status_t status = cairo_surface_status(surface_);
   if (status == CAIRO_STATUS_SUCCESS && cairo_ != nullptr) status = cairo_status(cairo_);
   if (status != CAIRO_STATUS_SUCCESS)
-    throw FilesError{std::string(kCairoFault) + cairo_status_to_string(status)};
+    throw FilesError{filledInOrder(kCairoFault, {cairo_status_to_string(status)})};
 }
 
 }  // namespace kestran::files

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "console/message_text.h"
 #include "files/io/byte_sources.h"
 #include "files/io/code_page.h"
 #include "files/io/encodings.h"
@@ -19,12 +20,12 @@ constexpr std::size_t kPiece = 1 << 16;
 constexpr char kCtrlZ = '\x1a';
 constexpr std::string_view kCrLf = "\r\n";
 
-constexpr std::string_view kCtrlZLeftOut = ": a Ctrl-Z, where the program would end the text: left out";
-constexpr std::string_view kControlLeftOut = ": a control character (";
-constexpr std::string_view kControlLeftOutEnd = ") left out";
-constexpr std::string_view kNulsDropped = ": NUL bytes left out, as the program drops them";
-constexpr std::string_view kEndsAtCtrlZ = ": the text ends at a Ctrl-Z, as the program reads it: the ";
-constexpr std::string_view kEndsAtCtrlZEnd = " bytes after it are left out";
+constexpr std::string_view kCtrlZLeftOut = "line {LINE}: a Ctrl-Z, where the program would end the text: left out";
+constexpr std::string_view kControlLeftOut = "line {LINE}: a control character ({BYTE}) left out";
+constexpr std::string_view kNulsDropped = "line {LINE}: NUL bytes left out, as the program drops them";
+constexpr std::string_view kEndsAtCtrlZ =
+    "line {LINE}: the text ends at a Ctrl-Z, as the program reads it: the {COUNT} bytes after it are left out";
+constexpr std::string_view kUnreadable = "line {LINE}: {WHY}";
 
 std::string lineName(std::uint64_t line) {
   return "line " + std::to_string(line);
@@ -59,8 +60,7 @@ class ToCodePage {
       if (c1 || (byte < 0x80 && isLeftOutControl(byte))) {
         if (c1) text_.pop_back();
         if (!notedControl_)
-          note_(lineName(line_) + std::string(kControlLeftOut) + hexByte(byte) +
-                std::string(kControlLeftOutEnd));
+          note_(filled(kControlLeftOut, {{"LINE", std::to_string(line_)}, {"BYTE", hexByte(byte)}}));
         notedControl_ = true;
         continue;
       }
@@ -83,7 +83,7 @@ class ToCodePage {
   // Text after a Ctrl-Z: it was no padding at the end, and the empty lines held back are lines.
   void confirmCtrlZ() {
     if (!pendingCtrlZ_) return;
-    note_(lineName(*pendingCtrlZ_) + std::string(kCtrlZLeftOut));
+    note_(filled(kCtrlZLeftOut, {{"LINE", std::to_string(*pendingCtrlZ_)}}));
     for (; heldBackLines_ > 0; --heldBackLines_) out_(kCrLf);
     pendingCtrlZ_.reset();
   }
@@ -145,7 +145,7 @@ void textToCodePage(ByteSource& text, const std::string& encoding, const BytesSi
     try {
       got = source->read(block.data(), block.size());
     } catch (const EncodingFault& fault) {
-      throw FilesError{lineName(writer.line()) + ": " + fault.message};
+      throw FilesError{filled(kUnreadable, {{"LINE", std::to_string(writer.line())}, {"WHY", fault.message}})};
     }
     if (got == 0) break;
     std::string_view bytes(block.data(), got);
@@ -200,7 +200,7 @@ void codePageToUtf8(ByteSource& text, const BytesSink& out, const NoteSink& note
       } else if (c == kCtrlZ) {
         ctrlZLine = lineNumber;
       } else if (c == '\0') {
-        if (!notedNul) note(lineName(lineNumber) + std::string(kNulsDropped));
+        if (!notedNul) note(filled(kNulsDropped, {{"LINE", std::to_string(lineNumber)}}));
         notedNul = true;
       } else {
         line += c;
@@ -214,8 +214,7 @@ void codePageToUtf8(ByteSource& text, const BytesSink& out, const NoteSink& note
   }
   if (!line.empty() || partWritten) endLine();
   if (ctrlZLine && textAfterCtrlZ) {
-    note(lineName(*ctrlZLine) + std::string(kEndsAtCtrlZ) + std::to_string(afterCtrlZ) +
-         std::string(kEndsAtCtrlZEnd));
+    note(filled(kEndsAtCtrlZ, {{"LINE", std::to_string(*ctrlZLine)}, {"COUNT", std::to_string(afterCtrlZ)}}));
   }
 }
 
