@@ -12,6 +12,12 @@ struct CountryName {
   std::string_view code;
 };
 
+struct CountryNameAbroad {
+  std::string_view code;  // ISO 3166 alpha-2
+  std::string_view english;
+  std::string_view german;
+};
+
 #include "postal_formats.inc"
 
 // The name as the table holds it: capitals of ASCII and Latin-1 made small, dots left out, blank
@@ -63,6 +69,14 @@ const PostalFormat& postalFormat(std::string_view code) {
   const auto at = std::find_if(std::begin(kPostalFormats), last,
                                [&](const PostalFormat& format) { return format.code == code; });
   return *at;
+}
+
+std::optional<std::string_view> countryNameAbroad(std::string_view code, NameLanguage language) {
+  const auto end = std::end(kCountryNamesAbroad) - 1;  // the table ends in an empty row
+  const auto at = std::lower_bound(std::begin(kCountryNamesAbroad), end, code,
+                                   [](const CountryNameAbroad& row, std::string_view c) { return row.code < c; });
+  if (at == end || at->code != code) return std::nullopt;
+  return language == NameLanguage::german ? at->german : at->english;
 }
 
 bool postalDataKnown() {

@@ -22,6 +22,14 @@ std::optional<std::string> countryCode(std::string_view name);
 // The postal format of a code; a code not known takes the generic format, "ZZ".
 const PostalFormat& postalFormat(std::string_view code);
 
+// The languages a country's line abroad is written in: English, which every post takes, or German,
+// which Deutsche Post takes as well.
+enum class NameLanguage { english, german };
+
+// A country's line on mail abroad, as its ISO 3166 name in capitals (the common name where it has one:
+// "SOUTH KOREA"), in UTF-8; nothing for a code not known or on a machine without the data.
+std::optional<std::string_view> countryNameAbroad(std::string_view code, NameLanguage language);
+
 // Whether the table was made from the data; a machine without it knows the generic format alone.
 bool postalDataKnown();
 
