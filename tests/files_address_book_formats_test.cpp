@@ -342,5 +342,36 @@ TEST(FilesAddressBookFormats, EachCountryTakesThePostalOrderOfItsData) {
   }
 }
 
+TEST(FilesAddressBookFormats, TheCompanyStandsWhereTheCountrysFormatPutsIt) {
+  if (!files::postalDataKnown()) GTEST_SKIP() << "built without python3-google-i18n-address and iso-codes";
+  struct Case {
+    std::string country, company;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // France's format puts the firm above its contact; the United States' below.
+      {"France", "Bay SARL", {"Bay SARL", "Be Bay", "1 Rue Haute", "75005 Paris", "France"}},
+      {"USA", "Bay Inc", {"Be Bay", "Bay Inc", "1 Rue Haute", "Paris, TX 75005", "USA"}},
+      // Without a company the name stands first anywhere.
+      {"France", "", {"Be Bay", "1 Rue Haute", "75005 Paris", "France"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country + " " + c.company);
+    files::ImportOptions options;
+    const std::string region = c.country == "USA" ? "TX" : "";
+    const files::ImportResult result = files::importCsv(
+        "Name,Company,Street,City,State,Postcode,Country\r\nBe Bay," + c.company + ",1 Rue Haute,Paris," + region +
+            ",75005," + c.country + "\r\n",
+        options);
+    std::vector<std::string> lines;
+    std::istringstream list(result.list);
+    for (std::string line; std::getline(list, line) && line != "-\r";) {
+      line.pop_back();
+      if (!line.ends_with('*')) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing

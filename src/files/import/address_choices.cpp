@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/import/postal_order.h"
+
 namespace kestran::files {
 
 namespace {
@@ -61,7 +63,28 @@ std::vector<std::string> filledLines(const std::vector<AddressTemplate>& lines, 
   return filled;
 }
 
+// The country whose format the address's parts are written in, when they are.
+std::optional<std::string> countryOf(const AddressChoice& choice, const Row& row) {
+  const std::optional<PlaceColumns>& place = choice.place ? choice.place : choice.townLine;
+  if (!place) return std::nullopt;
+  const std::string cell = place->country ? std::string(trimmed(cellOf(row, *place->country))) : "";
+  return countryOfAddress(cell, place->language);
+}
+
+// The company goes on a business address, and on any address that names no person.
+bool companyWritten(const AddressChoice& choice, const Row& row, bool named) {
+  const AddressKind kind = typedKind(choice, row);
+  return kind == AddressKind::Business || kind == AddressKind::Plain || !named;
+}
+
 }  // namespace
+
+bool companyStandsAbove(const AddressChoice& choice, const Row& row) {
+  if (choice.companyAbove) return true;
+  const std::optional<std::string> code = countryOf(choice, row);
+  if (!code || !companyAboveName(*code) || !companyWritten(choice, row, true)) return false;
+  return !filledLines(choice.companyLines, row).empty();
+}
 
 AddressChoice addressChoice(const Row& header, const Meanings& m, const AddressColumns& a, bool whole) {
   AddressChoice choice;
@@ -132,15 +155,13 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
   if (nameLine) name = nameLine->fill(row);
   if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
-  // The company goes on a business address, and on any address that names no person.
-  const AddressKind kind = typedKind(choice, row);
-  const bool company = kind == AddressKind::Business || kind == AddressKind::Plain || !name;
+  const bool companyAbove = companyStandsAbove(choice, row);
   std::vector<std::string> lines;
-  if (name && !choice.companyAbove) lines.push_back(*name);
-  if (company) {
+  if (name && !companyAbove) lines.push_back(*name);
+  if (companyWritten(choice, row, name.has_value())) {
     for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
   }
-  if (name && choice.companyAbove) lines.push_back(*name);
+  if (name && companyAbove) lines.push_back(*name);
   if (choice.place) {
     for (std::string& line : placeLinesOfRow(*choice.place, row)) lines.push_back(std::move(line));
     return lines;

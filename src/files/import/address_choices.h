@@ -52,6 +52,10 @@ PlaceColumns placeColumnsOf(const AddressColumns& address);
 std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choice, const Row& row,
                                                        bool withoutMiddleName);
 
+// Whether the row's company line stands above its name: in a firm-and-contact export, or where the
+// format of the address's country puts it there (France's, Brazil's).
+bool companyStandsAbove(const AddressChoice& choice, const Row& row);
+
 // Whether a row's address by this choice is the kind --address asks for.
 bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted);
 

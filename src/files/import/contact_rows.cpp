@@ -55,7 +55,7 @@ std::vector<std::string> addressLines(const AddressChoice& chosen, const Row& ro
                                       const ImportOptions& options) {
   std::vector<std::string> lines = splitLines(*addressLinesOf(chosen, row, false));
   if (chosen.nameWithoutMiddle && !lines.empty() && characters(lines.front()) > options.lineRoom &&
-      !chosen.companyAbove) {
+      !companyStandsAbove(chosen, row)) {
     std::vector<std::string> shorter = splitLines(*addressLinesOf(chosen, row, true));
     if (!shorter.empty() && shorter.front() != lines.front()) {
       text.note(kWithoutMiddle, std::to_string(options.lineRoom), options.envelope);
@@ -94,7 +94,7 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
     placeCountryLine(lines, cellOf(row, *chosen->countryColumn), *stages.options.home);
   const PersonName person = personOf(stages.layout, row);
   // The name stands first, where the row names a person and no firm stands above it.
-  const bool nameFirst = !chosen->companyAbove && !lines.empty() &&
+  const bool nameFirst = !companyStandsAbove(*chosen, row) && !lines.empty() &&
                          (!person.given.empty() || !person.family.empty() || !person.whole.empty()) &&
                          (chosen->nameLine || chosen->displayName);
   const std::size_t nameLines = nameFirst ? piecesOnEnvelope(lines.front(), stages.options) : 0;

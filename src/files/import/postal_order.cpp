@@ -74,6 +74,12 @@ std::optional<std::string> filledLine(const std::vector<Piece>& pieces, const Pl
 
 }  // namespace
 
+bool companyAboveName(std::string_view code) {
+  const std::string_view format = postalFormat(code).lines;
+  const std::size_t company = format.find("%O"), name = format.find("%N");
+  return company != std::string_view::npos && name != std::string_view::npos && company < name;
+}
+
 std::vector<std::string> placeLines(std::string_view code, const PlaceParts& given) {
   PlaceParts parts = given;
   const std::string_view format = postalFormat(code).lines;

@@ -20,6 +20,9 @@ struct PlaceParts {
 // a missing part takes the text that joins it to the next with it ("Troy, 12180" of "%C, %S %Z").
 std::vector<std::string> placeLines(std::string_view code, const PlaceParts& parts);
 
+// Whether the country's format puts the company above the name ("%O%n%N").
+bool companyAboveName(std::string_view code);
+
 // The code of an address's country cell; for a cell empty or not known, the country whose language
 // the columns are in (the United States for English, Germany for German, Japan for Japanese).
 std::string countryOfAddress(std::string_view cell, ColumnLanguage language);
