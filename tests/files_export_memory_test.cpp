@@ -11,29 +11,14 @@
 namespace kestran::testing {
 namespace {
 
-// The sanitizers of the test build keep freed memory aside to catch its use; here memory is what is
-// measured, so they keep none.
-const std::vector<std::pair<std::string, std::string>> kMeasure = {
-    {"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}};
-
-std::string listOf(int entries) {
-  std::string list = "RET\r\nKestrel Hill Society\r\n-\r\n";
-  for (int n = 1; n <= entries; ++n) {
-    const std::string number = std::to_string(n);
-    list += number + "*\r\nMs. Person Number " + number +
-            "\r\nLinden Court\r\nSpringfield\r\n-\r\nDear Person " + number + ":\r\n";
-  }
-  return list;
-}
-
 TEST(FilesExportMemory, MemoryDoesNotGrowWithTheList) {
   TempDir dir;
-  dir.write("SMALL.TXT", listOf(1000));
-  const std::string large = listOf(250000);
+  dir.write("SMALL.TXT", listOfEntries(1000));
+  const std::string large = listOfEntries(250000);
   dir.write("LARGE.TXT", large);
-  const MeasuredRun small = runFilesMeasured({"export", "SMALL.TXT"}, dir.path(), kMeasure, 300);
+  const MeasuredRun small = runFilesMeasured({"export", "SMALL.TXT"}, dir.path(), kMemoryMeasured, 300);
   ASSERT_EQ(small.status, 0) << small.errors;
-  const MeasuredRun big = runFilesMeasured({"export", "LARGE.TXT"}, dir.path(), kMeasure, 300);
+  const MeasuredRun big = runFilesMeasured({"export", "LARGE.TXT"}, dir.path(), kMemoryMeasured, 300);
   ASSERT_EQ(big.status, 0) << big.errors;
   // Every entry is a row: the CSV starts as the small one does, and has a row more for each entry.
   EXPECT_TRUE(big.output.starts_with(small.output.substr(0, small.output.size() / 2)));

@@ -12,23 +12,8 @@
 namespace kestran::testing {
 namespace {
 
-// The sanitizers of the test build keep freed memory aside to catch its use; here memory is what is
-// measured, so they keep none.
-const std::vector<std::pair<std::string, std::string>> kMeasure = {
-    {"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}};
-
-std::string listOf(int entries) {
-  std::string list = "RET\r\nKestrel Hill Society\r\n-\r\n";
-  for (int n = 1; n <= entries; ++n) {
-    const std::string number = std::to_string(n);
-    list += number + "*\r\nMs. Person Number " + number +
-            "\r\nLinden Court\r\nSpringfield\r\n-\r\nDear Person " + number + ":\r\n";
-  }
-  return list;
-}
-
 long peakOf(const std::vector<std::string>& arguments, const TempDir& dir, int expectedStatus) {
-  const MeasuredRun run = runFilesMeasured(arguments, dir.path(), kMeasure, 600);
+  const MeasuredRun run = runFilesMeasured(arguments, dir.path(), kMemoryMeasured, 600);
   EXPECT_EQ(run.status, expectedStatus) << run.errors;
   return run.peakKilobytes;
 }
@@ -36,8 +21,8 @@ long peakOf(const std::vector<std::string>& arguments, const TempDir& dir, int e
 TEST(LabelsMemory, MemoryGrowsOnlyAsChecksDoes) {
   constexpr int kLarge = 120000;
   TempDir dir;
-  dir.write("SMALL.TXT", listOf(1000));
-  const std::string large = listOf(kLarge);
+  dir.write("SMALL.TXT", listOfEntries(1000));
+  const std::string large = listOfEntries(kLarge);
   dir.write("LARGE.TXT", large);
   EXPECT_GT(large.size(), 9u << 20);
   // What check itself keeps of each entry, measured on the same lists.

@@ -386,7 +386,7 @@ TEST(FilesOutputFaults, UnwsReadsItsDocumentAsItComes) {
   }
   const MeasuredRun run = runFilesMeasured(
       {"unws", "big.ws"}, folder.path(),
-      {{"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}}, kTimeout);
+      kMemoryMeasured, kTimeout);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "Dear friends,\r\n");
   EXPECT_LT(run.peakKilobytes, 96 * 1024);

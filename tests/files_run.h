@@ -22,6 +22,23 @@ struct MeasuredRun : FilesRun {
   long peakKilobytes = 0;  // the largest resident set the process had
 };
 
+// The environment of a run whose memory is measured: the sanitizers of the test build keep freed
+// memory aside to catch its use, and here keep none.
+inline const std::vector<std::pair<std::string, std::string>> kMemoryMeasured = {
+    {"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}};
+
+// A list of a RET entry and `entries` numbered entries of three address lines, for the tests that
+// measure what a command keeps of each entry.
+inline std::string listOfEntries(int entries) {
+  std::string list = "RET\r\nKestrel Hill Society\r\n-\r\n";
+  for (int n = 1; n <= entries; ++n) {
+    const std::string number = std::to_string(n);
+    list += number + "*\r\nMs. Person Number " + number +
+            "\r\nLinden Court\r\nSpringfield\r\n-\r\nDear Person " + number + ":\r\n";
+  }
+  return list;
+}
+
 // Runs in `directory`, its standard output and error kept in files there ("stdout", "stderr"),
 // with further environment variables; killed after `timeoutSeconds`.
 MeasuredRun runFilesMeasured(const std::vector<std::string>& arguments,

@@ -15,11 +15,6 @@ namespace kestran::testing {
 namespace {
 
 constexpr off_t kGigabyte = off_t{1} << 30;
-// The sanitizers of the test build keep freed memory aside to catch its use; here memory is what is
-// measured, so they keep none.
-const std::vector<std::pair<std::string, std::string>> kMeasure = {
-    {"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}};
-
 // A file of 1 GiB that starts with `start` and goes on with NUL bytes, made without writing them.
 void writeGigabyte(const std::filesystem::path& path, const std::string& start) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -47,7 +42,7 @@ TEST(FilesStream, AnEndlessRowIsRefusedAtOnceInLittleMemory) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     writeGigabyte(dir.path() / "huge.csv", c.start);
-    const MeasuredRun run = runFilesMeasured({"import", "huge.csv"}, dir.path(), kMeasure, 120);
+    const MeasuredRun run = runFilesMeasured({"import", "huge.csv"}, dir.path(), kMemoryMeasured, 120);
     EXPECT_EQ(run.status, 2) << run.errors;
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find("kestran-files: huge.csv: " + c.message), std::string::npos) << run.errors;
@@ -71,10 +66,10 @@ TEST(FilesStream, MemoryDoesNotGrowWithTheFile) {
   dir.write("small.csv", entries);
   dir.write("large.csv", more);
 
-  const MeasuredRun small = runFilesMeasured({"import", "small.csv"}, dir.path(), kMeasure, 300);
+  const MeasuredRun small = runFilesMeasured({"import", "small.csv"}, dir.path(), kMemoryMeasured, 300);
   ASSERT_EQ(small.status, 0) << small.errors;
   const std::string list = small.output;
-  const MeasuredRun large = runFilesMeasured({"import", "large.csv"}, dir.path(), kMeasure, 300);
+  const MeasuredRun large = runFilesMeasured({"import", "large.csv"}, dir.path(), kMemoryMeasured, 300);
   ASSERT_EQ(large.status, 0) << large.errors;
   EXPECT_EQ(large.output, list);
   EXPECT_NE(large.errors.find("200000 rows without a postal address left out: rows 1002, 1003"),
