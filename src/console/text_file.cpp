@@ -317,14 +317,20 @@ bool TextFile::fill() {
   // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them, and
   // any read may wait for the disk.
   checkInterruptionNow();
-  bufferStart_ += end_;
-  begin_ = 0;
-  end_ = source_->read(buffer_.get(), readSize_);
+  // The small reads after a resume go on after the bytes at hand while the buffer has room, so that
+  // a resume a few lines back finds them still there; a read that does not fit starts it over.
+  if (end_ + readSize_ > kBufferSize) {
+    bufferStart_ += end_;
+    end_ = 0;
+  }
+  begin_ = end_;
+  const std::size_t got = source_->read(buffer_.get() + end_, readSize_);
   readSize_ = std::min(kBufferSize, 2 * readSize_);
-  if (end_ == 0) {
+  if (got == 0) {
     physicalEnd_ = true;
     return false;
   }
+  end_ += got;
   heldStart_ = bufferStart_;
   held_ = end_;
   return true;

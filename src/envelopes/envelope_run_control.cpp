@@ -104,6 +104,9 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   }
   run.lineCount = 1;
   run.batchCount += 1;
+  // The first envelope of a batch that goes on without questions.
+  if (run.batchCount == 1 && options.selectionMode != "SEL" && options.pauseMode != "PAUSE")
+    kit.files.runAhead(batchLength(options));
   RunProgress& progress = run.progress;
   progress.underWay = true;
   progress.listName = records.mailingListFile;

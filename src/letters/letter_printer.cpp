@@ -1,5 +1,6 @@
 #include "letters/letter_printer.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -72,8 +73,8 @@ void printEmptyLine(Printer& printer, LetterRunState& state) {
 // a top margin and the page-one lines (or the date spacing) can add up beyond it: the fill then
 // stops where the sheet line no longer grows instead of printing empty lines for ever.
 void fillBelow(Printer& printer, LetterRunState& state, float line) {
-  printEmptyLinesWhile(printer, state.sheetLine, true,
-                       [line](float sheetLine) { return sheetLine < line && isCountable(sheetLine); });
+  // Below the line and below the count limit: below the lower of the two.
+  printEmptyLinesBelow(printer, state.sheetLine, true, std::min(line, kCountLimit));
 }
 
 void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
