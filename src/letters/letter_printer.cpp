@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "console/answer_prompt.h"
@@ -205,7 +206,7 @@ void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Ma
   started.printingNumber = heading.searchLimit;
   started.printingFirstLine.clear();
   started.goOnAnswer = goOnAnswer;
-  progress.advance(started, kit.printer.bytesOnPaper());
+  progress.advance(std::move(started), kit.printer.bytesOnPaper());
   startPage(kit.printer, state, records.settings);
   printHeading(kit, records, list);
   // Every letter of a run uses the same letter file: a batch scans it only for its first letter.

@@ -27,11 +27,18 @@ std::optional<double> nextEntryToGoOn(FileSystem& files, const std::string& file
   std::unordered_set<float> met;
   std::optional<double> next;
   TextFile file(openDosFile(files, fileName));
-  while (!file.atEnd()) {
-    const std::string_view line = file.readLine();
-    const auto value = static_cast<float>(lineValue(line));
-    if (value == 0 || !(value >= from) || (next && !(value < *next)) || !met.insert(value).second) continue;
-    if (isHeaderLine(line)) next = value;
+  // Only a line that can begin a number has a value; the scan ends at the end of the list.
+  try {
+    file.findLine<LineCandidates::StartsLikeNumber>([&](std::string_view line) {
+      const auto value = static_cast<float>(lineValue(line));
+      if (value == 0 || !(value >= from) || (next && !(value < *next)) || !met.insert(value).second) {
+        return false;
+      }
+      if (isHeaderLine(line)) next = value;
+      return false;
+    });
+  } catch (const FatalStop& stop) {
+    if (stop.message != kInputPastEnd) throw;
   }
   return next;
 }
