@@ -46,19 +46,19 @@ TEST(FilesPostalFormats, MissingPartsTakeTheTextThatJoinsThem) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      // "%C, %S %Z"
-      {"US", {{"1 Elm St"}, "Troy", "NY", "12180", ""}, {"1 Elm St", "Troy, NY 12180"}},
-      {"US", {{"1 Elm St"}, "Troy", "", "12180", ""}, {"1 Elm St", "Troy, 12180"}},
+      // "%C, %S %Z", the town and the region in capitals
+      {"US", {{"1 Elm St"}, "Troy", "NY", "12180", ""}, {"1 Elm St", "TROY, NY 12180"}},
+      {"US", {{"1 Elm St"}, "Troy", "", "12180", ""}, {"1 Elm St", "TROY, 12180"}},
       {"US", {{"1 Elm St"}, "", "NY", "12180", ""}, {"1 Elm St", "NY 12180"}},
-      {"US", {{"1 Elm St", "Apt 2"}, "Troy", "NY", "", ""}, {"1 Elm St", "Apt 2", "Troy, NY"}},
-      // "%Z %C": no region on a German envelope.
+      {"US", {{"1 Elm St", "Apt 2"}, "Troy", "NY", "", ""}, {"1 Elm St", "Apt 2", "TROY, NY"}},
+      // "%Z %C": no region on a German envelope, and nothing in capitals.
       {"DE", {{"Domplatz 1"}, "Berlin", "Berlin", "10115", ""}, {"Domplatz 1", "10115 Berlin"}},
       // "%C-%S" above "%Z"
-      {"BR", {{"Rua Alta 8"}, "Recife", "", "50010-000", ""}, {"Rua Alta 8", "Recife", "50010-000"}},
+      {"BR", {{"Rua Alta 8"}, "Recife", "", "50010-000", ""}, {"Rua Alta 8", "RECIFE", "50010-000"}},
       // Japan's Latin format writes the town within the street lines: "%A, %S".
       {"JP",
        {{"1-2-3 Marunouchi"}, "Chiyoda-ku", "Tokyo", "100-0005", ""},
-       {"1-2-3 Marunouchi", "Chiyoda-ku, Tokyo", "100-0005"}},
+       {"1-2-3 Marunouchi", "Chiyoda-ku, TOKYO", "100-0005"}},
       // Nothing but a street.
       {"GB", {{"3 Quay St"}, "", "", "", ""}, {"3 Quay St"}},
   };

@@ -155,11 +155,14 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
   if (nameLine) name = nameLine->fill(row);
   if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
+  const std::optional<std::string> code = countryOf(choice, row);
+  if (name && code && writtenInCapitals(*code, 'N')) name = inCapitals(*name);
   const bool companyAbove = companyStandsAbove(choice, row);
   std::vector<std::string> lines;
   if (name && !companyAbove) lines.push_back(*name);
   if (companyWritten(choice, row, name.has_value())) {
-    for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
+    for (std::string& line : filledLines(choice.companyLines, row))
+      lines.push_back(code && writtenInCapitals(*code, 'O') ? inCapitals(line) : std::move(line));
   }
   if (name && companyAbove) lines.push_back(*name);
   if (choice.place) {
