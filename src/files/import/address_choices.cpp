@@ -67,8 +67,7 @@ std::vector<std::string> filledLines(const std::vector<AddressTemplate>& lines, 
 std::optional<std::string> countryOf(const AddressChoice& choice, const Row& row) {
   const std::optional<PlaceColumns>& place = choice.place ? choice.place : choice.townLine;
   if (!place) return std::nullopt;
-  const std::string cell = place->country ? std::string(trimmed(cellOf(row, *place->country))) : "";
-  return countryOfAddress(cell, place->language);
+  return countryOfAddress(countryCellOf(choice, row).value_or(""), place->language);
 }
 
 // The company goes on a business address, and on any address that names no person.
@@ -78,6 +77,12 @@ bool companyWritten(const AddressChoice& choice, const Row& row, bool named) {
 }
 
 }  // namespace
+
+std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row& row) {
+  const std::optional<PlaceColumns>& place = choice.place ? choice.place : choice.townLine;
+  if (!place || !place->country) return std::nullopt;
+  return std::string(trimmed(cellOf(row, *place->country)));
+}
 
 bool companyStandsAbove(const AddressChoice& choice, const Row& row) {
   if (choice.companyAbove) return true;
