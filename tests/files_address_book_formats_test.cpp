@@ -197,6 +197,28 @@ std::vector<BookCase> bookCases() {
          "Hauptstra\xE1"
          "e 3",
          "80331 M\x81nchen", "DE"}}},
+      // Japan writes a name in its own letters family name first, one in Latin letters as the row
+      // gives it; code page 437 has no such letters, but their order shows: "??? ?" of "佐々木 一".
+      {"a name in Japanese letters on an address in Japan goes family name first",
+       {{"jp.csv",
+         "First Name,Last Name,Street,City,State,Postcode,Country\r\n"
+         "\xE4\xB8\x80,\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8,1-2-3 "
+         "Marunouchi,Chiyoda-ku,Tokyo,100-0005,Japan\r\n"
+         "Taro,Yamada,4-5 Shiba,Minato-ku,Tokyo,105-0011,JP\r\n"
+         "\xE4\xB8\x80,\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8,1 Elm St,Troy,NY,12180,USA\r\n"}},
+       {},
+       {{"??? ?", "1-2-3 Marunouchi", "Chiyoda-ku, TOKYO", "100-0005", "Japan"},
+        {"Taro Yamada", "4-5 Shiba", "Minato-ku, TOKYO", "105-0011", "JP"},
+        {"? ???", "1 Elm St", "TROY, NY 12180", "USA"}}},
+      {"the Japanese columns without a country: Japan's order",
+       {{"jp.csv",
+         // 名, 姓, 番地, 市町村, 都道府県, 郵便番号
+         "\xE5\x90\x8D,\xE5\xA7\x93,\xE7\x95\xAA\xE5\x9C\xB0,\xE5\xB8\x82\xE7\x94\xBA\xE6\x9D\x91,"
+         "\xE9\x83\xBD\xE9\x81\x93\xE5\xBA\x9C\xE7\x9C\x8C,"
+         "\xE9\x83\xB5\xE4\xBE\xBF\xE7\x95\xAA\xE5\x8F\xB7\r\n"
+         "\xE4\xB8\x80,\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8,1-2-3 Marunouchi,Chiyoda-ku,Tokyo,100-0005\r\n"}},
+       {},
+       {{"??? ?", "1-2-3 Marunouchi", "Chiyoda-ku, TOKYO", "100-0005"}}},
       // German exports write the sign on the cars for the country: the address in that country's order.
       {"a country named by the sign on its cars",
        {{"signs.csv",

@@ -21,6 +21,8 @@ struct AddressChoice {
   std::optional<AddressTemplate> nameLine;
   std::optional<AddressTemplate> nameWithoutMiddle;  // set when a middle name can be left out
   std::optional<AddressTemplate> displayName;        // when the name's parts are all empty
+  // The same name family name first, for a name in Japanese letters on an address in Japan.
+  std::optional<AddressTemplate> familyFirst, familyFirstWithoutMiddle;
   std::vector<AddressTemplate> companyLines;
   bool companyAbove = false;  // the firm above its contact person
   // The lines below the name and company: from the address's parts, in the format of its country;
