@@ -100,8 +100,14 @@ Result print(const std::vector<Call>& calls, bool oneByOne, std::size_t failAt, 
           case 3:
             printer.printEmptyLines(static_cast<int>(call.limit));
             break;
-          default:
+          case 4:
+          case 5:
             printEmptyLinesWhile(printer, counter, call.kind == 4, [limit](float c) { return c < limit; });
+            break;
+          default:
+            // Counted at once where each step is exact: compared with the line-by-line count of
+            // the plain path.
+            printEmptyLinesBelow(printer, counter, call.kind == 6, limit);
             break;
         }
       } catch (...) {
@@ -137,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Call> calls;
   while (input.remaining_bytes() > 0 && calls.size() < 40) {
     Call call;
-    call.kind = input.ConsumeIntegralInRange(0, 5);
+    call.kind = input.ConsumeIntegralInRange(0, 7);
     call.column = input.ConsumeIntegralInRange(-10, 200) + (input.ConsumeBool() ? 0.5 : 0);
     call.counter =
         static_cast<float>(input.ConsumeIntegralInRange(-5, 100)) + (input.ConsumeBool() ? 0.5f : 0);

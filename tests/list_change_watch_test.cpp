@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -98,7 +99,31 @@ const Change kChanges[] = {
     {"removed", [](const fs::path& file, const std::string&) { fs::remove(file); }},
     {"given a second name",
      [](const fs::path& file, const std::string&) { fs::create_hard_link(file, file.string() + ".LNK"); }},
+    // Another process's change reaches this one as a signal, not on this process's own call.
+    {"appended to by another program",
+     [](const fs::path& file, const std::string&) {
+       const std::string command = "printf '12*\\r\\nName 12\\r\\n-\\r\\nHi\\r\\n' >> '" + file.string() + "'";
+       ASSERT_EQ(std::system(command.c_str()), 0);
+     }},
 };
+
+// Every way the program can learn of a change: notifications signalled, notifications asked for
+// at each look, and stamps alone.
+constexpr HostDirectory::Notifications kNotifications[] = {
+    HostDirectory::Notifications::WhereTrusted, HostDirectory::Notifications::WhereTrustedWithoutSignals,
+    HostDirectory::Notifications::Never};
+
+const char* described(HostDirectory::Notifications notifications) {
+  switch (notifications) {
+    case HostDirectory::Notifications::WhereTrusted:
+      return "with notifications";
+    case HostDirectory::Notifications::WhereTrustedWithoutSignals:
+      return "with notifications asked for at each look";
+    case HostDirectory::Notifications::Never:
+      break;
+  }
+  return "with stamps alone";
+}
 
 struct BatchRun {
   Outcome outcome;
@@ -161,10 +186,9 @@ TEST(ListChangeWatch, EveryChangeBetweenTwoLettersIsSeenByTheNextOne) {
                      listOnDisk);
         const BatchRun fromTheTop =
             pausedBatch(change, listChanged, listOnDisk, false, HostDirectory::Notifications::Never);
-        for (const auto notifications :
-             {HostDirectory::Notifications::WhereTrusted, HostDirectory::Notifications::Never}) {
-          const bool used = notifications == HostDirectory::Notifications::WhereTrusted;
-          SCOPED_TRACE(used ? "with notifications" : "with stamps alone");
+        for (const auto notifications : kNotifications) {
+          const bool used = notifications != HostDirectory::Notifications::Never;
+          SCOPED_TRACE(described(notifications));
           const BatchRun watched = pausedBatch(change, listChanged, listOnDisk, true, notifications);
           EXPECT_EQ(watched.outcome.kind, fromTheTop.outcome.kind);
           EXPECT_EQ(watched.outcome.message, fromTheTop.outcome.message);
@@ -184,11 +208,9 @@ TEST(ListChangeWatch, EveryChangeBetweenTwoLettersIsSeenByTheNextOne) {
 // The looks of one letter share what the system was asked; a change made during the round, after
 // its first look, is seen by the first look after it, with notifications and without.
 TEST(ListChangeWatch, AChangeDuringALetterIsSeenByTheNextLetter) {
-  for (const auto notifications :
-       {HostDirectory::Notifications::WhereTrusted, HostDirectory::Notifications::Never}) {
+  for (const auto notifications : kNotifications) {
     for (const Change& change : kChanges) {
-      SCOPED_TRACE(std::string(change.what) +
-                   (notifications == HostDirectory::Notifications::Never ? ", stamps alone" : ""));
+      SCOPED_TRACE(std::string(change.what) + ", " + described(notifications));
       TempDir dir;
       const fs::path file = dir.path() / "LIST.TXT";
       const std::string bytes = "1*\r\nName 1\r\n-\r\nDear 1\r\n";
@@ -217,6 +239,29 @@ TEST(ListChangeWatch, AChangeDuringALetterIsSeenByTheNextLetter) {
         EXPECT_NE(next, first) << "the next letter sees the change";
       }
     }
+  }
+}
+
+// A run known to be long is watched from its first look on; a shorter one, or one of no known
+// length, only once it has made the looks that pay for the watch.
+TEST(ListChangeWatch, ALongRunIsWatchedFromItsFirstLook) {
+  if (!notifiedHere()) GTEST_SKIP() << "the temporary folder's file system gives no trusted notifications";
+  constexpr std::size_t kLong = HostDirectory::kRoundsWorthWatching;
+  for (const std::size_t rounds : {kLong, kLong - 1, std::size_t{0}}) {
+    SCOPED_TRACE("a run of " + std::to_string(rounds) + " rounds");
+    TempDir dir;
+    std::FILE* out = std::fopen((dir.path() / "LIST.TXT").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("1*\r\nName 1\r\n-\r\nDear 1\r\n", out);
+    std::fclose(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    const InDirectory here(dir.path());
+    HostDirectory files(".");
+    const DosFileName name = dosFileName("LIST.TXT");
+    files.open(name);
+    files.runAhead(rounds);
+    for (int look = 0; look < 3; ++look) ASSERT_TRUE(files.look(name).has_value());
+    EXPECT_EQ(files.lookedByNotification() > 0, rounds >= kLong);
   }
 }
 

@@ -88,6 +88,7 @@ const Sheet kSheets[] = {
     {"two pages a letter", 30, 3, 4, 1, "Y", 40},
     {"short sheet, no numbers", 12, 0, 1, 1, "N", 2},
     {"long sheet of 200 lines", 200, 90, 60, 1, "N", 5},
+    {"margins and index in halves and quarters", 31.5F, 2.5F, 3.25F, 1.5F, "Y", 12},
 };
 
 template <class Run>
@@ -205,6 +206,46 @@ TEST(PrinterLines, WholeLinesPrintAndStopAsOneLineAtATime) {
             EXPECT_EQ(oneByOne.outcome.kind, Outcome::Kind::Break);
           }
           EXPECT_EQ(printWith(false, stop, at, batch), oneByOne);
+        }
+      }
+    }
+  }
+}
+
+// The fills' count of empty lines below a limit, taken at once for whole counters, against the
+// count line by line: the same lines, the same counter, the same stops, also for counters in
+// fractions, near the count limit and for limits no counter reaches.
+TEST(PrinterLines, EmptyLinesBelowALimitCountAsLineByLine) {
+  constexpr float kTop = 16777216.0F;  // 2^24, where a float counter stops moving by one
+  struct Fill {
+    float from, limit;
+  };
+  const Fill kFills[] = {
+      {1, 66},          {0, 0},           {5, 3},    {-3, 2},       {-2.5F, 2},
+      {2.5F, 9.75F},    {1, 7.5F},        {3, 3.25F}, {kTop - 5, kTop}, {8388605.5F, 8388612},
+      {kTop - 2, -1}, {4, std::nanf("")}, {-kTop, -kTop + 3}, {0.1F, 1.2F},
+  };
+  for (const Fill& fill : kFills) {
+    for (const bool countFirst : {true, false}) {
+      SCOPED_TRACE(std::to_string(fill.from) + " below " + std::to_string(fill.limit) +
+                   (countFirst ? ", counted first" : ", counted after"));
+      const auto below = [&](Printer& printer, float& counter) {
+        counter = fill.from;
+        printEmptyLinesBelow(printer, counter, countFirst, fill.limit);
+      };
+      const auto lineByLine = [&](Printer& printer, float& counter) {
+        counter = fill.from;
+        const float limit = fill.limit;
+        printEmptyLinesWhile(printer, counter, countFirst, [limit](float c) { return c < limit; });
+      };
+      const Printed plain = printWith(true, Stop::None, 0, lineByLine);
+      ASSERT_EQ(printWith(false, Stop::None, 0, below), plain);
+      const std::size_t lines = static_cast<std::size_t>(std::count(plain.bytes.begin(), plain.bytes.end(), '\n'));
+      for (const Stop stop : {Stop::Fault, Stop::Break, Stop::Signal}) {
+        const std::size_t last = stop == Stop::Fault ? lines : plain.polls;
+        for (std::size_t at = 1; at <= last; ++at) {
+          SCOPED_TRACE(std::to_string(static_cast<int>(stop)) + " at " + std::to_string(at));
+          EXPECT_EQ(printWith(false, stop, at, below), printWith(true, stop, at, lineByLine));
         }
       }
     }

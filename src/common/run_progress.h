@@ -49,12 +49,12 @@ struct RunProgress {
   std::vector<RunPoint> earlier;
 
   // The run moves on to `next`; `bytesOnPaper` as the printer knows it now.
-  void advance(const RunPoint& next, std::uint64_t bytesOnPaper) {
+  void advance(RunPoint next, std::uint64_t bytesOnPaper) {
     earlier.push_back(std::move(now));
     std::size_t firstKept = 0;
     while (firstKept + 1 < earlier.size() && onPaper(earlier[firstKept + 1], bytesOnPaper)) ++firstKept;
     earlier.erase(earlier.begin(), earlier.begin() + static_cast<std::ptrdiff_t>(firstKept));
-    now = next;
+    now = std::move(next);
   }
   // The latest point whose entries are on paper; `allDelivered`: every line sent reached the printer.
   const RunPoint& toTell(bool allDelivered, std::uint64_t bytesOnPaper) const {

@@ -97,6 +97,9 @@ class FileSystem {
   // look outside a round asks afresh.
   virtual void beginLookRound() {}
   virtual void endLookRound() {}
+  // A run of about `rounds` letters or envelopes, one round of looks each, starts now, with no
+  // question between them; 0 when its length is not known.
+  virtual void runAhead(std::size_t /*rounds*/) {}
 };
 
 // One round of shared looks, for as long as it is held (see FileSystem::beginLookRound).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 
 #include "console/fatal.h"
@@ -157,6 +158,30 @@ void Printer::printEmptyLines(int count) {
     if (interruption) std::rethrow_exception(interruption);
     count -= static_cast<int>(lines);
   }
+}
+
+void printEmptyLinesBelow(Printer& printer, float& counter, bool countFirst, float limit) {
+  const auto below = [limit](float c) { return c < limit; };
+  // Whole counters from -2^24 up to a limit of at most 2^24 step exactly, so the lines below the
+  // limit are as many as the distance, rounded up; anything else is counted step by step.
+  const float from = counter;
+  if (printer.sendsLinesOneByOne() || !(limit <= kCountLimit) || !(from >= -kCountLimit) ||
+      from != std::trunc(from)) {
+    printEmptyLinesWhile(printer, counter, countFirst, below);
+    return;
+  }
+  if (!(from < limit)) return;
+  const auto lines = static_cast<int>(std::ceil(static_cast<double>(limit) - static_cast<double>(from)));
+  const std::uint64_t mark = printer.linesSent();
+  try {
+    printer.printEmptyLines(lines);
+  } catch (...) {
+    // Counted as far as a loop of single lines had counted when it stopped.
+    const std::uint64_t counted = printer.linesSent() - mark + (countFirst ? 1 : 0);
+    counter = static_cast<float>(static_cast<double>(from) + static_cast<double>(counted));
+    throw;
+  }
+  counter = static_cast<float>(static_cast<double>(from) + lines);
 }
 
 void Printer::printAtTab(double column, std::string_view text) {

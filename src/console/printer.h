@@ -107,4 +107,8 @@ void printEmptyLinesWhile(Printer& printer, float& counter, bool countFirst, Mor
   }
 }
 
+// The same as printEmptyLinesWhile with `counter < limit`: where each step of a whole counter is
+// exact (below 2^24), the lines are counted at once instead of one by one.
+void printEmptyLinesBelow(Printer& printer, float& counter, bool countFirst, float limit);
+
 }  // namespace kestran

@@ -27,6 +27,8 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 // A lookup resumes at most a segment of some 2 KiB before its entry (see ListMemory), and a batch
 // resumes twice for every envelope: what it reads beyond the entry is copied for nothing.
 constexpr std::size_t kResumedReadSize = 4 * 1024;
+// What a read that starts the buffer over keeps of the bytes before it.
+constexpr std::size_t kKeptPage = 4 * 1024;
 constexpr std::align_val_t kBufferAlignment{4096};
 
 constexpr char kNul = 0;
@@ -317,14 +319,24 @@ bool TextFile::fill() {
   // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them, and
   // any read may wait for the disk.
   checkInterruptionNow();
-  bufferStart_ += end_;
-  begin_ = 0;
-  end_ = source_->read(buffer_.get(), readSize_);
+  // The small reads after a resume go on after the bytes at hand while the buffer has room, so that
+  // a resume a few lines back finds them still there. A read that does not fit starts the buffer
+  // over with the last page of those bytes, where the entry a lookup stopped in usually begins, so
+  // that its next resume need not read them again; the read then stays on a page boundary.
+  if (end_ + readSize_ > kBufferSize) {
+    const std::size_t kept = end_ >= kKeptPage ? kKeptPage : 0;
+    std::memmove(buffer_.get(), buffer_.get() + end_ - kept, kept);
+    bufferStart_ += end_ - kept;
+    end_ = kept;
+  }
+  begin_ = end_;
+  const std::size_t got = source_->read(buffer_.get() + end_, std::min(readSize_, kBufferSize - end_));
   readSize_ = std::min(kBufferSize, 2 * readSize_);
-  if (end_ == 0) {
+  if (got == 0) {
     physicalEnd_ = true;
     return false;
   }
+  end_ += got;
   heldStart_ = bufferStart_;
   held_ = end_;
   return true;

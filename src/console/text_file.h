@@ -128,8 +128,8 @@ class TextFile {
   std::size_t readSize_;           // how much the next read asks for
   std::size_t begin_ = 0;          // next unread byte in buffer_
   std::size_t end_ = 0;            // end of valid bytes in buffer_
-  // What buffer_ holds from the last read that gave any bytes, also after a resume elsewhere has
-  // emptied the window from begin_ to end_.
+  // What buffer_ holds from the reads since it was last started over, also after a resume elsewhere
+  // has emptied the window from begin_ to end_.
   std::uint64_t heldStart_ = 0;
   std::size_t held_ = 0;
   // The line findLine hands over by the general rules, and where it started.

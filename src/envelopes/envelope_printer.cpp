@@ -83,8 +83,7 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
     });
   }
   const float addresseeLine = settings.addresseeLine;
-  printEmptyLinesWhile(printer, run.lineCount, false,
-                       [addresseeLine](float count) { return count < addresseeLine; });
+  printEmptyLinesBelow(printer, run.lineCount, false, addresseeLine);
   // The envelope has been counted into its batch already.
   findAddressee(kit, list, run, run.batchCount > 1, wantsReturnAddress(settings));
   bool firstLine = true;
@@ -95,8 +94,7 @@ void printEnvelope(Kit& kit, const std::string& mailingListFile, const EnvelopeS
     run.lineCount += 1;
   });
   const float lineSpaces = settings.lineSpaces;
-  printEmptyLinesWhile(printer, run.lineCount, false,
-                       [lineSpaces](float count) { return count < lineSpaces; });
+  printEmptyLinesBelow(printer, run.lineCount, false, lineSpaces);
   list.close();
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/answer_prompt.h"
 #include "console/dos_files.h"
@@ -104,6 +105,9 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   }
   run.lineCount = 1;
   run.batchCount += 1;
+  // The first envelope of a batch that goes on without questions.
+  if (run.batchCount == 1 && options.selectionMode != "SEL" && options.pauseMode != "PAUSE")
+    kit.files.runAhead(batchLength(options));
   RunProgress& progress = run.progress;
   progress.underWay = true;
   progress.listName = records.mailingListFile;
@@ -112,7 +116,7 @@ Step previewAndPrint(Kit& kit, EnvelopeRecords& records, ListMemory* memory) {
   started.printingNumber = run.addresseeNumber;
   started.printingFirstLine = progress.nextFirstLine;
   started.goOnAnswer = run.addresseeNumber;
-  progress.advance(started, kit.printer.bytesOnPaper());
+  progress.advance(std::move(started), kit.printer.bytesOnPaper());
   printEnvelope(kit, records.mailingListFile, records.settings, run, memory);
   progress.advance(wholeEntry(progress.now, kit.printer.bytesSent()), kit.printer.bytesOnPaper());
   if (options.selectionMode == "SEL") return Step::NextQuestion;

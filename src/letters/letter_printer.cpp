@@ -1,6 +1,8 @@
 #include "letters/letter_printer.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "console/answer_prompt.h"
@@ -72,8 +74,8 @@ void printEmptyLine(Printer& printer, LetterRunState& state) {
 // a top margin and the page-one lines (or the date spacing) can add up beyond it: the fill then
 // stops where the sheet line no longer grows instead of printing empty lines for ever.
 void fillBelow(Printer& printer, LetterRunState& state, float line) {
-  printEmptyLinesWhile(printer, state.sheetLine, true,
-                       [line](float sheetLine) { return sheetLine < line && isCountable(sheetLine); });
+  // Below the line and below the count limit: below the lower of the two.
+  printEmptyLinesBelow(printer, state.sheetLine, true, std::min(line, kCountLimit));
 }
 
 void printHeading(Kit& kit, LetterRecords& records, MailingList& list) {
@@ -204,7 +206,7 @@ void printLetter(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Ma
   started.printingNumber = heading.searchLimit;
   started.printingFirstLine.clear();
   started.goOnAnswer = goOnAnswer;
-  progress.advance(started, kit.printer.bytesOnPaper());
+  progress.advance(std::move(started), kit.printer.bytesOnPaper());
   startPage(kit.printer, state, records.settings);
   printHeading(kit, records, list);
   // Every letter of a run uses the same letter file: a batch scans it only for its first letter.

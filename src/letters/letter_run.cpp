@@ -75,6 +75,7 @@ void runLetters(Kit& kit, LetterRecords& records, const LetterRunMode& mode, Loo
     announceRun(kit, mode, records.options);
     list.close();
     // The letters of one heading: a single letter, or a batch in list order.
+    if (mode.batch && !mode.pause) kit.files.runAhead(batchLength(records.options));
     for (;;) {
       {
         // The looks at the list and the letter file of one letter share one question to the system.

@@ -463,7 +463,7 @@ void MailingList::skipToReturnAddress() {
   }
 }
 
-std::size_t MailingList::readAddressLines(const Visit& visit) {
+std::size_t MailingList::readAddressLines(Visit visit) {
   if (!file_) fatalStop(kBadFileNumber);
   // Right after the return address was found from the top of the file, its lines are learned.
   const bool learning = std::exchange(learningReturnAddress_, false) && remembering_;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/function_ref.h"
 #include "console/fatal.h"
 #include "console/text_file.h"
 #include "mailing/list_memory.h"
@@ -30,7 +31,7 @@ double lineValue(std::string_view line);
 
 class MailingList {
  public:
-  using Visit = std::function<void(std::string_view line)>;
+  using Visit = FunctionRef<void(std::string_view line)>;
 
   // `fileName` is the name as typed in a settings dialog. Without a memory every lookup scans the
   // file from its top.
@@ -46,7 +47,7 @@ class MailingList {
   void skipToReturnAddress();
   // Reads address lines up to the terminator "-" (consumed), calling visit with each right after
   // it is read; returns how many there were.
-  std::size_t readAddressLines(const Visit& visit);
+  std::size_t readAddressLines(Visit visit);
   std::string readSalutation();
   void close();
   bool isOpen() const { return file_.has_value(); }

@@ -8,7 +8,9 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 
 namespace kestran {
 
@@ -49,6 +51,31 @@ constexpr std::uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | I
 
 constexpr const char* kDirectoryItself = ".";
 
+// How many times the kernel has told, by a SIGIO, that a report was queued on a watch's queue.
+std::atomic<unsigned> gReportSignals{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "taken in a signal handler");
+
+extern "C" void onReportQueued(int) {
+  gReportSignals.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Asks the kernel to send this process a SIGIO whenever a report is queued: the kernel sends it
+// before the change that caused the report returns to whoever made it, so a look need only compare
+// a count instead of asking the queue. Restarted calls are what the program's own waits expect of
+// a signal it handles; those that are not restarted (poll) go round their loops again.
+bool signalledOnReports(int notifications) {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_handler = onReportQueued;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGIO, &action, nullptr) == 0;
+  }();
+  if (!installed || ::fcntl(notifications, F_SETOWN, ::getpid()) != 0) return false;
+  const int flags = ::fcntl(notifications, F_GETFL);
+  return flags >= 0 && ::fcntl(notifications, F_SETFL, flags | O_ASYNC) == 0;
+}
+
 }  // namespace
 
 FileStamp stampOf(const struct stat& info) {
@@ -56,7 +83,7 @@ FileStamp stampOf(const struct stat& info) {
           static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
-std::unique_ptr<ChangeWatch> ChangeWatch::ofCurrentDirectory(int directory) {
+std::unique_ptr<ChangeWatch> ChangeWatch::ofCurrentDirectory(int directory, bool signals) {
   struct statfs system {};
   struct stat info {};
   if (::fstatfs(directory, &system) != 0 || !reportsEveryChange(system)) return nullptr;
@@ -71,15 +98,22 @@ std::unique_ptr<ChangeWatch> ChangeWatch::ofCurrentDirectory(int directory) {
     ::close(notifications);
     return nullptr;
   }
-  return std::unique_ptr<ChangeWatch>(
-      new ChangeWatch(notifications, directory, directoryWatch, static_cast<std::uint64_t>(info.st_dev)));
+  // Reports queued before the signal was asked for sent none: the first look reads the queue.
+  const bool signalled = signals && signalledOnReports(notifications);
+  const unsigned signalsSeen = gReportSignals.load(std::memory_order_relaxed) - 1;
+  return std::unique_ptr<ChangeWatch>(new ChangeWatch(notifications, directory, directoryWatch,
+                                                      static_cast<std::uint64_t>(info.st_dev), signalled,
+                                                      signalsSeen));
 }
 
-ChangeWatch::ChangeWatch(int notifications, int directory, int directoryWatch, std::uint64_t device)
+ChangeWatch::ChangeWatch(int notifications, int directory, int directoryWatch, std::uint64_t device,
+                         bool signalled, unsigned signalsSeen)
     : notifications_(notifications),
       directory_(directory),
       directoryWatch_(directoryWatch),
-      device_(device) {}
+      device_(device),
+      signalled_(signalled),
+      signalsSeen_(signalsSeen) {}
 
 ChangeWatch::~ChangeWatch() {
   ::close(notifications_);
@@ -111,9 +145,17 @@ void ChangeWatch::watch(const std::string& name, const FileStamp& stamp) {
 }
 
 void ChangeWatch::takeReports() {
-  // Asking how much is queued costs less than a read that finds nothing, the usual answer.
-  int queued = 0;
-  if (::ioctl(notifications_, FIONREAD, &queued) == 0 && queued == 0) return;
+  if (signalled_) {
+    // No signal since the queue was last emptied: nothing is queued. The count is taken before the
+    // queue is read, so a report queued during the reading moves it again.
+    const unsigned signals = gReportSignals.load(std::memory_order_relaxed);
+    if (signals == signalsSeen_) return;
+    signalsSeen_ = signals;
+  } else {
+    // Asking how much is queued costs less than a read that finds nothing, the usual answer.
+    int queued = 0;
+    if (::ioctl(notifications_, FIONREAD, &queued) == 0 && queued == 0) return;
+  }
   alignas(struct inotify_event) char reports[4096];
   for (;;) {
     const ssize_t got = ::read(notifications_, reports, sizeof reports);

@@ -28,8 +28,8 @@ FileStamp stampOf(const struct stat& info);
 class ChangeWatch {
  public:
   // A watch over the current directory, open as `directory`; none where notifications cannot be
-  // trusted or cannot be had.
-  static std::unique_ptr<ChangeWatch> ofCurrentDirectory(int directory);
+  // trusted or cannot be had. With `signals`, the kernel is asked to signal each report.
+  static std::unique_ptr<ChangeWatch> ofCurrentDirectory(int directory, bool signals = true);
 
   ~ChangeWatch();
   ChangeWatch(const ChangeWatch&) = delete;
@@ -52,7 +52,8 @@ class ChangeWatch {
   std::size_t answered() const { return answered_; }
 
  private:
-  ChangeWatch(int notifications, int directory, int directoryWatch, std::uint64_t device);
+  ChangeWatch(int notifications, int directory, int directoryWatch, std::uint64_t device, bool signalled,
+              unsigned signalsSeen);
   // Reads every report queued so far and forgets the stamps they concern.
   void takeReports();
   void forget(int watch);
@@ -62,6 +63,10 @@ class ChangeWatch {
   int directory_;
   int directoryWatch_;
   std::uint64_t device_;
+  // Whether the kernel signals each report queued (see change_watch.cpp), and the count of those
+  // signals when the queue was last emptied; otherwise the queue is asked at each look.
+  bool signalled_;
+  unsigned signalsSeen_;
   struct Watched {
     FileStamp stamp;
     int watch;

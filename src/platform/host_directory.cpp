@@ -256,11 +256,7 @@ std::optional<FileStamp> HostDirectory::look(const DosFileName& name) {
 std::optional<FileStamp> HostDirectory::stampNow(const std::string& hostName, bool directory) {
   // The names looked at again and again are watched in the current directory alone (any other path
   // may come to name another directory, which no watch would tell).
-  if (kept_ >= 0 && notifications_ == Notifications::WhereTrusted && !watchTried_ &&
-      ++looks_ >= looksBeforeWatching_) {
-    watch_ = ChangeWatch::ofCurrentDirectory(kept_);
-    watchTried_ = true;
-  }
+  if (!watchTried_ && (runAhead_ || ++looks_ >= looksBeforeWatching_)) startWatching();
   if (inRound_) {
     for (const auto& [name, stamp] : roundStamps_) {
       if (name == hostName) return stamp;
@@ -275,6 +271,16 @@ std::optional<FileStamp> HostDirectory::stampNow(const std::string& hostName, bo
   }
   if (inRound_) roundStamps_.emplace_back(hostName, *stamp);
   return stamp;
+}
+
+void HostDirectory::startWatching() {
+  if (watchTried_ || kept_ < 0 || notifications_ == Notifications::Never) return;
+  watch_ = ChangeWatch::ofCurrentDirectory(kept_, notifications_ == Notifications::WhereTrusted);
+  watchTried_ = true;
+}
+
+void HostDirectory::runAhead(std::size_t rounds) {
+  if (rounds >= kRoundsWorthWatching) runAhead_ = true;
 }
 
 void HostDirectory::beginLookRound() {

@@ -24,10 +24,15 @@ class HostDirectory : public FileSystem {
 
   // Whether the files of the current directory that are looked at again and again are watched for
   // changes (see ChangeWatch) where the file system reports them, instead of looked at every time.
-  enum class Notifications { WhereTrusted, Never };
+  // A queue that signals each report is compared with a count at a look; without the signal (for
+  // tests, and where it cannot be had) the queue is asked.
+  enum class Notifications { WhereTrusted, WhereTrustedWithoutSignals, Never };
   // A watch pays for itself only in a long run: letting it go at the program's end can take the
   // kernel some 15 ms, the time of some 20,000 looks; a run of fewer than this many goes without.
   static constexpr std::size_t kLooksBeforeWatching = 50'000;
+  // A run known to be this long is watched from its first round on: the looks it spares (two a
+  // round, at most) outweigh the watch's end.
+  static constexpr std::size_t kRoundsWorthWatching = 20'000;
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept,
                          Notifications notifications = Notifications::WhereTrusted,
@@ -43,6 +48,7 @@ class HostDirectory : public FileSystem {
   // stamp its first look gave.
   void beginLookRound() override;
   void endLookRound() override;
+  void runAhead(std::size_t rounds) override;
 
   // How many times the directory has been listed, for tests.
   std::size_t listings() const { return listings_; }
@@ -67,6 +73,8 @@ class HostDirectory : public FileSystem {
 
   // The stamp of a regular file, or of the directory itself for ".", as a look finds it now.
   std::optional<FileStamp> stampNow(const std::string& hostName, bool directory);
+  // Sets the watch up, once, where the directory is the current one and notifications are wanted.
+  void startWatching();
 
   std::string path_;
   Listing listing_;
@@ -75,6 +83,7 @@ class HostDirectory : public FileSystem {
   std::size_t looksBeforeWatching_;
   std::size_t looks_ = 0;
   bool watchTried_ = false;
+  bool runAhead_ = false;  // a long run has begun: watched from its next look on
   bool inRound_ = false;
   // The stamps the looks of this round gave, by host name.
   std::vector<std::pair<std::string, FileStamp>> roundStamps_;
