@@ -89,6 +89,11 @@ TEST(FilesMailing, AHouseholdIsOneEnvelopeAndOneLetter) {
       {"a name in one cell", "Name,Street,City\r\nAnn Able,12 Mill Road,Springfield\r\nBo Able,12 Mill Road,Springfield\r\n",
        {"Ann and Bo Able", "12 Mill Road", "SPRINGFIELD"}, "Dear Ann and Bo:",
        "rows 2 and 3: one household at one address: written as \"Ann and Bo Able\""},
+      {"in Canada, whose post writes the whole address in capitals",
+       "First Name,Last Name,Street,City,Province,Postal Code,Country\r\n"
+       "Ann,Able,1 Maple Ave,Ottawa,ON,K1A 0B1,Canada\r\nBo,Able,1 Maple Ave,Ottawa,ON,K1A 0B1,Canada\r\n",
+       {"ANN AND BO ABLE", "1 MAPLE AVE", "OTTAWA ON K1A 0B1", "Canada"}, "Dear Ann and Bo:",
+       "rows 2 and 3: one household at one address: written as \"ANN AND BO ABLE\""},
       {"German columns",
        "Vorname,Nachname,Stra\xC3\x9F"
        "e,PLZ,Ort\r\nAnna,Muster,Hauptstr. 5,10115,Berlin\r\nBernd,Muster,Hauptstr. 5,10115,Berlin\r\n",

@@ -117,6 +117,11 @@ bool companyWritten(const AddressChoice& choice, const Row& row, bool named) {
 
 }  // namespace
 
+bool nameInCapitals(const AddressChoice& choice, const Row& row) {
+  const std::optional<std::string> code = countryOf(choice, row);
+  return code && writtenInCapitals(*code, 'N');
+}
+
 std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row& row) {
   const std::optional<PlaceColumns>& place = choice.place ? choice.place : choice.townLine;
   if (!place || !place->country) return std::nullopt;
@@ -208,7 +213,7 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
   }
   if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
-  if (name && code && writtenInCapitals(*code, 'N')) name = inCapitals(*name);
+  if (name && nameInCapitals(choice, row)) name = inCapitals(*name);
   const bool companyAbove = companyStandsAbove(choice, row);
   std::vector<std::string> lines;
   if (name && !companyAbove) lines.push_back(*name);

@@ -58,6 +58,9 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
 // format of the address's country puts it there (France's, Brazil's).
 bool companyStandsAbove(const AddressChoice& choice, const Row& row);
 
+// Whether the post of the country of the row's address by this choice writes the name in capitals.
+bool nameInCapitals(const AddressChoice& choice, const Row& row);
+
 // The cell that names the country of the row's address by this choice, when the choice has one.
 std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row& row);
 

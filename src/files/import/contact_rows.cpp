@@ -143,7 +143,9 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
     std::vector<std::string> place;
     for (std::size_t i = nameLines; i < lines.size(); ++i) place.push_back(withoutHeaderStar(stages.text.silently(lines[i])));
     const std::optional<std::size_t> firstRow = stages.placesBelowName.earlierRow(place, rowNumber);
-    if (stages.households.add(firstRow, rowNumber, person, stages.entries.count(), nameLines)) return;
+    if (stages.households.add(firstRow, rowNumber, person, stages.entries.count(), nameLines,
+                              nameInCapitals(*chosen, row)))
+      return;
   }
   std::string key;
   if (stages.options.order == EntryOrder::Postcode && chosen->postcodeColumn) {
@@ -173,8 +175,9 @@ void writeHouseholds(const Households& households, const ImportOptions& options,
     for (const std::size_t row : household->rows) rows.add(row);
     text.startPlace(rows.rows());
     const std::size_t room = options.lineRoom;
-    const std::string name =
-        householdNameLine(household->people, language, [&](const std::string& line) { return characters(line) <= room; });
+    std::string name = householdNameLine(household->people, language,
+                                         [&](const std::string& line) { return characters(line) <= room; });
+    if (household->inCapitals) name = inCapitals(name);
     text.note(kHouseholdWritten, name);
     text.startPlace(rowName(household->rows.front()));
     std::vector<std::string> nameLine{name};
