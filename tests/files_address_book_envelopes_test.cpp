@@ -105,11 +105,11 @@ TEST(FilesAddressBookEnvelopes, EachShapePrintsItsEnvelopes) {
        "Home ZipCode,Home Country,Business Street,Work City,Work State,Work Zip,Work Country,Organization\r\n"
        "Ann,Able,Annie,annie,7 Elm Row,Apt 3,Springfield,IL,62704,USA,40 Works Rd,Peoria,IL,61602,USA,"
        "Able Works\r\n",
-       {{"1", {"Ann Able", "Able Works", "40 Works Rd", "Peoria, IL 61602", "USA"}}}},
+       {{"1", {"Ann Able", "Able Works", "40 Works Rd", "PEORIA, IL 61602", "USA"}}}},
       {"a PO box",
        "Name,Business Street,Business Address PO Box,Business City,Business State,Business Postal Code\r\n"
        "Cy Crane,,PO Box 12,Albany,NY,12201\r\n",
-       {{"1", {"Cy Crane", "PO Box 12", "Albany, NY 12201"}}}},
+       {{"1", {"Cy Crane", "PO Box 12", "ALBANY, NY 12201"}}}},
       {"a one-cell address, as written",
        "Name,Company,Home Address\r\nAdam Quill,Inkwell Ltd,\"9 Home Way, Troy, NY, 12180\"\r\n",
        {{"1", {"Adam Quill", "9 Home Way, Troy, NY, 12180"}}}},
@@ -117,30 +117,30 @@ TEST(FilesAddressBookEnvelopes, EachShapePrintsItsEnvelopes) {
        "First name,Surname,Mum first name,Mum surname,Sister first name,Birthday,Street,Town,Postcode,"
        "Country\r\n"
        "Susie,Jones,Mary,Jones,Kate,1990-04-01,3 Mill Lane,Leeds,LS2 7AB,UK\r\n",
-       {{"1", {"Susie Jones", "3 Mill Lane", "Leeds", "LS2 7AB", "UK"}}}},
+       {{"1", {"Susie Jones", "3 Mill Lane", "LEEDS", "LS2 7AB", "UK"}}}},
       {"a row without an address is left out, a preamble passed over",
        "Notes:\r\n\"For the winter cards, with love\"\r\nName,Street,City\r\nBo Birch,Oak Row,Derby\r\n"
        "Di Dale,,\r\n",
-       {{"1", {"Bo Birch", "Oak Row", "Derby"}}}},
+       {{"1", {"Bo Birch", "Oak Row", "DERBY"}}}},
       {"a duplicate is one entry",
        "Name,Street,City\r\nBo Birch,Oak Row,Derby\r\nBO BIRCH,Oak  Row,derby\r\nEd Elm,Ash Row,Ely\r\n",
-       {{"1", {"Bo Birch", "Oak Row", "Derby"}}, {"2", {"Ed Elm", "Ash Row", "Ely"}}}},
+       {{"1", {"Bo Birch", "Oak Row", "DERBY"}}, {"2", {"Ed Elm", "Ash Row", "ELY"}}}},
       {"a long name loses its middle name",
        "First Name,Middle Name,Last Name,Street,City\r\n"
        "Maximiliana,Konstantina Bartholomea,Wolkenstein-Rodenegg,Oak Row,Derby\r\n",
-       {{"1", {"Maximiliana Wolkenstein-Rodenegg", "Oak Row", "Derby"}}}},
+       {{"1", {"Maximiliana Wolkenstein-Rodenegg", "Oak Row", "DERBY"}}}},
       {"an address of 11 lines fills a #6 envelope to its last line",
        "Name,Street,City\r\nEd Elm," + tall + ",Ely\r\n",
        {{"1",
          {"Ed Elm", "Suite 1", "Floor 2", "Wing 3", "Block 4", "Gate 5", "Yard 6", "Dock 7", "Pier 8",
-          "Quay 9", "Ely"}}}},
+          "Quay 9", "ELY"}}}},
       {"house numbers and postcodes from 1 to 99,999",
        "Name,Street,City,Postcode,Country\r\n"
        "Al Ash,2 Elm Row,Ely,CB7 4AA,UK\r\nBe Bay,1 Far Road,Paris,75005,France\r\n"
        "Cy Cole,99999 Long Road,Troy,12180,USA\r\n",
-       {{"100", {"Al Ash", "2 Elm Row", "Ely", "CB7 4AA", "UK"}},
-        {"101", {"Be Bay", "1 Far Road", "75005 Paris", "France"}},
-        {"102", {"Cy Cole", "99999 Long Road", "Troy, 12180", "USA"}}}},
+       {{"100", {"Al Ash", "2 Elm Row", "ELY", "CB7 4AA", "UK"}},
+        {"101", {"Be Bay", "1 Far Road", "75005 PARIS", "France"}},
+        {"102", {"Cy Cole", "99999 Long Road", "TROY, 12180", "USA"}}}},
   };
   for (const EnvelopeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,7 +173,7 @@ TEST(FilesAddressBookEnvelopes, BatchPastTheLastEntryStopsAtOnce) {
   const ProgramRun run =
       runProgram("1\n\nY\nENV\nroll.txt\n#6\nY\nCONT\nBATCH\n5\nNONE\n100\nY\n", {dir.path(), "", {}});
   EXPECT_NE(run.output.find("Input past end"), std::string::npos);
-  EXPECT_EQ(fileBytes(dir.path() / "printer.txt"), smallEnvelope({"Ann Able", "2b Elm Row", "Ely"}));
+  EXPECT_EQ(fileBytes(dir.path() / "printer.txt"), smallEnvelope({"Ann Able", "2b Elm Row", "ELY"}));
 }
 
 // The output of a shell command run in `directory` with kestran-files on the PATH, and its status.

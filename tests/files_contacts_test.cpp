@@ -34,7 +34,7 @@ std::vector<ExportCase> exportCases() {
         "that its row has:",
         "address 1: --lines '{Name Prefix} {Given Name} {Additional Name} {Family Name} {Name Suffix}|"
         "{Organization Name}|{Address 1 - Street}|{Address 1 - Extended Address}|{Address 1 - PO Box}|"
-        "{Address 1 - City}, {Address 1 - Region} {Address 1 - Postal Code}|{Address 1 - Country}'",
+        "{^Address 1 - City}, {^Address 1 - Region} {Address 1 - Postal Code}|{Address 1 - Country}'",
         "address 1 as one cell: --lines '{Name Prefix} {Given Name} {Additional Name} {Family Name} "
         "{Name Suffix}|{Organization Name}|{Address 1 - Formatted}'",
         "the town line follows the postal order of each address's country; without a country known: "
@@ -52,23 +52,24 @@ std::vector<ExportCase> exportCases() {
        {// Street and extended address from the structured cells, never the phone, e-mail, label or
         // title; the formatted cell is the same address and is not added to it. The address is typed
         // Home: the company stays off it.
-        {{"Ann Q. Able", "12 Mill Road", "Apt 4", "Springfield, IL 62704", "USA"}, "Dear Ann Able:"},
+        {{"Ann Q. Able", "12 Mill Road", "Apt 4", "SPRINGFIELD, IL 62704", "USA"}, "Dear Ann Able:"},
         // Only the formatted cell: its lines.
         {{"Bob Brook", "Harbour View", "Portree IV51 9XX", "United Kingdom"}, "Dear Bob Brook:"},
         {{"Zo\x89 Lukasz", "ul. Dluga 5", "30-001 Krak\xA2w", "Poland"}, "Dear Zo\x89 Lukasz:"},
         // An organisation without a person's name.
-        {{"Kestrel Hill Society", "40 Quarry Lane", "Millbrook, NY 12545"}, "Dear Sir or Madam:"}}},
+        {{"Kestrel Hill Society", "40 Quarry Lane", "MILLBROOK, NY 12545"}, "Dear Sir or Madam:"}}},
       {"desktop_contacts.csv",
        {"the columns are those of a desktop mail client's contact export; each entry takes the first of "
         "these "
         "addresses that its row has:",
         "business address: --lines '{Title} {First Name} {Middle Name} {Last Name} {Suffix}|{Company}|"
-        "{Business Street}|{Business Street 2}|{Business Street 3}|{Business City}, {Business State} "
+        "{Business Street}|{Business Street 2}|{Business Street 3}|{^Business City}, {^Business State} "
         "{Business Postal Code}|{Business Country/Region}'",
         "home address: --lines '{Title} {First Name} {Middle Name} {Last Name} {Suffix}|{Home Street}|"
-        "{Home Street 2}|{Home Street 3}|{Home City}, {Home State} {Home Postal Code}|{Home Country/Region}'",
+        "{Home Street 2}|{Home Street 3}|{^Home City}, {^Home State} {Home Postal Code}|{Home "
+        "Country/Region}'",
         "other address: --lines '{Title} {First Name} {Middle Name} {Last Name} {Suffix}|{Other Street}|"
-        "{Other City}, {Other State} {Other Postal Code}|{Other Country/Region}'",
+        "{^Other City}, {^Other State} {Other Postal Code}|{Other Country/Region}'",
         "the town line follows the postal order of each address's country; without a country known: "
         "\"Town, Region Postcode\"",
         "salutation: by each row's title and name (\"Dear Ms. Able:\", else \"Dear Ann Able:\"); one form for "
@@ -77,11 +78,11 @@ std::vector<ExportCase> exportCases() {
         "the columns Department (1 row), Job Title (1 row), Business Phone (2 rows), Mobile Phone (1 row), "
         "E-mail Address (2 rows) and Notes (1 row) reach no envelope: left out"},
        {// The business address whole, though the row has a home address too.
-        {{"Dr. Dana Drew", "Lakeside Clinic", "Wing B, Suite 210", "300 Shore Drive", "Duluth, MN 55802",
+        {{"Dr. Dana Drew", "Lakeside Clinic", "Wing B, Suite 210", "300 Shore Drive", "DULUTH, MN 55802",
           "United States"},
          "Dear Dr. Drew:"},
         // Only a home address: the company stays off it.
-        {{"Eli Eastwood", "Flat 2, 18 Rose Street", "Leeds", "LS1 4AB", "United Kingdom"},
+        {{"Eli Eastwood", "Flat 2, 18 Rose Street", "LEEDS", "LS1 4AB", "United Kingdom"},
          "Dear Eli Eastwood:"}}},
   };
 }
@@ -132,11 +133,11 @@ TEST(FilesContacts, ShownTemplateCanBeCopiedAndChanged) {
   const std::string path = (kFixtures / "desktop_contacts.csv").string();
   const FilesRun import =
       runFiles({"import", "--lines",
-                "{First Name} {Last Name}|{Business City}, {Business State} {Business Postal Code}",
+                "{First Name} {Last Name}|{^Business City}, {^Business State} {Business Postal Code}",
                 "--salutation", "Hello {First Name},", path},
                dir.path());
   ASSERT_EQ(import.status, 0) << import.errors;
-  EXPECT_EQ(import.output, crlf({"1*", "Dana Drew", "Duluth, MN 55802", "-", "Hello Dana,"}));
+  EXPECT_EQ(import.output, crlf({"1*", "Dana Drew", "DULUTH, MN 55802", "-", "Hello Dana,"}));
   // Every column the templates leave out that holds something is named once.
   EXPECT_EQ(
       import.errors,

@@ -64,21 +64,20 @@ TEST(FilesImport, ListHoldsTheCellsInCodePage437) {
   options.salutation = "Dear {name}:";
   options.firstNumber = 7;
   const ImportResult result = importCsv(kContacts, options);
-  EXPECT_EQ(result.list, crlf({"RET", "Kestrel Hill", "40 Quarry Lane", "-", "7*", "Zo\x89 \"Zed\" Bront\x89",
-                               "Acme, Inc.", "12 Mill Rd",
-                               "L\xA2"
-                               "dz, 30211",
-                               "-", "Dear Zo\x89 \"Zed\" Bront\x89:", "8*", "Ren\x82 Zola", "5 Rue", "Verte",
-                               "Paris, 75001", "-", "Dear Ren\x82 Zola:"}));
+  EXPECT_EQ(result.list,
+            crlf({"RET", "Kestrel Hill", "40 Quarry Lane", "-", "7*", "Zo\x89 \"Zed\" Bront\x89",
+                  "Acme, Inc.", "12 Mill Rd", "LODZ, 30211", "-", "Dear Zo\x89 \"Zed\" Bront\x89:", "8*",
+                  "Ren\x82 Zola", "5 Rue", "Verte", "PARIS, 75001", "-", "Dear Ren\x82 Zola:"}));
   EXPECT_EQ(result.notes, (std::vector<std::string>{
                               "the columns are address columns recognised by their names; the entries take "
                               "these lines:",
-                              "address: --lines '{Name}|{Company}|{Street}|{City}, {Postcode}'",
+                              "address: --lines '{Name}|{Company}|{Street}|{^City}, {Postcode}'",
                               "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
-                              "row 2: \"ź\" has no code page 437 form: written as \"z\"",
+                              "row 2: \"Ó\" has no code page 437 form: written as \"O\"",
+                              "row 2: \"Ź\" has no code page 437 form: written as \"Z\"",
                               "1 row without a postal address left out: row 4",
                               "the column Email (2 rows) reaches no envelope: left out",
-                              "transliterated 2 characters that code page 437 lacks",
+                              "transliterated 3 characters that code page 437 lacks",
                           }));
 }
 
@@ -103,14 +102,15 @@ TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
   // Norway writes the postcode before the town, and no region.
   EXPECT_EQ(result.list,
             crlf({"1*", "Ann Able", "Acme", "Elm Street", "30211 Oslo", "Norway", "-", "Dear Ann Able:"}));
-  EXPECT_EQ(result.notes,
-            (std::vector<std::string>{
-                "the columns are address columns recognised by their names; the entries take these lines:",
-                "address: --lines '{Full Name}|{Company Name}|{Street Name}|{City}, {State} {Zip}|{Country}'",
-                "the town line follows the postal order of each address's country; without a country known: "
-                "\"Town, Region Postcode\"",
-                "salutation: --salutation 'Dear {Full Name}:'",
-                "the columns E-mail Address (1 row) and Phone (1 row) reach no envelope: left out"}));
+  EXPECT_EQ(
+      result.notes,
+      (std::vector<std::string>{
+          "the columns are address columns recognised by their names; the entries take these lines:",
+          "address: --lines '{Full Name}|{Company Name}|{Street Name}|{^City}, {^State} {Zip}|{Country}'",
+          "the town line follows the postal order of each address's country; without a country known: "
+          "\"Town, Region Postcode\"",
+          "salutation: --salutation 'Dear {Full Name}:'",
+          "the columns E-mail Address (1 row) and Phone (1 row) reach no envelope: left out"}));
 }
 
 // Each template line of --lines against one row: the line it gives, or none.
@@ -176,6 +176,17 @@ TEST(FilesImport, LineTemplates) {
        "{Name} {x|{Street}",
        {"Ann {x", "1 Oak"}},
       {"column names in any case", "Name,Street", "Ann,1 Oak", "{ NAME }|{street}", {"Ann", "1 Oak"}},
+      // {^Column}: the cell in capitals, of any letter that has one; code page 437 then takes them as
+      // it takes any letter ("Ł" as "L", "Ü" as its own capital), and "ß" has none.
+      {"a cell in capitals",
+       "Name,Street,Town",
+       "Ann,Große Straße 1,Łódź",
+       "{^Name}|{^Street}|{^ Town } {Name}",
+       {"ANN",
+        "GRO\xE1"
+        "E STRA\xE1"
+        "E 1",
+        "LODZ Ann"}},
       {"no postal cell: no address", "Name,Street,City", "Ann,,", "{Name}|{Street}|{City}", {}},
   };
   for (const Case& c : cases) {
@@ -234,11 +245,12 @@ TEST(FilesImport, SeparatorsAndCharacterSets) {
     std::optional<char> separator;
     std::string separatorNote;  // empty: none
   };
-  // Jürgen Groß of Hauptstraße 5, München, in each form: ü is 0x81 and ß 0xE1 in code page 437.
+  // Jürgen Groß of Hauptstraße 5, München, in each form: ü is 0x81, ß 0xE1 and Ü 0x9A in code page
+  // 437; the town of an address without a country is written in capitals, as in the United States.
   const std::string list = crlf({"1*", "J\x81rgen Gro\xE1",
                                  "Hauptstra\xE1"
                                  "e 5",
-                                 "M\x81nchen", "-", "Dear J\x81rgen Gro\xE1:"});
+                                 "M\x9ANCHEN", "-", "Dear J\x81rgen Gro\xE1:"});
   const std::vector<Case> cases = {
       {"commas", "Name,Street,City\r\nJürgen Groß,Hauptstraße 5,München\r\n", "", {}, ""},
       {"semicolons",
@@ -523,7 +535,7 @@ TEST(FilesImport, CellsThatWouldMisleadTheProgram) {
 TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {
   const std::string csv =
       "Name,Street,City\r\n"
-      "Łukasz Łęk,Łąkowa 1,Łódź\r\n"  // Ł four times, ł never, ę, ą and ź once each
+      "Łukasz Łęk,Łąkowa 1,Łódź\r\n"  // Ł four times, ę and ą once each, and the town in capitals
       "Ann,1 Oak\r\n"
       "Bob,2 Elm,Bath,UK,extra\r\n"
       "Cy\r\n"
@@ -532,20 +544,21 @@ TEST(FilesImport, NotesCountFieldsAndTransliterationsOncePerRow) {
   EXPECT_EQ(result.notes,
             (std::vector<std::string>{
                 "the columns are address columns recognised by their names; the entries take these lines:",
-                "address: --lines '{Name}|{Street}|{City}'",
+                "address: --lines '{Name}|{Street}|{^City}'",
                 "salutation: --salutation 'Dear {Name}:'",
                 "row 2: \"Ł\" has no code page 437 form: written as \"L\"",
                 "row 2: \"ę\" has no code page 437 form: written as \"e\"",
                 "row 2: \"ą\" has no code page 437 form: written as \"a\"",
-                "row 2: \"ź\" has no code page 437 form: written as \"z\"",
+                "row 2: \"Ó\" has no code page 437 form: written as \"O\"",
+                "row 2: \"Ź\" has no code page 437 form: written as \"Z\"",
                 "row 3 has 2 fields where the header row has 3: the missing cells are taken as empty",
                 "row 4 has 5 fields where the header row has 3: the fields past the last column are "
                 "left out",
                 "row 5 has 1 field where the header row has 3: the missing cells are taken as empty",
+                // "Ełk" is written "EŁK": one letter twice.
                 "row 6: \"Ł\" has no code page 437 form: written as \"L\"",
-                "row 6: \"ł\" has no code page 437 form: written as \"l\"",
                 "1 row without a postal address left out: row 5",
-                "transliterated 13 characters that code page 437 lacks",
+                "transliterated 14 characters that code page 437 lacks",
             }));
 }
 
@@ -635,8 +648,8 @@ TEST(FilesImport, LinesTooLongForTheProgramToReadAreBrokenOrCut) {
       {"a postcode without blanks, cut",
        "Name,Business Street,Business City,Business Postal Code\r\nAnn,Oak Row,Bath," + digits + "\r\n",
        business,
-       {"1*", "Ann", "Oak Row", "Bath,", std::string(254, '5'), std::string(16, '5'), "-", "Dear Ann:"},
-       "row 2: the line \"Bath, " + digits +
+       {"1*", "Ann", "Oak Row", "BATH,", std::string(254, '5'), std::string(16, '5'), "-", "Dear Ann:"},
+       "row 2: the line \"BATH, " + digits +
            "\" has 276 characters, and the program splits a line of 255 or more: cut into lines of at most "
            "254"},
       {"a street broken at its blank",
@@ -721,10 +734,8 @@ TEST(FilesImport, RoundTripThroughTheProgram) {
     return bytes;
   };
   EXPECT_EQ(fileBytes(dir.path() / "printer.txt"),
-            envelope({"Zo\x89 \"Zed\" Bront\x89", "Acme, Inc.", "12 Mill Rd",
-                      "L\xA2"
-                      "dz, 30211"}) +
-                envelope({"Ren\x82 Zola", "5 Rue", "Verte", "Paris, 75001"}));
+            envelope({"Zo\x89 \"Zed\" Bront\x89", "Acme, Inc.", "12 Mill Rd", "LODZ, 30211"}) +
+                envelope({"Ren\x82 Zola", "5 Rue", "Verte", "PARIS, 75001"}));
 }
 
 TEST(FilesExport, ExportOfTheImportedListGivesTheCellsBack) {

@@ -293,7 +293,7 @@ TEST(CompanionDocuments, TemplateExamplesGiveTheLinesTheDocumentsShow) {
   // The parts of a name stand on one line, whatever the export.
   dir.write("names.csv", "First Name,Last Name,Street,City\r\nAnn,Able,1 Oak Road,Leeds\r\n");
   const FilesRun together = runFiles({"import", "names.csv"}, dir.path());
-  EXPECT_EQ(together.output, crlf({"1*", "Ann Able", "1 Oak Road", "Leeds", "-", "Dear Ann Able:"}))
+  EXPECT_EQ(together.output, crlf({"1*", "Ann Able", "1 Oak Road", "LEEDS", "-", "Dear Ann Able:"}))
       << together.errors;
   manualSays(kPage, "The name stands on one line (title, given, middle and family names, suffix;");
 }
@@ -321,7 +321,7 @@ TEST(CompanionDocuments, NotesOfImportAreTheOnesTheDocumentsQuote) {
   for (const char* said :
        {"the columns are address columns recognised by their names; the entries take these "
         "lines:",
-        "address: --lines '{Name}|{Street}|{City}'"}) {
+        "address: --lines '{Name}|{Street}|{^City}'"}) {
     EXPECT_NE(std::find(notes.begin(), notes.end(), said), notes.end()) << said;
     manualSays(kPage, said);
   }

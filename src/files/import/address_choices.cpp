@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/import/postal_order.h"
+#include "platform/utf8.h"
 
 namespace kestran::files {
 
@@ -26,17 +27,55 @@ std::string kindName(const AddressColumns& a) {
   return "address";
 }
 
+// Whether the text holds a letter of Japanese writing: kana, or the ideographs Japan writes names in.
+bool inJapaneseLetters(std::string_view text) {
+  while (!text.empty()) {
+    const std::optional<Utf8Character> character = decodeUtf8(text);
+    if (!character) {
+      text.remove_prefix(1);
+      continue;
+    }
+    const char32_t c = character->codePoint;
+    if ((c >= 0x3005 && c <= 0x3007) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+        (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF66 && c <= 0xFF9F) ||
+        (c >= 0x20000 && c <= 0x3FFFF))
+      return true;
+    text.remove_prefix(character->length);
+  }
+  return false;
+}
+
+// The name's columns in their order ("Dr. Ann Able"), or with the family name before the given
+// names, after a title ("山田 太郎"); without the middle name when `middle` is false.
+std::vector<std::size_t> nameColumns(const NameColumns& names, bool familyFirst, bool middle) {
+  std::vector<std::pair<AddressPart, std::size_t>> parts = names.parts;
+  if (familyFirst) {
+    std::stable_partition(parts.begin(), parts.end(), [](const auto& p) { return p.first == Title; });
+    const auto given =
+        std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.first != Title; });
+    std::stable_partition(given, parts.end(), [](const auto& p) { return p.first == Family; });
+  }
+  std::vector<std::size_t> columns;
+  for (const auto& [part, c] : parts) {
+    if (middle || part != Middle) columns.push_back(c);
+  }
+  return columns;
+}
+
 void addNameLines(const Row& header, const Meanings& m, AddressChoice& choice) {
   const NameColumns& names = m.names;
   if (!names.parts.empty()) {
-    std::vector<std::size_t> all, short_;
-    for (const auto& [part, c] : names.parts) {
-      all.push_back(c);
-      if (part != Middle) short_.push_back(c);
-    }
+    const std::vector<std::size_t> all = nameColumns(names, false, true),
+                                   short_ = nameColumns(names, false, false);
     choice.nameLine.emplace(bracedAll(header, all, " "), header);
-    if (short_.size() != all.size() && !short_.empty())
-      choice.nameWithoutMiddle.emplace(bracedAll(header, short_, " "), header);
+    const bool shorter = short_.size() != all.size() && !short_.empty();
+    if (shorter) choice.nameWithoutMiddle.emplace(bracedAll(header, short_, " "), header);
+    if (names.given && names.family) {
+      choice.familyFirst.emplace(bracedAll(header, nameColumns(names, true, true), " "), header);
+      if (shorter)
+        choice.familyFirstWithoutMiddle.emplace(bracedAll(header, nameColumns(names, true, false), " "),
+                                                header);
+    }
   }
   if (names.display) choice.displayName.emplace(braced(header, *names.display), header);
   for (const std::size_t c : names.companies) choice.companyLines.emplace_back(braced(header, c), header);
@@ -67,8 +106,7 @@ std::vector<std::string> filledLines(const std::vector<AddressTemplate>& lines, 
 std::optional<std::string> countryOf(const AddressChoice& choice, const Row& row) {
   const std::optional<PlaceColumns>& place = choice.place ? choice.place : choice.townLine;
   if (!place) return std::nullopt;
-  const std::string cell = place->country ? std::string(trimmed(cellOf(row, *place->country))) : "";
-  return countryOfAddress(cell, place->language);
+  return countryOfAddress(countryCellOf(choice, row).value_or(""), place->language);
 }
 
 // The company goes on a business address, and on any address that names no person.
@@ -78,6 +116,17 @@ bool companyWritten(const AddressChoice& choice, const Row& row, bool named) {
 }
 
 }  // namespace
+
+bool nameInCapitals(const AddressChoice& choice, const Row& row) {
+  const std::optional<std::string> code = countryOf(choice, row);
+  return code && writtenInCapitals(*code, 'N');
+}
+
+std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row& row) {
+  const std::optional<PlaceColumns>& place = choice.place ? choice.place : choice.townLine;
+  if (!place || !place->country) return std::nullopt;
+  return std::string(trimmed(cellOf(row, *place->country)));
+}
 
 bool companyStandsAbove(const AddressChoice& choice, const Row& row) {
   if (choice.companyAbove) return true;
@@ -153,13 +202,24 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
       withoutMiddleName && choice.nameWithoutMiddle ? choice.nameWithoutMiddle : choice.nameLine;
   // A name of parts of which one holds another ("Susie Jones" beside "Jones") is written once.
   if (nameLine) name = nameLine->fill(row);
+  const std::optional<std::string> code = countryOf(choice, row);
+  // Japan writes a name in its own letters family name first; a name in Latin letters goes as the
+  // row gives it, as on an address in the Latin format of Japan's post.
+  if (name && code == "JP" && choice.familyFirst && inJapaneseLetters(*name)) {
+    const auto& familyFirst = withoutMiddleName && choice.familyFirstWithoutMiddle
+                                  ? choice.familyFirstWithoutMiddle
+                                  : choice.familyFirst;
+    name = familyFirst->fill(row);
+  }
   if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
+  if (name && nameInCapitals(choice, row)) name = inCapitals(*name);
   const bool companyAbove = companyStandsAbove(choice, row);
   std::vector<std::string> lines;
   if (name && !companyAbove) lines.push_back(*name);
   if (companyWritten(choice, row, name.has_value())) {
-    for (std::string& line : filledLines(choice.companyLines, row)) lines.push_back(std::move(line));
+    for (std::string& line : filledLines(choice.companyLines, row))
+      lines.push_back(code && writtenInCapitals(*code, 'O') ? inCapitals(line) : std::move(line));
   }
   if (name && companyAbove) lines.push_back(*name);
   if (choice.place) {

@@ -21,6 +21,8 @@ struct AddressChoice {
   std::optional<AddressTemplate> nameLine;
   std::optional<AddressTemplate> nameWithoutMiddle;  // set when a middle name can be left out
   std::optional<AddressTemplate> displayName;        // when the name's parts are all empty
+  // The same name family name first, for a name in Japanese letters on an address in Japan.
+  std::optional<AddressTemplate> familyFirst, familyFirstWithoutMiddle;
   std::vector<AddressTemplate> companyLines;
   bool companyAbove = false;  // the firm above its contact person
   // The lines below the name and company: from the address's parts, in the format of its country;
@@ -55,6 +57,12 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
 // Whether the row's company line stands above its name: in a firm-and-contact export, or where the
 // format of the address's country puts it there (France's, Brazil's).
 bool companyStandsAbove(const AddressChoice& choice, const Row& row);
+
+// Whether the post of the country of the row's address by this choice writes the name in capitals.
+bool nameInCapitals(const AddressChoice& choice, const Row& row);
+
+// The cell that names the country of the row's address by this choice, when the choice has one.
+std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row& row);
 
 // Whether a row's address by this choice is the kind --address asks for.
 bool isWanted(const AddressChoice& choice, const Row& row, AddressWanted wanted);

@@ -90,6 +90,7 @@ std::vector<std::string> placeLineTemplates(const PlaceColumns& columns, const R
     return c ? "{" + std::string(trimmed(header[*c])) + "}" : std::string();
   };
   PlaceParts parts;
+  parts.templates = true;
   for (const std::size_t c : columns.streets) parts.streets.push_back(braced(c));
   if (columns.poBox) parts.streets.push_back(braced(columns.poBox));
   parts.town = braced(columns.town ? columns.town : columns.postcodeAndTown);

@@ -1,7 +1,14 @@
 #include "files/import/address_template.h"
 
+#include <locale.h>
+#include <wctype.h>
+
+#include <optional>
+
 #include "console/message_text.h"
 #include "files/io/files_error.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace kestran::files {
 
@@ -25,6 +32,32 @@ std::string lowered(std::string_view text) {
   std::string result(text);
   for (char& c : result) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+std::string inCapitals(std::string_view text) {
+  // The C library's capitals of every script, as the locale that is there on every glibc says them;
+  // a letter whose capital code page 437 lacks is then transliterated like any other ("Ł" as "L").
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  std::string result;
+  result.reserve(text.size());
+  while (!text.empty()) {
+    const std::optional<Utf8Character> character = decodeUtf8(text);
+    const std::size_t length = character ? character->length : 1;
+    char32_t capital = character ? character->codePoint : 0;
+    if (character && unicode != locale_t{})
+      capital = static_cast<char32_t>(towupper_l(static_cast<wint_t>(capital), unicode));
+    else if (character && capital >= 'a' && capital <= 'z')
+      capital -= 'a' - 'A';
+    // A capital of another length in UTF-8, or past the plane utf8Of writes, is left small.
+    if (character && capital != character->codePoint && capital <= 0xFFFF &&
+        utf8Of(capital).size() == length) {
+      result += utf8Of(capital);
+    } else {
+      result += text.substr(0, length);
+    }
+    text.remove_prefix(length);
   }
   return result;
 }
@@ -70,22 +103,26 @@ AddressTemplate::AddressTemplate(std::string_view text, const Row& header) : tex
       break;
     }
     if (open != 0) pieces_.push_back({std::string(text.substr(0, open)), std::nullopt});
-    const std::string_view name = text.substr(open + 1, close - open - 1);
+    std::string_view name = text.substr(open + 1, close - open - 1);
+    const bool capitals = name.starts_with('^');
+    if (capitals) name.remove_prefix(1);
     const std::optional<std::size_t> column = findColumn(header, name);
     if (!column) throw FilesError{filledInOrder(kNoSuchColumn, {visibleText(trimmed(name))})};
-    pieces_.push_back({{}, column});
+    pieces_.push_back({{}, column, capitals});
     text.remove_prefix(close + 1);
   }
 }
 
 std::optional<std::string> AddressTemplate::fill(const Row& row) const {
   std::vector<std::string_view> cells(pieces_.size());
+  std::vector<std::string> inCapitalsHeld(pieces_.size());
   std::size_t cellCount = 0;
   std::size_t filled = 0;
   for (std::size_t p = 0; p < pieces_.size(); ++p) {
     if (!pieces_[p].column) continue;
     ++cellCount;
     cells[p] = trimmed(cellOf(row, *pieces_[p].column));
+    if (pieces_[p].capitals) cells[p] = inCapitalsHeld[p] = inCapitals(cells[p]);
     if (!cells[p].empty()) ++filled;
   }
   if (cellCount == 0) return text_;

@@ -13,7 +13,8 @@ namespace kestran::files {
 class AddressTemplate {
  public:
   // The columns are looked up in the header row, ignoring case and blanks around the names; an
-  // unknown column is a FilesError. A "{" without its "}" is text.
+  // unknown column is a FilesError. A "{" without its "}" is text. "{^Column}" writes the cell in
+  // capitals, as the posts of some countries want a town or a postcode.
   AddressTemplate(std::string_view text, const Row& header);
 
   // The template with the row's cells put in. A template whose cells are all empty gives nothing
@@ -32,6 +33,7 @@ class AddressTemplate {
   struct Piece {
     std::string text;
     std::optional<std::size_t> column;
+    bool capitals = false;
   };
   std::string text_;
   std::vector<Piece> pieces_;
@@ -50,6 +52,10 @@ const std::string& cellOf(const Row& row, std::size_t column);
 
 // The text with its capital letters A to Z made small.
 std::string lowered(std::string_view text);
+
+// The text in UTF-8 with its small letters made capitals ("Łódź" as "ŁÓDŹ"); a letter without a
+// capital of its own ("ß") stays as it is.
+std::string inCapitals(std::string_view text);
 
 // The text without blanks and tabs at either end.
 std::string_view trimmed(std::string_view text);

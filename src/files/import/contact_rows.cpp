@@ -1,5 +1,8 @@
 #include "files/import/contact_rows.h"
 
+#include <algorithm>
+
+#include "files/import/countries.h"
 #include "files/import/envelope_fit.h"
 #include "files/import/home_country.h"
 #include "files/import/households.h"
@@ -21,6 +24,35 @@ std::size_t piecesOnEnvelope(const std::string& line, const ImportOptions& optio
   ListText text(quiet);
   fitLinesToEnvelope(lines, text, options);
   return lines.size();
+}
+
+constexpr std::string_view kCarSignOfMany =
+    "{}: the country \"{}\" is the sign on the cars of {}, more than one country: kept as written, its "
+    "address in the order of one without a country known";
+constexpr std::string_view kNoCountryCode =
+    "{}: the country \"{}\" is neither a country's code nor the sign on a country's cars: kept as written, "
+    "its address in the order of one without a country known";
+
+// A country cell of one to three capitals that names no one country is a code the user meant and
+// import could not read ("SUD", "XY"): said, so that the order of its address is not a surprise.
+void noteCountryNotKnown(const AddressChoice& chosen, const Row& row, const ListText& text) {
+  if (!postalDataKnown()) return;
+  const std::optional<std::string> cell = countryCellOf(chosen, row);
+  if (!cell || cell->empty() || cell->size() > 3 ||
+      !std::all_of(cell->begin(), cell->end(), [](char c) { return c >= 'A' && c <= 'Z'; }) ||
+      countryCode(*cell))
+    return;
+  const std::vector<std::string_view> countries = countriesOfCarSign(*cell);
+  if (countries.size() < 2) {
+    text.note(kNoCountryCode, *cell);
+    return;
+  }
+  std::string named;
+  for (std::size_t i = 0; i < countries.size(); ++i) {
+    if (i != 0) named += i + 1 == countries.size() ? " and " : ", ";
+    named += countries[i];
+  }
+  text.note(kCarSignOfMany, *cell, named);
 }
 
 constexpr std::string_view kWithoutMiddle =
@@ -89,6 +121,7 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
     stages.noPostalAddress.add(rowNumber);
     return;
   }
+  noteCountryNotKnown(*chosen, row, stages.text);
   std::vector<std::string> lines = addressLines(*chosen, row, stages.text, stages.options);
   if (stages.options.home && chosen->countryColumn)
     placeCountryLine(lines, cellOf(row, *chosen->countryColumn), *stages.options.home);
@@ -110,7 +143,9 @@ void importContactRow(const Row& row, std::size_t rowNumber, RowStages& stages) 
     std::vector<std::string> place;
     for (std::size_t i = nameLines; i < lines.size(); ++i) place.push_back(withoutHeaderStar(stages.text.silently(lines[i])));
     const std::optional<std::size_t> firstRow = stages.placesBelowName.earlierRow(place, rowNumber);
-    if (stages.households.add(firstRow, rowNumber, person, stages.entries.count(), nameLines)) return;
+    if (stages.households.add(firstRow, rowNumber, person, stages.entries.count(), nameLines,
+                              nameInCapitals(*chosen, row)))
+      return;
   }
   std::string key;
   if (stages.options.order == EntryOrder::Postcode && chosen->postcodeColumn) {
@@ -140,8 +175,9 @@ void writeHouseholds(const Households& households, const ImportOptions& options,
     for (const std::size_t row : household->rows) rows.add(row);
     text.startPlace(rows.rows());
     const std::size_t room = options.lineRoom;
-    const std::string name =
-        householdNameLine(household->people, language, [&](const std::string& line) { return characters(line) <= room; });
+    std::string name = householdNameLine(household->people, language,
+                                         [&](const std::string& line) { return characters(line) <= room; });
+    if (household->inCapitals) name = inCapitals(name);
     text.note(kHouseholdWritten, name);
     text.startPlace(rowName(household->rows.front()));
     std::vector<std::string> nameLine{name};

@@ -18,6 +18,11 @@ struct CountryNameAbroad {
   std::string_view german;
 };
 
+struct CarSign {
+  std::string_view sign;       // "D"
+  std::string_view countries;  // "DE"; "SD SS" for a sign of two
+};
+
 #include "postal_formats.inc"
 
 // The name as the table holds it: capitals of ASCII and Latin-1 made small, dots left out, blank
@@ -55,6 +60,8 @@ std::optional<std::string> countryCode(std::string_view name) {
   const auto at = std::lower_bound(std::begin(kCountryNames), end, key,
                                    [](const CountryName& row, const std::string& k) { return row.name < k; });
   if (at != end && at->name == key) return std::string(at->code);
+  if (const std::vector<std::string_view> countries = countriesOfCarSign(name); countries.size() == 1)
+    return std::string(countries.front());
   // Without the data, a two-letter code is taken as it stands.
   if (!kPostalDataKnown && key.size() == 2) {
     std::string code = key;
@@ -62,6 +69,23 @@ std::optional<std::string> countryCode(std::string_view name) {
     return code;
   }
   return std::nullopt;
+}
+
+std::vector<std::string_view> countriesOfCarSign(std::string_view cell) {
+  const std::size_t first = cell.find_first_not_of(" \t"), last = cell.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::string_view sign = cell.substr(first, last - first + 1);
+  const auto end = std::end(kCarSigns) - 1;  // the table ends in an empty row
+  const auto at = std::lower_bound(std::begin(kCarSigns), end, sign,
+                                   [](const CarSign& row, std::string_view s) { return row.sign < s; });
+  if (at == end || at->sign != sign) return {};
+  std::vector<std::string_view> countries;
+  for (std::string_view rest = at->countries; !rest.empty();) {
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    countries.push_back(rest.substr(0, blank));
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
+  }
+  return countries;
 }
 
 const PostalFormat& postalFormat(std::string_view code) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestran::files {
 
@@ -16,8 +17,14 @@ struct PostalFormat {
 
 // The code of a country as a cell names it: a code ("DE", "DEU", "UK"), or a name in English or in
 // one of the languages of the exports import knows ("Vereinigte Staaten von Amerika"), capitals of
-// ASCII and Latin-1, dots and blank runs aside; nothing for a name not known.
+// ASCII and Latin-1, dots and blank runs aside, or the sign on its cars ("D"); nothing for a name
+// not known or a sign of more than one country.
 std::optional<std::string> countryCode(std::string_view name);
+
+// The countries whose cars carry the sign a cell of one to three capitals names, where it is no
+// ISO 3166 code: "D" DE, "CDN" CA; two for "SUD" (SD and SS), which then names neither; none for
+// any other cell, or on a machine without the data.
+std::vector<std::string_view> countriesOfCarSign(std::string_view cell);
 
 // The postal format of a code; a code not known takes the generic format, "ZZ".
 const PostalFormat& postalFormat(std::string_view code);

@@ -66,7 +66,7 @@ std::string householdNameLine(const std::vector<PersonName>& people, ColumnLangu
 }
 
 bool Households::add(std::optional<std::size_t> firstRow, std::size_t row, const PersonName& person,
-                     std::uint64_t entry, std::size_t nameLines) {
+                     std::uint64_t entry, std::size_t nameLines, bool inCapitals) {
   constexpr std::size_t kRowsNamed = 10;
   if (!merge_) {
     if (firstRow && !counted_[*firstRow]) {
@@ -78,7 +78,7 @@ bool Households::add(std::optional<std::size_t> firstRow, std::size_t row, const
   }
   if (!firstRow) {
     at_.emplace(row, households_.size());
-    households_.push_back(Household{entry, nameLines, {row}, {person}});
+    households_.push_back(Household{entry, nameLines, {row}, {person}, inCapitals});
     return false;
   }
   const auto at = at_.find(*firstRow);

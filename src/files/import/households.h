@@ -41,13 +41,15 @@ class Households {
     std::size_t nameLines;  // the lines its first row's name took in that entry
     std::vector<std::size_t> rows;
     std::vector<PersonName> people;
+    bool inCapitals = false;  // its country's post writes the name in capitals (Canada's)
   };
 
   // A row whose address, without the name, `firstRow` had first (none: it is the first). Returns
   // true when the row joins an entry made before (only with merging): it makes no entry of its own.
-  // Otherwise the row makes `entry`, its name taking `nameLines` lines.
-  bool add(std::optional<std::size_t> firstRow, std::size_t row, const PersonName& person, std::uint64_t entry,
-           std::size_t nameLines);
+  // Otherwise the row makes `entry`, its name taking `nameLines` lines, in capitals when
+  // `inCapitals`.
+  bool add(std::optional<std::size_t> firstRow, std::size_t row, const PersonName& person,
+           std::uint64_t entry, std::size_t nameLines, bool inCapitals = false);
 
   // With merging: the households of more than one person, in the order of their first rows.
   std::vector<const Household*> shared() const;

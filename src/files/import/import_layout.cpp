@@ -34,6 +34,8 @@ constexpr std::string_view kTheseLines = "{}; the entries take these lines:";
 constexpr std::string_view kChoiceLines = "{}: --lines {}";
 constexpr std::string_view kCountryOrder =
     "the town line follows the postal order of each address's country; without a country known: {}";
+constexpr std::string_view kFamilyFirst =
+    "a name in Japanese letters on an address in Japan is written family name first: {}";
 constexpr std::string_view kAmericanOrder = "\"Town, Region Postcode\"";
 constexpr std::string_view kContinentalOrder = "\"Postcode Town\"";
 constexpr std::string_view kListExport =
@@ -232,6 +234,11 @@ void chooseAddresses(const Row& header, const Meanings& m, AddressWanted wanted,
                   [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
     layout.description.push_back(
         filledInOrder(kCountryOrder, {std::string(m.german ? kContinentalOrder : kAmericanOrder)}));
+  }
+  // Japanese columns show the name in Japan's order beside the one their lines give.
+  if (m.japanese && !layout.choices.empty() && layout.choices.front().familyFirst) {
+    layout.description.push_back(
+        filledInOrder(kFamilyFirst, {visibleText(shellQuoted(layout.choices.front().familyFirst->text()))}));
   }
 }
 

@@ -1,7 +1,9 @@
 #include "files/import/postal_order.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "files/import/address_template.h"
 #include "files/import/countries.h"
 
 namespace kestran::files {
@@ -72,7 +74,21 @@ std::optional<std::string> filledLine(const std::vector<Piece>& pieces, const Pl
   return line;
 }
 
+// A template piece written in capitals: each "{Column}" made "{^Column}".
+std::string markedForCapitals(std::string_view piece) {
+  std::string marked;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    marked += piece[i];
+    if (piece[i] == '{' && (i + 1 >= piece.size() || piece[i + 1] != '^')) marked += '^';
+  }
+  return marked;
+}
+
 }  // namespace
+
+bool writtenInCapitals(std::string_view code, char field) {
+  return postalFormat(code).capitals.find(field) != std::string_view::npos;
+}
 
 bool companyAboveName(std::string_view code) {
   const std::string_view format = postalFormat(code).lines;
@@ -82,6 +98,13 @@ bool companyAboveName(std::string_view code) {
 
 std::vector<std::string> placeLines(std::string_view code, const PlaceParts& given) {
   PlaceParts parts = given;
+  const auto capitals = [&](std::string& part) {
+    part = parts.templates ? markedForCapitals(part) : inCapitals(part);
+  };
+  if (writtenInCapitals(code, 'A')) std::for_each(parts.streets.begin(), parts.streets.end(), capitals);
+  for (const char field : {'C', 'S', 'Z', 'D'}) {
+    if (writtenInCapitals(code, field)) capitals(*partOf(field, parts));
+  }
   const std::string_view format = postalFormat(code).lines;
   std::vector<std::vector<Piece>> formatLines(1);
   for (std::size_t i = 0; i < format.size(); ++i) {

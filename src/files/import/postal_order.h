@@ -14,11 +14,19 @@ namespace kestran::files {
 struct PlaceParts {
   std::vector<std::string> streets;  // the street lines, the second address line and a PO box
   std::string town, region, postcode, district;
+  // The parts are template pieces: a part the country's post writes in capitals is marked for the
+  // template to write so ("{^Home City}"), not made capitals itself.
+  bool templates = false;
 };
 
 // The lines in the format of the country of that code. A line whose parts are all missing goes;
 // a missing part takes the text that joins it to the next with it ("Troy, 12180" of "%C, %S %Z").
+// The parts the country's post writes in capitals are written so ("TROY, NY 12180").
 std::vector<std::string> placeLines(std::string_view code, const PlaceParts& parts);
+
+// Whether the country's post writes that field ('N' name, 'O' company, 'A' street lines, 'C' town,
+// 'S' region, 'Z' postcode, 'D' district) in capitals.
+bool writtenInCapitals(std::string_view code, char field);
 
 // Whether the country's format puts the company above the name ("%O%n%N").
 bool companyAboveName(std::string_view code);
