@@ -32,7 +32,7 @@ class HostDirectory : public FileSystem {
   static constexpr std::size_t kLooksBeforeWatching = 50'000;
   // A run known to be this long is watched from its first round on: the looks it spares (two a
   // round, at most) outweigh the watch's end.
-  static constexpr std::size_t kRoundsWorthWatching = 20'000;
+  static constexpr std::size_t kRoundsWorthWatching = 10'000;
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept,
                          Notifications notifications = Notifications::WhereTrusted,
