@@ -17,7 +17,7 @@ struct RunOptions {
 // (0).
 inline std::size_t batchLength(const RunOptions& options) {
   const float size = options.batchSize;
-  if (!(size >= 1 && size < 1e9f) || size != static_cast<float>(static_cast<std::size_t>(size))) return 0;
+  if (!(size >= 1 && size < 1e9F) || size != static_cast<float>(static_cast<std::size_t>(size))) return 0;
   return static_cast<std::size_t>(size);
 }
 

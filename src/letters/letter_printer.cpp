@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "console/answer_prompt.h"
 #include "console/dos_files.h"
