@@ -83,6 +83,13 @@ inline ListEntry person(int number) {
   return {number, {"Name " + n, n + " Street", "Town " + n}, "Dear Friend " + n + ","};
 }
 
+// Entries 1 to `count`, each a person of its number.
+inline std::vector<ListEntry> people(int count) {
+  std::vector<ListEntry> entries;
+  for (int n = 1; n <= count; ++n) entries.push_back(person(n));
+  return entries;
+}
+
 struct LetterBench {
   LetterBench() {
     settings.mailingListFile = kListFile;
@@ -97,6 +104,16 @@ struct LetterBench {
     heading.date = "June 3, 1991";
     heading.spacing = 5;
     heading.useStandardSalutation = true;
+  }
+
+  // A batch of `letters` from the heading's addressee on, paused before each next letter or
+  // continuous.
+  void batchOf(int letters, bool paused) {
+    mode = {paused, true};
+    options.pauseMode = paused ? "PAUSE" : "CONT";
+    options.selectionMode = "BATCH";
+    options.batchText = std::to_string(letters);
+    options.batchSize = static_cast<float>(letters);
   }
 
   void writeLetter(const std::vector<std::string>& lines) { kit.dir.write(kLetterFile, crlf(lines)); }

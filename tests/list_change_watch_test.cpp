@@ -36,12 +36,6 @@ class InDirectory {
   fs::path before_;
 };
 
-std::vector<ListEntry> tenPeople() {
-  std::vector<ListEntry> people;
-  for (int n = 1; n <= 10; ++n) people.push_back(person(n));
-  return people;
-}
-
 // Writes over the file's own bytes without truncating it and sets both its times back: a change
 // that no stamp but the change time shows, and no look within the same clock step at all.
 void rewriteInPlace(const fs::path& path, const std::string& bytes) {
@@ -138,12 +132,8 @@ struct BatchRun {
 BatchRun pausedBatch(const Change& change, bool listChanged, const char* listOnDisk, bool remembered,
                      HostDirectory::Notifications notifications) {
   LetterBench b;
-  b.mode = {true, true};
-  b.options.pauseMode = "PAUSE";
-  b.options.selectionMode = "BATCH";
-  b.options.batchText = "6";
-  b.options.batchSize = 6;
-  b.writeList(tenPeople());
+  b.batchOf(6, true);
+  b.writeList(people(10));
   b.writeLetter(numbered("Line", 1, 8));
   fs::rename(b.kit.dir.path() / kListFile, b.kit.dir.path() / listOnDisk);
   const fs::path changed = b.kit.dir.path() / (listChanged ? listOnDisk : kLetterFile);

@@ -115,7 +115,7 @@ Printed printWith(bool oneByOne, Stop stop, std::size_t at, Run run) {
   return printed;
 }
 
-std::vector<ListEntry> people() {
+std::vector<ListEntry> peopleSomeWithACountry() {
   std::vector<ListEntry> entries;
   for (int n = 1; n <= 6; ++n) {
     ListEntry entry = person(n);
@@ -133,12 +133,8 @@ void letterBatch(const Sheet& sheet, Printer& printer, float& sheetLine) {
   b.settings.bottomMargin = sheet.bottomMargin;
   b.settings.indexNumber = sheet.indexNumber;
   b.settings.numberingAnswer = sheet.numbering;
-  b.mode = {false, true};
-  b.options.pauseMode = "CONT";
-  b.options.selectionMode = "BATCH";
-  b.options.batchText = "5";
-  b.options.batchSize = 5;
-  b.writeList(people());
+  b.batchOf(5, false);
+  b.writeList(peopleSomeWithACountry());
   b.writeLetter(numbered("Line", 1, sheet.letterLines));
   for (const char* answer : {"June 3", "", "1", "Y", "Y"}) b.kit.terminal.answer(answer);
   Kit kit{b.kit.screen, b.kit.prompt, printer, b.kit.files};
@@ -155,7 +151,7 @@ void letterBatch(const Sheet& sheet, Printer& printer, float& sheetLine) {
 void envelopeBatch(const Sheet& sheet, Printer& printer, float& lineCount) {
   TestKit kit;
   EnvelopeState state;
-  kit.dir.write("LIST.TXT", mailingList(people()));
+  kit.dir.write("LIST.TXT", mailingList(peopleSomeWithACountry()));
   state.mailingListFile = "LIST.TXT";
   state.settings.envelopeSize = "#10";
   state.settings.addresseeTab = 36;

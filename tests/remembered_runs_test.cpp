@@ -81,22 +81,12 @@ struct RunResult {
 // ---------------------------------------------------------------------------------------------
 // Letters
 
-std::vector<ListEntry> twelvePeople() {
-  std::vector<ListEntry> people;
-  for (int n = 1; n <= 12; ++n) people.push_back(person(n));
-  return people;
-}
-
 // A paused batch of 8 letters from addressee 1; the change is made at the third "O.K. TO PRINT NEXT
 // LETTER?".
 RunResult letterBatch(const Change* change, bool remembered) {
   LetterBench b;
-  b.mode = {true, true};
-  b.options.pauseMode = "PAUSE";
-  b.options.selectionMode = "BATCH";
-  b.options.batchText = "8";
-  b.options.batchSize = 8;
-  b.writeList(twelvePeople());
+  b.batchOf(8, true);
+  b.writeList(people(12));
   b.writeLetter(numbered("Line", 1, 12));
   letTheFilesSettle();
   LookupMemory memory;
@@ -120,7 +110,7 @@ RunResult letterBatch(const Change* change, bool remembered) {
 }
 
 TEST(RememberedRuns, LettersOfAPausedBatchShowTheFilesAsTheyAreWhenPrinted) {
-  const std::string list = mailingList(twelvePeople());
+  const std::string list = mailingList(people(12));
   const std::string letter = crlf(numbered("Line", 1, 12));
   std::string lettered = letter;
   lettered.replace(lettered.find("Line 1\r\n"), 6, "Rows 1");
@@ -293,11 +283,7 @@ TEST(RememberedRuns, ContinuousBatchesOverAListOfTrapsPrintWhatReadingFromTheTop
 
   const auto letters = [&](LookupMemory* memory) {
     LetterBench b;
-    b.mode = {false, true};
-    b.options.pauseMode = "CONT";
-    b.options.selectionMode = "BATCH";
-    b.options.batchText = "100";
-    b.options.batchSize = 100;
+    b.batchOf(100, false);
     b.kit.dir.write(kListFile, list);
     b.writeLetter(numbered("Line", 1, 3));
     letTheFilesSettle();
