@@ -28,10 +28,11 @@ class HostDirectory : public FileSystem {
   // tests, and where it cannot be had) the queue is asked.
   enum class Notifications { WhereTrusted, WhereTrustedWithoutSignals, Never };
   // A watch pays for itself only in a long run: letting it go at the program's end can take the
-  // kernel some 15 ms, the time of some 20,000 looks; a run of fewer than this many goes without.
+  // kernel up to some 15 ms (some 3 ms on average), the time of up to 20,000 looks. A run of no
+  // known length is watched once it has made this many looks.
   static constexpr std::size_t kLooksBeforeWatching = 50'000;
   // A run known to be this long is watched from its first round on: the looks it spares (two a
-  // round, at most) outweigh the watch's end.
+  // round, at most) outweigh the watch's end some three times over.
   static constexpr std::size_t kRoundsWorthWatching = 10'000;
 
   explicit HostDirectory(std::string path = ".", Listing listing = Listing::Kept,
