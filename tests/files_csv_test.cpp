@@ -2,6 +2,7 @@
 // list exported back into the same cells, and an exported list imported back byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,44 @@ TEST(FilesImport, DefaultColumnsTakenInAddressOrder) {
           "\"Town, Region Postcode\"",
           "salutation: --salutation 'Dear {Full Name}:'",
           "the columns E-mail Address (1 row) and Phone (1 row) reach no envelope: left out"}));
+}
+
+// A row without a country is written as in the country the columns' language stands for, and the
+// note says which order that is.
+TEST(FilesImport, TheOrderWithoutACountryIsTheOneTheNoteNames) {
+  struct Case {
+    const char* language;
+    std::string csv;
+    std::vector<std::string> address;
+    std::string order;  // the end of the note on the town line
+  };
+  const Case cases[] = {
+      {"English", "Name,Street,City,State,Zip,Country\r\nAnn Able,12 Mill Road,Springfield,IL,62701,\r\n",
+       {"Ann Able", "12 Mill Road", "SPRINGFIELD, IL 62701"}, "\"Town, Region Postcode\""},
+      {"German", "Vorname,Nachname,Stra\xC3\x9F" "e,PLZ,Ort,Land\r\nErika,Muster,Ring 1,10115,Berlin,\r\n",
+       {"Erika Muster", "Ring 1", "10115 Berlin"}, "\"Postcode Town\""},
+      // 名, 姓, 番地 (自宅), 市町村 (自宅), 都道府県 (自宅), 郵便番号 (自宅), 国/地域 (自宅)
+      {"Japanese",
+       "\xE5\x90\x8D,\xE5\xA7\x93,\xE7\x95\xAA\xE5\x9C\xB0 (\xE8\x87\xAA\xE5\xAE\x85),"
+       "\xE5\xB8\x82\xE7\x94\xBA\xE6\x9D\x91 (\xE8\x87\xAA\xE5\xAE\x85),"
+       "\xE9\x83\xBD\xE9\x81\x93\xE5\xBA\x9C\xE7\x9C\x8C (\xE8\x87\xAA\xE5\xAE\x85),"
+       "\xE9\x83\xB5\xE4\xBE\xBF\xE7\x95\xAA\xE5\x8F\xB7 (\xE8\x87\xAA\xE5\xAE\x85),"
+       "\xE5\x9B\xBD/\xE5\x9C\xB0\xE5\x9F\x9F (\xE8\x87\xAA\xE5\xAE\x85)\r\n"
+       "Taro,Yamada,1-2-3 Shiba,Minato-ku,Tokyo,105-0014,\r\n",
+       {"Taro Yamada", "1-2-3 Shiba", "Minato-ku, TOKYO", "105-0014"},
+       "\"Town, Region\" above the postcode, as in Japan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const ImportResult result = importCsv(c.csv, {});
+    std::vector<std::string> entry = {"1*"};
+    entry.insert(entry.end(), c.address.begin(), c.address.end());
+    ASSERT_EQ(result.list.substr(0, crlf(entry).size()), crlf(entry));
+    const std::string note =
+        "the town line follows the postal order of each address's country; without a country known: " + c.order;
+    EXPECT_NE(std::find(result.notes.begin(), result.notes.end(), note), result.notes.end())
+        << ::testing::PrintToString(result.notes);
+  }
 }
 
 // Each template line of --lines against one row: the line it gives, or none.

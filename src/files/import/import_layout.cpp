@@ -38,6 +38,7 @@ constexpr std::string_view kFamilyFirst =
     "a name in Japanese letters on an address in Japan is written family name first: {}";
 constexpr std::string_view kAmericanOrder = "\"Town, Region Postcode\"";
 constexpr std::string_view kContinentalOrder = "\"Postcode Town\"";
+constexpr std::string_view kJapaneseOrder = "\"Town, Region\" above the postcode, as in Japan";
 constexpr std::string_view kListExport =
     "the columns are those kestran-files export writes: each row is an entry as it stood in its list";
 constexpr std::string_view kSalutationTemplate = "salutation: --salutation {}";
@@ -50,6 +51,14 @@ constexpr std::string_view kGermanSalutations =
 constexpr std::size_t kColumnsInExample = 6;
 
 using enum AddressPart;
+
+// How an address whose country is not known is written: as in the country the columns' language
+// stands for (see countryOfAddress).
+std::string_view orderWithoutCountry(const Meanings& m) {
+  if (m.german) return kContinentalOrder;
+  if (m.japanese) return kJapaneseOrder;
+  return kAmericanOrder;
+}
 
 std::string templatesText(const std::vector<const AddressTemplate*>& lines) {
   std::string text;
@@ -233,7 +242,7 @@ void chooseAddresses(const Row& header, const Meanings& m, AddressWanted wanted,
   if (std::any_of(layout.choices.begin(), layout.choices.end(),
                   [](const AddressChoice& c) { return c.countryColumn.has_value(); })) {
     layout.description.push_back(
-        filledInOrder(kCountryOrder, {std::string(m.german ? kContinentalOrder : kAmericanOrder)}));
+        filledInOrder(kCountryOrder, {std::string(orderWithoutCountry(m))}));
   }
   // Japanese columns show the name in Japan's order beside the one their lines give.
   if (m.japanese && !layout.choices.empty() && layout.choices.front().familyFirst) {
