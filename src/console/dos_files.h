@@ -56,6 +56,8 @@ class ByteSource {
   virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
   // Makes the next read start `offset` bytes from the file's start; false when this source cannot.
   virtual bool seek(std::uint64_t /*offset*/) { return false; }
+  // True when the next read is served from memory at once, with nothing to wait for.
+  virtual bool readsFromMemory() const { return false; }
 };
 
 // The file a scan learned from, and when that scan started. What it learned may be used for a file

@@ -25,6 +25,8 @@ class KeptBytes : public ByteSource {
     return rest_ ? rest_->read(buffer, size) : 0;
   }
 
+  bool readsFromMemory() const override { return next_ < bytes_->size() || !rest_; }
+
  private:
   std::shared_ptr<const std::string> bytes_;
   std::unique_ptr<ByteSource> rest_;

@@ -317,8 +317,13 @@ TextFile::TextFile(std::unique_ptr<ByteSource> source)
 bool TextFile::fill() {
   if (physicalEnd_) return false;
   // A scan of a long list reads block after block: a signal or Ctrl-C is heard between them, and
-  // any read may wait for the disk.
-  checkInterruptionNow();
+  // any read may wait for the disk, so the keyboard is asked now if the time has come. Bytes kept in
+  // memory (the letter of each letter of a batch) are checked as a line is.
+  if (source_->readsFromMemory()) {
+    checkInterruption();
+  } else {
+    checkInterruptionNow();
+  }
   // The small reads after a resume go on after the bytes at hand while the buffer has room, so that
   // a resume a few lines back finds them still there. A read that does not fit starts the buffer
   // over with the last page of those bytes, where the entry a lookup stopped in usually begins, so
