@@ -22,6 +22,23 @@ struct DosFileName {
 // error by badNameExplanation.
 DosFileName dosFileName(std::string_view typed);
 
+// The 8.3 form of the name typed last, kept for a reader that opens the same name for every letter
+// or envelope of a batch.
+class TypedName {
+ public:
+  const DosFileName& of(std::string_view typed) {
+    if (!name_ || typed != typed_) {
+      name_ = dosFileName(typed);
+      typed_ = typed;
+    }
+    return *name_;
+  }
+
+ private:
+  std::string typed_;
+  std::optional<DosFileName> name_;
+};
+
 // What makes a typed name no DOS name, as a clause ("a folder is named in it"); empty for a name in the
 // DOS form. Some such names are still taken (cut to the 8.3 form, or with a character no DOS name holds)
 // and only then not found.

@@ -36,7 +36,7 @@ class KeptBytes : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> RememberedFile::open(FileSystem& files, std::string_view typed) {
-  const DosFileName name = dosFileName(typed);
+  const DosFileName& name = typedName_.of(typed);
   // A file that a look shows unchanged is not opened at all: its bytes are all here.
   if (origin_ && origin_->holdsFor(files.look(name))) {
     ++remembered_;

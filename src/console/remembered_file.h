@@ -25,6 +25,7 @@ class RememberedFile {
   std::size_t remembered() const { return remembered_; }
 
  private:
+  TypedName typedName_;
   std::optional<ScanOrigin> origin_;
   std::shared_ptr<const std::string> bytes_;
   std::size_t remembered_ = 0;

@@ -92,7 +92,7 @@ bool ListMemory::attach(FileTime openStarts, const ByteSource& source) {
 std::optional<TextFile> ListMemory::reopen(FileSystem& files, const std::string& fileName) {
   if (!kept_ || !origin_) return std::nullopt;
   std::optional<TextFile> file = std::exchange(kept_, std::nullopt);
-  if (!origin_->holdsFor(files.look(dosFileName(fileName))) || !file->rewind()) return std::nullopt;
+  if (!origin_->holdsFor(files.look(typedName_.of(fileName))) || !file->rewind()) return std::nullopt;
   ++counts_.looked;
   return file;
 }

@@ -117,6 +117,7 @@ class ListMemory {
   std::size_t segmentBytes_;        // for the envelope lookup
   std::size_t headerSegmentBytes_;  // for the letter lookup
   Counts counts_;
+  TypedName typedName_;  // the list's name, as each reopen looks at it
   std::optional<ScanOrigin> origin_;
   std::optional<TextFile> kept_;
   // Where the first "RET" line ends, for lookups from the top of the file.
