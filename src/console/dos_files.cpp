@@ -165,13 +165,13 @@ FileTime timeStep(const FileStamp& stamp) {
   return step;
 }
 
-bool ScanOrigin::holdsFor(const std::optional<FileStamp>& opened) const {
-  if (!opened || !(*opened == stamp_)) return false;
-  // A change after the scan started is stamped at that start's step or later, so it cannot leave
-  // a stamp from before that step unchanged.
+// A change after the scan started is stamped at that start's step or later, so it cannot leave a
+// stamp from before that step unchanged. Only the stamp the scan learned from can hold, so whether
+// it does is known from the start.
+ScanOrigin::ScanOrigin(FileTime scanStart, const FileStamp& stamp) : stamp_(stamp) {
   const FileTime step = timeStep(stamp_);
-  const FileTime startStep = scanStart_ - ((scanStart_ % step) + step) % step;
-  return stamp_.modified < startStep && stamp_.changed < startStep;
+  const FileTime startStep = scanStart - ((scanStart % step) + step) % step;
+  settled_ = stamp_.modified < startStep && stamp_.changed < startStep;
 }
 
 std::unique_ptr<ByteSource> openDosFile(FileSystem& files, std::string_view typed) {

@@ -87,14 +87,17 @@ class ScanOrigin {
   // The moment a scan starts, taken before its file is opened.
   static FileTime now();
 
-  ScanOrigin(FileTime scanStart, const FileStamp& stamp) : scanStart_(scanStart), stamp_(stamp) {}
+  ScanOrigin(FileTime scanStart, const FileStamp& stamp);
   // Whether what the scan learned holds for a file opened later with this stamp.
-  bool holdsFor(const std::optional<FileStamp>& opened) const;
+  bool holdsFor(const std::optional<FileStamp>& opened) const {
+    return settled_ && opened && *opened == stamp_;
+  }
   const FileStamp& stamp() const { return stamp_; }
 
  private:
-  FileTime scanStart_;
   FileStamp stamp_;
+  // The stamp's times are older than the step of the file clock the scan started in (see holdsFor).
+  bool settled_;
 };
 
 // The step of a file system's clock, as far as one file's times show it: the largest power of ten
