@@ -2,9 +2,10 @@
 // Change notifications for the names of the current directory that the program looks at again and
 // again (the list and the letter file, once or twice for every letter of a batch). While a name is
 // watched and nothing has been reported for it since its stamp was taken, that stamp is still the
-// one a look at the file would give, and the look is spared. The kernel queues a report before the
-// change that caused it returns to whoever made it, so a change made between two letters is reported
-// before the second looks.
+// one a look at the file would give, and the look is spared. The kernel queues a report, and signals
+// it, before the change that caused it returns to whoever made it, so a change made between two
+// letters is reported before the second looks; a look compares the count of those signals, or asks
+// the queue where the signal cannot be had.
 //
 // Notifications are used only where they can be trusted: on the local file systems listed in
 // change_watch.cpp (network and FUSE mounts give none for changes made elsewhere), for regular files
