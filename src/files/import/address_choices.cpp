@@ -115,11 +115,21 @@ bool companyWritten(const AddressChoice& choice, const Row& row, bool named) {
   return kind == AddressKind::Business || kind == AddressKind::Plain || !named;
 }
 
+// The same as companyStandsAbove and nameInCapitals, for a row whose country code is known already.
+bool companyAboveIn(const AddressChoice& choice, const Row& row, const std::optional<std::string>& code) {
+  if (choice.companyAbove) return true;
+  if (!code || !companyAboveName(*code) || !companyWritten(choice, row, true)) return false;
+  return !filledLines(choice.companyLines, row).empty();
+}
+
+bool nameInCapitalsIn(const std::optional<std::string>& code) {
+  return code && writtenInCapitals(*code, 'N');
+}
+
 }  // namespace
 
 bool nameInCapitals(const AddressChoice& choice, const Row& row) {
-  const std::optional<std::string> code = countryOf(choice, row);
-  return code && writtenInCapitals(*code, 'N');
+  return nameInCapitalsIn(countryOf(choice, row));
 }
 
 std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row& row) {
@@ -129,10 +139,7 @@ std::optional<std::string> countryCellOf(const AddressChoice& choice, const Row&
 }
 
 bool companyStandsAbove(const AddressChoice& choice, const Row& row) {
-  if (choice.companyAbove) return true;
-  const std::optional<std::string> code = countryOf(choice, row);
-  if (!code || !companyAboveName(*code) || !companyWritten(choice, row, true)) return false;
-  return !filledLines(choice.companyLines, row).empty();
+  return companyAboveIn(choice, row, choice.companyAbove ? std::nullopt : countryOf(choice, row));
 }
 
 AddressChoice addressChoice(const Row& header, const Meanings& m, const AddressColumns& a, bool whole) {
@@ -213,8 +220,8 @@ std::optional<std::vector<std::string>> addressLinesOf(const AddressChoice& choi
   }
   if (name) name = nameOnce(*name);
   if (!name && choice.displayName) name = choice.displayName->fill(row);
-  if (name && nameInCapitals(choice, row)) name = inCapitals(*name);
-  const bool companyAbove = companyStandsAbove(choice, row);
+  if (name && nameInCapitalsIn(code)) name = inCapitals(*name);
+  const bool companyAbove = companyAboveIn(choice, row, code);
   std::vector<std::string> lines;
   if (name && !companyAbove) lines.push_back(*name);
   if (companyWritten(choice, row, name.has_value())) {

@@ -51,9 +51,10 @@ std::string inCapitals(std::string_view text) {
     else if (character && capital >= 'a' && capital <= 'z')
       capital -= 'a' - 'A';
     // A capital of another length in UTF-8, or past the plane utf8Of writes, is left small.
-    if (character && capital != character->codePoint && capital <= 0xFFFF &&
-        utf8Of(capital).size() == length) {
-      result += utf8Of(capital);
+    const std::string written =
+        character && capital != character->codePoint && capital <= 0xFFFF ? utf8Of(capital) : std::string();
+    if (!written.empty() && written.size() == length) {
+      result += written;
     } else {
       result += text.substr(0, length);
     }
